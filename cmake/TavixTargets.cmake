@@ -1,0 +1,53 @@
+# Helpers shared by every package.
+
+# Warnings for our own code only (generated code and third-party headers are left alone).
+function(tavix_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+endfunction()
+
+# tavix_library(<name> [SHARED] DIRS <dir>... LIBS <lib>...)
+# One library per package; sources are the .cpp/.h files under the given folders.
+function(tavix_library name)
+  cmake_parse_arguments(ARG "SHARED" "" "DIRS;LIBS" ${ARGN})
+  set(sources)
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+      "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h")
+    list(APPEND sources ${found})
+  endforeach()
+  if(ARG_SHARED)
+    add_library(${name} SHARED ${sources})
+  else()
+    add_library(${name} STATIC ${sources})
+  endif()
+  target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/.." "${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  tavix_warnings(${name})
+endfunction()
+
+# tavix_test(<package> [DIR <dir>] LIBS <lib>...)
+# One GoogleTest binary per package from <package folder>/tests, labelled by package.
+function(tavix_test package)
+  cmake_parse_arguments(ARG "" "DIR" "LIBS;ENV" ${ARGN})
+  if(NOT TAVIX_BUILD_TESTS)
+    return()
+  endif()
+  if(NOT ARG_DIR)
+    set(ARG_DIR tests)
+  endif()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.h")
+  set(target ${package}_tests)
+  string(REPLACE "/" "_" target "${target}")
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock tavix_test_main)
+  target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}")
+  set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  tavix_warnings(${target})
+  add_test(NAME ${target} COMMAND ${target})
+  set_tests_properties(${target} PROPERTIES
+    LABELS "${package}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVIX_SOURCE_DIR=${PROJECT_SOURCE_DIR};${ARG_ENV}"
+    TIMEOUT 600)
+endfunction()

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "shared/async/clock.h"
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace tavix {
+
+// Handle of a scheduled timer. Destroying the handle or calling cancel() stops the timer;
+// release() lets a single-shot timer fire without anyone holding the handle.
+class TimerHandle {
+public:
+    struct Control {
+        virtual ~Control() = default;
+        virtual void cancel() = 0;
+        virtual bool isActive() const = 0;
+    };
+
+    TimerHandle() = default;
+    explicit TimerHandle(std::shared_ptr<Control> control) : m_control(std::move(control)) {}
+    TimerHandle(TimerHandle&&) noexcept = default;
+    TimerHandle& operator=(TimerHandle&& other) noexcept
+    {
+        if (this != &other) {
+            cancel();
+            m_control = std::move(other.m_control);
+        }
+        return *this;
+    }
+    TimerHandle(const TimerHandle&) = delete;
+    TimerHandle& operator=(const TimerHandle&) = delete;
+    ~TimerHandle() { cancel(); }
+
+    void cancel()
+    {
+        if (m_control) {
+            m_control->cancel();
+            m_control.reset();
+        }
+    }
+    void release() { m_control.reset(); }
+    bool isActive() const { return m_control && m_control->isActive(); }
+
+private:
+    std::shared_ptr<Control> m_control;
+};
+
+// Timers on the event loop, measured on the service's clock. Production uses Qt timers;
+// tests use FakeTimerService, whose virtual time only moves when the test advances it.
+class TimerService : public Clock {
+public:
+    using Callback = std::function<void()>;
+
+    virtual TimerHandle singleShot(std::chrono::milliseconds delay, Callback callback) = 0;
+    virtual TimerHandle periodic(std::chrono::milliseconds interval, Callback callback) = 0;
+
+    // Completes after the delay. The timer cannot be cancelled; callers that may be destroyed
+    // meanwhile check their liveness after the await.
+    QCoro::Task<> sleep(std::chrono::milliseconds delay);
+};
+
+// The process's production timer service over QTimer and the system clock.
+class QtTimerService final : public TimerService {
+public:
+    QDateTime now() const override;
+    qint64 monotonicMs() const override;
+    TimerHandle singleShot(std::chrono::milliseconds delay, Callback callback) override;
+    TimerHandle periodic(std::chrono::milliseconds interval, Callback callback) override;
+};
+
+}  // namespace tavix
