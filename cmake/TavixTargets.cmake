@@ -43,6 +43,8 @@ function(tavix_test package)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock tavix_test_main)
   target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}")
+  # Readable Qt values in failure messages.
+  target_compile_options(${target} PRIVATE -include "${PROJECT_SOURCE_DIR}/shared/testing/support/qt_printers.h")
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
   tavix_warnings(${target})
   add_test(NAME ${target} COMMAND ${target})

@@ -1,0 +1,315 @@
+#include "shared/async/completion.h"
+#include "shared/async/generation.h"
+#include "shared/async/serial_queue.h"
+#include "shared/async/shared_op.h"
+#include "shared/async/spawn.h"
+#include "shared/async/when_all.h"
+#include "shared/async/with_timeout.h"
+#include "shared/log/log.h"
+
+#include "shared/testing/support/async_test.h"
+#include "shared/testing/support/fake_timer_service.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace std::chrono_literals;
+
+namespace tavix {
+namespace {
+
+using testing::FakeTimerService;
+using testing::Started;
+
+// A job that finishes when the test says so.
+struct Gate {
+    Completion<int> result;
+    int starts = 0;
+
+    std::function<QCoro::Task<int>()> job()
+    {
+        return [this]() -> QCoro::Task<int> {
+            ++starts;
+            co_return co_await result;
+        };
+    }
+};
+
+TEST(Completion, ResumesEveryWaiterWithTheValueAndIgnoresLaterSettles)
+{
+    Completion<int> completion;
+    auto wait = [](Completion<int> c) -> QCoro::Task<int> { co_return co_await c; };
+    Started<int> first(wait(completion));
+    Started<int> second(wait(completion));
+    EXPECT_FALSE(first.done());
+
+    EXPECT_TRUE(completion.complete(7));
+    EXPECT_FALSE(completion.complete(8));
+    EXPECT_FALSE(completion.fail(std::make_exception_ptr(std::runtime_error("late"))));
+
+    ASSERT_TRUE(first.done() && second.done());
+    EXPECT_EQ(first.value(), 7);
+    EXPECT_EQ(second.value(), 7);
+}
+
+TEST(SharedOp, JoiningCallersShareOneRunAndItsValue)
+{
+    SharedOp<int> op;
+    Gate gate;
+    Started<int> a(op.run(gate.job()));
+    Started<int> b(op.run(gate.job()));
+    EXPECT_TRUE(op.isRunning());
+    EXPECT_EQ(gate.starts, 1);
+
+    gate.result.complete(42);
+    ASSERT_TRUE(a.done() && b.done());
+    EXPECT_EQ(a.value(), 42);
+    EXPECT_EQ(b.value(), 42);
+    EXPECT_FALSE(op.isRunning());
+}
+
+TEST(SharedOp, JoiningCallersShareOneError)
+{
+    SharedOp<int> op;
+    Gate gate;
+    Started<int> a(op.run(gate.job()));
+    Started<int> b(op.run(gate.job()));
+    gate.result.fail(std::make_exception_ptr(std::runtime_error("refused")));
+    EXPECT_THROW(a.rethrow(), std::runtime_error);
+    EXPECT_THROW(b.rethrow(), std::runtime_error);
+    EXPECT_EQ(gate.starts, 1);
+}
+
+TEST(SharedOp, StartsANewRunAfterTheLastOneFinished)
+{
+    SharedOp<int> op;
+    Gate first;
+    Started<int> a(op.run(first.job()));
+    first.result.complete(1);
+
+    Gate second;
+    Started<int> b(op.run(second.job()));
+    EXPECT_EQ(second.starts, 1);
+    second.result.complete(2);
+    EXPECT_EQ(b.value(), 2);
+}
+
+TEST(SharedOp, ResetLetsTheNextCallerStartAfreshWhileOldWaitersKeepTheOldRun)
+{
+    SharedOp<int> op;
+    Gate old;
+    Started<int> a(op.run(old.job()));
+    op.reset();
+    Gate fresh;
+    Started<int> b(op.run(fresh.job()));
+    EXPECT_EQ(fresh.starts, 1);
+
+    old.result.complete(1);  // must not clear the fresh run
+    EXPECT_TRUE(op.isRunning());
+    fresh.result.complete(2);
+    EXPECT_EQ(a.value(), 1);
+    EXPECT_EQ(b.value(), 2);
+}
+
+TEST(SharedOp, KeepFirstRunHandsTheSameOutcomeToLaterCallers)
+{
+    SharedOp<int> op(SharedOp<int>::Keep::firstRun);
+    Gate gate;
+    Started<int> a(op.run(gate.job()));
+    gate.result.fail(std::make_exception_ptr(std::runtime_error("broken")));
+    Gate later;
+    Started<int> b(op.run(later.job()));
+    EXPECT_EQ(later.starts, 0);
+    EXPECT_THROW(b.rethrow(), std::runtime_error);
+}
+
+TEST(SharedOp, JoinWithTimeoutGivesUpWhileTheRunGoesOn)
+{
+    FakeTimerService timers;
+    SharedOp<int> op;
+    Gate gate;
+    Started<std::optional<int>> impatient(op.runWithTimeout(gate.job(), timers, 100ms));
+    Started<int> patient(op.run(gate.job()));
+    timers.advance(100ms);
+    ASSERT_TRUE(impatient.done());
+    EXPECT_FALSE(impatient.value().has_value());
+    EXPECT_TRUE(op.isRunning());
+    gate.result.complete(5);
+    EXPECT_EQ(patient.value(), 5);
+}
+
+TEST(SerialQueue, RunsJobsOneAtATimeInOrderAndGoesOnAfterAFailure)
+{
+    SerialQueue queue;
+    QStringList log;
+    Completion<> release;
+    auto job = [&](QString name, bool fail) {
+        return std::function<QCoro::Task<int>()>([&, name, fail]() -> QCoro::Task<int> {
+            log << name + QStringLiteral(" start");
+            co_await release;
+            log << name + QStringLiteral(" end");
+            if (fail) {
+                throw std::runtime_error("job failed");
+            }
+            co_return static_cast<int>(log.size());
+        });
+    };
+    Started<int> a(queue.enqueue(job(QStringLiteral("a"), true)));
+    Started<int> b(queue.enqueue(job(QStringLiteral("b"), false)));
+    EXPECT_EQ(queue.pending(), 2);
+    EXPECT_EQ(log, QStringList{QStringLiteral("a start")});
+
+    release.complete();
+    EXPECT_THROW(a.rethrow(), std::runtime_error);
+    ASSERT_TRUE(b.done());
+    EXPECT_FALSE(b.failed());
+    EXPECT_EQ(log, (QStringList{QStringLiteral("a start"), QStringLiteral("a end"), QStringLiteral("b start"),
+                                QStringLiteral("b end")}));
+    EXPECT_EQ(queue.pending(), 0);
+}
+
+TEST(Generation, DropsTokensTakenBeforeTheLatestNextOrInvalidate)
+{
+    Generation generation;
+    const auto first = generation.next();
+    EXPECT_TRUE(generation.isCurrent(first));
+    const auto second = generation.next();
+    EXPECT_FALSE(generation.isCurrent(first));
+    EXPECT_TRUE(generation.isCurrent(second));
+    generation.invalidate();
+    EXPECT_FALSE(generation.isCurrent(second));
+}
+
+TEST(Spawn, LogsAnEscapedExceptionAtErrorLevel)
+{
+    Log::resetForTesting();
+    QStringList reasons;
+    Log::onError([&](const QString&, const std::optional<StackTrace>&, const std::optional<QString>& reason, bool) {
+        reasons << reason.value_or(QString());
+    });
+    spawn([]() -> QCoro::Task<> {
+        throw std::runtime_error("boom");
+        co_return;
+    }(),
+          QStringLiteral("Worker"));
+    ASSERT_EQ(reasons.size(), 1);
+    EXPECT_TRUE(reasons.first().startsWith(QStringLiteral("[Worker] ")));
+    EXPECT_TRUE(reasons.first().contains(QStringLiteral("boom")));
+    Log::resetForTesting();
+}
+
+TEST(WithTimeout, TimesOutOnTheFakeClockAndAbandonsTheTask)
+{
+    FakeTimerService timers;
+    Completion<int> slow;
+    auto wait = [](Completion<int> c) -> QCoro::Task<int> { co_return co_await c; };
+    Started<std::optional<int>> result(withTimeout(timers, 500ms, wait(slow)));
+    timers.advance(499ms);
+    EXPECT_FALSE(result.done());
+    timers.advance(1ms);
+    ASSERT_TRUE(result.done());
+    EXPECT_FALSE(result.value().has_value());
+    slow.complete(1);  // the abandoned task finishing later changes nothing
+    EXPECT_FALSE(result.value().has_value());
+}
+
+TEST(WithTimeout, GivesTheValueOrErrorThatComesFirstAndCancelsTheTimer)
+{
+    FakeTimerService timers;
+    Completion<int> fast;
+    auto wait = [](Completion<int> c) -> QCoro::Task<int> { co_return co_await c; };
+    Started<std::optional<int>> result(withTimeout(timers, 500ms, wait(fast)));
+    fast.complete(3);
+    ASSERT_TRUE(result.done());
+    EXPECT_EQ(result.value(), std::optional<int>(3));
+    EXPECT_EQ(timers.activeTimers(), 0);
+
+    Completion<int> failing;
+    Started<std::optional<int>> failed(withTimeout(timers, 500ms, wait(failing)));
+    failing.fail(std::make_exception_ptr(std::runtime_error("down")));
+    EXPECT_THROW(failed.rethrow(), std::runtime_error);
+}
+
+TEST(WhenAll, RunsTogetherAndKeepsInputOrder)
+{
+    Completion<int> a;
+    Completion<int> b;
+    auto wait = [](Completion<int> c) -> QCoro::Task<int> { co_return co_await c; };
+    std::vector<QCoro::Task<int>> tasks;
+    tasks.push_back(wait(a));
+    tasks.push_back(wait(b));
+    Started<std::vector<int>> all(whenAll(std::move(tasks)));
+    b.complete(2);
+    EXPECT_FALSE(all.done());
+    a.complete(1);
+    ASSERT_TRUE(all.done());
+    EXPECT_EQ(all.value(), (std::vector<int>{1, 2}));
+}
+
+TEST(WhenAll, RethrowsTheFirstFailureAfterAllFinished)
+{
+    Completion<int> a;
+    Completion<int> b;
+    auto wait = [](Completion<int> c) -> QCoro::Task<int> { co_return co_await c; };
+    std::vector<QCoro::Task<int>> tasks;
+    tasks.push_back(wait(a));
+    tasks.push_back(wait(b));
+    Started<std::vector<int>> all(whenAll(std::move(tasks)));
+    a.fail(std::make_exception_ptr(std::runtime_error("a failed")));
+    EXPECT_FALSE(all.done());
+    b.complete(2);
+    EXPECT_THROW(all.rethrow(), std::runtime_error);
+}
+
+TEST(FakeTimerService, FiresDueTimersInOrderOfDueTimeThenOfScheduling)
+{
+    FakeTimerService timers;
+    std::vector<QString> fired;
+    auto t1 = timers.singleShot(30ms, [&] { fired.push_back(QStringLiteral("30")); });
+    auto t2 = timers.singleShot(10ms, [&] { fired.push_back(QStringLiteral("10a")); });
+    auto t3 = timers.singleShot(10ms, [&] { fired.push_back(QStringLiteral("10b")); });
+    auto cancelled = timers.singleShot(20ms, [&] { fired.push_back(QStringLiteral("20")); });
+    cancelled.cancel();
+    timers.advance(30ms);
+    EXPECT_EQ(fired, (std::vector<QString>{QStringLiteral("10a"), QStringLiteral("10b"), QStringLiteral("30")}));
+    EXPECT_EQ(timers.monotonicMs(), 30);
+}
+
+TEST(FakeTimerService, PeriodicTimersRepeatAndSleepResumesAtItsTime)
+{
+    FakeTimerService timers;
+    int ticks = 0;
+    auto periodic = timers.periodic(100ms, [&] { ++ticks; });
+    Started<> sleeper(timers.sleep(250ms));
+    timers.advance(249ms);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_FALSE(sleeper.done());
+    timers.advance(51ms);
+    EXPECT_TRUE(sleeper.done());
+    EXPECT_EQ(ticks, 3);
+    periodic.cancel();
+    timers.advance(1000ms);
+    EXPECT_EQ(ticks, 3);
+}
+
+TEST(FakeTimerService, WallClockFollowsVirtualTime)
+{
+    FakeTimerService timers;
+    const QDateTime start = timers.now();
+    timers.advance(1500ms);
+    EXPECT_EQ(start.msecsTo(timers.now()), 1500);
+    timers.setWallClock(start.addDays(-1));
+    EXPECT_EQ(timers.now(), start.addDays(-1));
+    EXPECT_EQ(timers.monotonicMs(), 1500);
+}
+
+TEST(QtTimerService, SleepCompletesOnTheRealLoop)
+{
+    QtTimerService timers;
+    testing::await(timers.sleep(1ms));
+    SUCCEED();
+}
+
+}  // namespace
+}  // namespace tavix

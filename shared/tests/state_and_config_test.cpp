@@ -1,0 +1,171 @@
+#include "shared/config/config.h"
+#include "shared/config/service_locator.h"
+#include "shared/config/shared_config.h"
+#include "shared/state/action_scope.h"
+#include "shared/state/liveness.h"
+
+#include "shared/testing/support/async_test.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace tavix {
+namespace {
+
+using testing::Started;
+
+// A store-like holder of two observable fields.
+struct Counters {
+    int count = 0;
+    QString label;
+    int countNotified = 0;
+    int labelNotified = 0;
+
+    void setCount(int value) { setState(count, value, [this] { ++countNotified; }); }
+    void setLabel(QString value) { setState(label, std::move(value), [this] { ++labelNotified; }); }
+};
+
+TEST(ActionScope, OutsideAScopeEveryRealChangeNotifiesAndEqualValuesDoNot)
+{
+    Counters store;
+    store.setCount(1);
+    store.setCount(1);
+    store.setCount(2);
+    EXPECT_EQ(store.countNotified, 2);
+}
+
+TEST(ActionScope, PublishesOneNetChangePerField)
+{
+    Counters store;
+    runInAction([&] {
+        store.setCount(1);
+        store.setCount(2);
+        store.setLabel(QStringLiteral("x"));
+        EXPECT_EQ(store.countNotified, 0);
+    });
+    EXPECT_EQ(store.count, 2);
+    EXPECT_EQ(store.countNotified, 1);
+    EXPECT_EQ(store.labelNotified, 1);
+}
+
+TEST(ActionScope, AValueThatEndsWhereItStartedNotifiesNothing)
+{
+    Counters store;
+    runInAction([&] {
+        store.setCount(5);
+        store.setCount(0);
+    });
+    EXPECT_EQ(store.countNotified, 0);
+}
+
+TEST(ActionScope, NestedScopesNotifyWhenTheOutermostCloses)
+{
+    Counters store;
+    {
+        ActionScope outer;
+        runInAction([&] { store.setCount(3); });
+        EXPECT_EQ(store.countNotified, 0);
+    }
+    EXPECT_EQ(store.countNotified, 1);
+    EXPECT_FALSE(ActionScope::isOpen());
+}
+
+TEST(Liveness, TokensDieWithTheirOwner)
+{
+    LivenessToken token;
+    {
+        Liveness owner;
+        token = owner.token();
+        EXPECT_TRUE(token.isAlive());
+    }
+    EXPECT_FALSE(token.isAlive());
+}
+
+struct Service {
+    virtual ~Service() = default;
+    int id = 0;
+};
+
+TEST(ServiceLocator, SingletonsLazySingletonsAndFactories)
+{
+    ServiceLocator locator;
+    int built = 0;
+    auto singleton = std::make_shared<Service>();
+    locator.registerSingleton<Service>(singleton, QStringLiteral("eager"));
+    locator.registerLazySingleton<Service>([&] { ++built; return std::make_shared<Service>(); }, QStringLiteral("lazy"));
+    locator.registerFactory<Service>([&] { ++built; return std::make_shared<Service>(); });
+
+    EXPECT_EQ(locator.get<Service>(QStringLiteral("eager")), singleton);
+    EXPECT_EQ(built, 0);
+    EXPECT_EQ(locator.get<Service>(QStringLiteral("lazy")), locator.get<Service>(QStringLiteral("lazy")));
+    EXPECT_EQ(built, 1);
+    EXPECT_NE(locator.get<Service>(), locator.get<Service>());
+    EXPECT_EQ(built, 3);
+}
+
+TEST(ServiceLocator, MissingRegistrationThrows)
+{
+    ServiceLocator locator;
+    EXPECT_FALSE(locator.isRegistered<Service>());
+    EXPECT_THROW(locator.get<Service>(), ServiceNotRegistered);
+    locator.registerFactory<Service>([] { return std::make_shared<Service>(); });
+    locator.unregister<Service>();
+    EXPECT_THROW(locator.get<Service>(), ServiceNotRegistered);
+}
+
+class CountingConfig : public Config {
+public:
+    int runs = 0;
+    Completion<> gate;
+    bool fail = false;
+
+protected:
+    QCoro::Task<> config() override
+    {
+        ++runs;
+        co_await gate;
+        if (fail) {
+            throw std::runtime_error("registration failed");
+        }
+    }
+};
+
+TEST(Config, OverlappingInitsShareOneRunAndLaterInitsDoNotRunAgain)
+{
+    CountingConfig config;
+    Started<> first(config.init());
+    Started<> second(config.init());
+    EXPECT_EQ(config.runs, 1);
+    EXPECT_FALSE(first.done());
+    config.gate.complete();
+    EXPECT_TRUE(first.done() && second.done());
+
+    Started<> later(config.init());
+    EXPECT_TRUE(later.done());
+    EXPECT_EQ(config.runs, 1);
+}
+
+TEST(Config, AFailedRunFailsEveryInit)
+{
+    CountingConfig config;
+    config.fail = true;
+    Started<> first(config.init());
+    config.gate.complete();
+    EXPECT_THROW(first.rethrow(), std::runtime_error);
+    Started<> later(config.init());
+    EXPECT_THROW(later.rethrow(), std::runtime_error);
+    EXPECT_EQ(config.runs, 1);
+}
+
+TEST(SharedConfig, LeavesTheLocatorUnchanged)
+{
+    ServiceLocator locator;
+    configureSharedInjection(locator);
+    EXPECT_FALSE(locator.isRegistered<TimerService>());
+    testing::await(SharedConfig::instance().init());
+    EXPECT_FALSE(serviceLocator().isRegistered<TimerService>());
+}
+
+}  // namespace
+}  // namespace tavix
