@@ -3,3 +3,13 @@ set(TAVIX_FLAVOR "production" CACHE STRING "Build flavor: develop or production"
 set(TAVIX_DEV_PASSWORD_SHA256 "" CACHE STRING "SHA-256 hex digest of the developer password; empty keeps developer access closed")
 option(TAVIX_BUILD_TESTS "Build the tests" ON)
 option(TAVIX_BUILD_BENCH "Build the benchmarks" ON)
+
+# Endpoint catalog: Base64 Ed25519 public keys ("main", "reserve"); empty keys turn the catalog off.
+set(TAVIX_CATALOG_KEY_MAIN "" CACHE STRING "Base64 of the 32-byte Ed25519 public key 'main' of the endpoint catalog")
+set(TAVIX_CATALOG_KEY_RESERVE "" CACHE STRING "Base64 of the 32-byte Ed25519 public key 'reserve' of the endpoint catalog")
+set(TAVIX_CATALOG_MIRROR_PRIMARY "https://raw.githubusercontent.com/tavixvpn/endpoints/main/endpoints.json"
+    CACHE STRING "Built-in catalog mirror: raw file on the source hosting service")
+set(TAVIX_CATALOG_MIRROR_SECONDARY "https://cdn.jsdelivr.net/gh/tavixvpn/endpoints@main/endpoints.json"
+    CACHE STRING "Built-in catalog mirror: the same file through a content-delivery network")
+set(TAVIX_PANEL_ORIGIN "https://my.tavixvpn.com" CACHE STRING "Built-in web-panel origin")
+set(TAVIX_SUPPORT_BOT_URL "https://t.me/tavixvpn_support_bot" CACHE STRING "Built-in support chat-bot link")

@@ -7,7 +7,14 @@
 
 namespace tavix {
 
-std::optional<QDateTime> parseIsoDateTime(const QString& text)
+namespace {
+
+struct IsoParse {
+    QDateTime moment;
+    bool zoned = false;
+};
+
+std::optional<IsoParse> parseIso(const QString& text)
 {
     static const QRegularExpression pattern(QStringLiteral(
         R"(^([+-]?\d{4,6})-?(\d\d)-?(\d\d)(?:[ T](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?( ?[zZ]| ?([-+])(\d\d)(?::?(\d\d))?)?)?\z)"));
@@ -34,7 +41,7 @@ std::optional<QDateTime> parseIsoDateTime(const QString& text)
         return std::nullopt;
     }
     if (match.captured(8).isEmpty()) {
-        return QDateTime(date, time, Qt::LocalTime);
+        return IsoParse{QDateTime(date, time, Qt::LocalTime), false};
     }
     int offsetSeconds = 0;
     if (!match.captured(9).isEmpty()) {
@@ -43,7 +50,24 @@ std::optional<QDateTime> parseIsoDateTime(const QString& text)
             offsetSeconds = -offsetSeconds;
         }
     }
-    return QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
+    return IsoParse{QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds), true};
+}
+
+}  // namespace
+
+std::optional<QDateTime> parseIsoDateTime(const QString& text)
+{
+    const auto parsed = parseIso(text);
+    return parsed ? std::optional<QDateTime>(parsed->moment) : std::nullopt;
+}
+
+std::optional<QDateTime> parseZonedIsoDateTime(const QString& text)
+{
+    const auto parsed = parseIso(text);
+    if (!parsed || !parsed->zoned) {
+        return std::nullopt;
+    }
+    return parsed->moment;
 }
 
 std::optional<QDateTime> tryParseISODateToLocal(const QString& text)

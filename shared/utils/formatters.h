@@ -29,4 +29,7 @@ QString capitalizeFirstLetter(const QString& text);
 // Empty when the text does not match or names no real date.
 std::optional<QDateTime> parseIsoDateTime(const QString& text);
 
+// The same syntax, but only date-times that carry a zone designator ("Z" or an offset); in UTC.
+std::optional<QDateTime> parseZonedIsoDateTime(const QString& text);
+
 }  // namespace tavix
