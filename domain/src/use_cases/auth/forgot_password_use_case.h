@@ -1,0 +1,14 @@
+#pragma once
+
+#include "domain/src/repositories/auth_repository.h"
+#include "domain/src/use_cases/forwarding_use_case.h"
+
+namespace tavix {
+
+// Forwards to AuthRepository::forgotPassword.
+class ForgotPasswordUseCase final : public ForwardingUseCase<&AuthRepository::forgotPassword> {
+public:
+    using ForwardingUseCase::ForwardingUseCase;
+};
+
+}  // namespace tavix

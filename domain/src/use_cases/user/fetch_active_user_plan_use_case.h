@@ -1,0 +1,25 @@
+#pragma once
+
+#include "domain/src/repositories/user_repository.h"
+
+#include <memory>
+
+namespace tavix {
+
+// Decides which plan record the application treats as the user's current plan.
+class FetchActiveUserPlan final {
+public:
+    using Repository = UserRepository;
+
+    explicit FetchActiveUserPlan(std::shared_ptr<UserRepository> repository);
+
+    QCoro::Task<Either<UserPlanModel>> execute();
+
+    // The choice among the account's plans once the active plan did not decide it.
+    static UserPlanModel chooseFromAccount(const UserDetailModel& account);
+
+private:
+    std::shared_ptr<UserRepository> m_repository;
+};
+
+}  // namespace tavix

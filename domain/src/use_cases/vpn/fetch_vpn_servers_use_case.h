@@ -1,0 +1,14 @@
+#pragma once
+
+#include "domain/src/repositories/vpn_repository.h"
+#include "domain/src/use_cases/forwarding_use_case.h"
+
+namespace tavix {
+
+// Forwards to VPNRepository::fetchVPNServers.
+class FetchVpnServersUseCase final : public ForwardingUseCase<&VPNRepository::fetchVPNServers> {
+public:
+    using ForwardingUseCase::ForwardingUseCase;
+};
+
+}  // namespace tavix
