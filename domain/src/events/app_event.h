@@ -41,6 +41,9 @@ struct AuthAppEvent {
 
 // VPN connection progress; each emitter sets the fields of its step, the rest stay none.
 struct VpnAppEvent {
+    VpnAppEvent() = default;
+    explicit VpnAppEvent(VpnEventType eventType) : type(eventType) {}
+
     VpnEventType type = VpnEventType::connectStarted;
     std::optional<qint64> attemptId;
     std::optional<qint64> serverId;
