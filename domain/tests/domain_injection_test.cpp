@@ -1,3 +1,4 @@
+#include "domain/src/config/domain_config.h"
 #include "domain/src/di/domain_injection.h"
 #include "domain/src/use_cases/endpoint/endpoint_use_case.h"
 #include "domain/src/use_cases/user/delete_push_device_use_case.h"
@@ -7,6 +8,7 @@
 #include "domain/testing/mock_endpoint_repository.h"
 #include "domain/testing/mock_user_repository.h"
 #include "domain/testing/mock_vpn_repository.h"
+#include "shared/testing/support/async_test.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,15 @@ TEST(DomainInjection, EndpointUseCaseReachesBothRepositories)
                      [&changes](const QString& apiBase) { changes << apiBase; });
     emit connection->changesChannel.changed(QStringLiteral("https://api2.example"));
     EXPECT_EQ(changes, QStringList{QStringLiteral("https://api2.example")});
+}
+
+TEST(DomainConfig, InitRegistersTheUseCasesInTheProcessLocator)
+{
+    serviceLocator().reset();
+    tavix::testing::await(DomainConfig::instance().init());
+    EXPECT_TRUE(serviceLocator().isRegistered<FetchActiveUserPlan>());
+    EXPECT_TRUE(serviceLocator().isRegistered<EndpointUseCase>());
+    serviceLocator().reset();
 }
 
 }  // namespace
