@@ -8,8 +8,10 @@ namespace tavix::testing {
 
 class MockAppConfigRepository : public AppConfigRepository {
 public:
-    MOCK_METHOD(QCoro::Task<Either<std::optional<CachedAppConfig>>>, fetch, (qint64, std::optional<QString>, QString), (override));
-    MOCK_METHOD(QCoro::Task<std::optional<CachedAppConfig>>, readCached, (qint64, std::optional<QString>, QString), (override));
+    MOCK_METHOD(QCoro::Task<Either<std::optional<CachedAppConfig>>>,
+                fetch, (qint64, std::optional<QString>, QString), (override));
+    MOCK_METHOD(QCoro::Task<std::optional<CachedAppConfig>>,
+                readCached, (qint64, std::optional<QString>, QString), (override));
 };
 
 }  // namespace tavix::testing

@@ -12,7 +12,8 @@ public:
     MOCK_METHOD(QCoro::Task<Either<std::optional<ClientLogBuffer>>>, readBuffer, (), (override));
     MOCK_METHOD(QCoro::Task<Either<qint64>>, count, (), (override));
     MOCK_METHOD(QCoro::Task<Either<QString>>, readDeviceId, (), (override));
-    MOCK_METHOD(QCoro::Task<Either<ClientLogSendResult>>, send, (ClientLogAppInfo, qint64, qint64, ClientLogSendReason), (override));
+    MOCK_METHOD(QCoro::Task<Either<ClientLogSendResult>>,
+                send, (ClientLogAppInfo, qint64, qint64, ClientLogSendReason), (override));
     MOCK_METHOD(QCoro::Task<Either<void>>, clear, (), (override));
 };
 

@@ -17,7 +17,8 @@ public:
     MOCK_METHOD(QCoro::Task<Either<QList<DeviceSessionModel>>>, fetchDeviceSessions, (), (override));
     MOCK_METHOD(QCoro::Task<Either<bool>>, deleteDeviceSession, (qint64), (override));
     MOCK_METHOD(QCoro::Task<Either<bool>>, deleteOtherDeviceSessions, (), (override));
-    MOCK_METHOD(QCoro::Task<Either<PaginationModel<ConnectionHistoryModel>>>, fetchConnectionHistory, (ConnectionHistoryQueryModel), (override));
+    MOCK_METHOD(QCoro::Task<Either<PaginationModel<ConnectionHistoryModel>>>,
+                fetchConnectionHistory, (ConnectionHistoryQueryModel), (override));
     MOCK_METHOD(QCoro::Task<Either<bool>>, updateSubscriptionAutoRenewal, (bool, qint64), (override));
     MOCK_METHOD(QCoro::Task<Either<PaginationModel<CouponModel>>>, fetchCouponsList, (QueryMap), (override));
     MOCK_METHOD(QCoro::Task<Either<bool>>, setCoupon, (BodyMap), (override));

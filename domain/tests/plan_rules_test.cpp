@@ -89,8 +89,8 @@ TEST(UserPlanModelX, MainPlanIdFindsTheOptionOfTheRecord)
         EXPECT_EQ(UserPlanModelX::mainPlanId(c.record, groups), c.expected) << c.name;
     }
     EXPECT_EQ(UserPlanModelX::mainPlanId(planWithDetails(2, 17, 25), {}), 0);
-    EXPECT_EQ(UserPlanModelX::mainPlanId(planWithDetails(3, 5, 0), {group(QStringLiteral("pro"), false, {option(6, 2)})}),
-              0);
+    const QList<SubscriptionGroupModel> noMatch = {group(QStringLiteral("pro"), false, {option(6, 2)})};
+    EXPECT_EQ(UserPlanModelX::mainPlanId(planWithDetails(3, 5, 0), noMatch), 0);
 }
 
 TEST(UserPlanModelX, WithNewIdAbsentInGroupsTheFirstOptionOfTheTypeIsTaken)
@@ -165,7 +165,8 @@ TEST(FetchActiveUserPlan, FailuresPassThroughUnchanged)
     const RemoteException accountFailure(RemoteExceptionKind::serverDefined, 500);
     {
         auto repository = std::make_shared<StrictMock<MockUserRepository>>();
-        EXPECT_CALL(*repository, fetchActiveUserPlan()).WillOnce(ReturnTask(Either<UserPlanModel>(failure(planFailure))));
+        EXPECT_CALL(*repository, fetchActiveUserPlan())
+            .WillOnce(ReturnTask(Either<UserPlanModel>(failure(planFailure))));
         const auto result = tavix::testing::await(FetchActiveUserPlan(repository).execute());
         ASSERT_FALSE(result.has_value());
         EXPECT_EQ(result.error(), planFailure);

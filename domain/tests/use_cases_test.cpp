@@ -92,7 +92,8 @@ TEST(FetchContentUseCase, PageWithoutTranslationsIsAnInvalidResponse)
     auto repository = std::make_shared<StrictMock<MockCatalogRepository>>();
     EXPECT_CALL(*repository, fetchContent(QStringLiteral("private-policy")))
         .WillOnce(ReturnTask(Either<AgreementModel>(page({}))));
-    const auto result = tavix::testing::await(FetchContentUseCase(repository).execute(QStringLiteral("private-policy")));
+    const auto result =
+        tavix::testing::await(FetchContentUseCase(repository).execute(QStringLiteral("private-policy")));
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error().kind(), RemoteExceptionKind::invalidResponse);
 }
@@ -157,7 +158,8 @@ TEST(ForwardingUseCase, PassesArgumentsAndResultUnchanged)
     order.vpnServerId = 9;
     auto repository = std::make_shared<StrictMock<MockVPNRepository>>();
     EXPECT_CALL(*repository, setVpnConfig(false, 4, 9)).WillOnce(ReturnTask(Either<VpnConfigModel>(order)));
-    EXPECT_EQ(tavix::testing::await(SetVpnConfigUseCase(repository).execute(false, 4, 9)), Either<VpnConfigModel>(order));
+    EXPECT_EQ(tavix::testing::await(SetVpnConfigUseCase(repository).execute(false, 4, 9)),
+              Either<VpnConfigModel>(order));
 }
 
 TEST(FetchUsernameUseCase, AnswersAtOnceWithAnEmptyFailureWhenNoneIsStored)

@@ -16,7 +16,8 @@ namespace {
 TEST(ValueTypes, TextFormHidesTokensAndTunnelCredentials)
 {
     const AuthResponseModel auth{QStringLiteral("access-secret"), QStringLiteral("refresh-secret"), true};
-    EXPECT_EQ(auth.toString(), "AuthResponseModel(accessToken: <redacted>, refreshToken: <redacted>, isApproved: true)");
+    EXPECT_EQ(auth.toString(),
+              "AuthResponseModel(accessToken: <redacted>, refreshToken: <redacted>, isApproved: true)");
     EXPECT_EQ(AuthResponseModel().toString(), "AuthResponseModel(accessToken: , refreshToken: , isApproved: false)");
 
     VpnConfigModel order;
@@ -109,7 +110,8 @@ TEST(PaginationModel, PageNumbersComeFromMetaAsSent)
 {
     const QList<int> items = {3, 1, 2};
     EXPECT_EQ(paginationMapper(items, std::nullopt), (PaginationModel<int>{0, 0, 0, items}));
-    EXPECT_EQ(paginationMapper(items, PageMeta{std::nullopt, std::nullopt, 40}), (PaginationModel<int>{0, 0, 40, items}));
+    EXPECT_EQ(paginationMapper(items, PageMeta{std::nullopt, std::nullopt, 40}),
+              (PaginationModel<int>{0, 0, 40, items}));
     EXPECT_EQ(paginationMapper(QList<int>(), PageMeta{25, 2, 40}), (PaginationModel<int>{25, 2, 40, {}}));
     EXPECT_NE((PaginationModel<int>{1, 1, 3, {1, 2, 3}}), (PaginationModel<int>{1, 1, 3, {3, 2, 1}}));
 }

@@ -11,7 +11,15 @@
 namespace tavix {
 
 // No index of these enumerations leaves the process; listeners compare members.
-enum class AuthEventType { loginStarted, login, loginFailed, logoutStarted, logoutSucceeded, logoutFailed, logoutFinished };
+enum class AuthEventType {
+    loginStarted,
+    login,
+    loginFailed,
+    logoutStarted,
+    logoutSucceeded,
+    logoutFailed,
+    logoutFinished,
+};
 TAVIX_ENUM_NAMES(AuthEventType, "loginStarted", "login", "loginFailed", "logoutStarted", "logoutSucceeded",
                  "logoutFailed", "logoutFinished");
 

@@ -6,7 +6,8 @@
 namespace tavix {
 
 // Forwards to UserRepository::updateSubscriptionAutoRenewal.
-class UpdateSubscriptionAutoRenewalUseCase final : public ForwardingUseCase<&UserRepository::updateSubscriptionAutoRenewal> {
+class UpdateSubscriptionAutoRenewalUseCase final
+    : public ForwardingUseCase<&UserRepository::updateSubscriptionAutoRenewal> {
 public:
     using ForwardingUseCase::ForwardingUseCase;
 };
