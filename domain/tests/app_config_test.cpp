@@ -56,7 +56,7 @@ TEST(RemoteAppConfig, EqualFeatureMapsGiveEqualConfigs)
     a.features = QJsonObject{{"beta", true}, {"limit", 3}};
     RemoteAppConfig b = a;
     EXPECT_EQ(a, b);
-    EXPECT_EQ(qHash(a), qHash(b));
+    EXPECT_EQ(qHash(a, 0), qHash(b, 0));
     b.features.insert(QStringLiteral("limit"), 4);
     EXPECT_NE(a, b);
 }

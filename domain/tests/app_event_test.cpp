@@ -1,5 +1,6 @@
 #include "domain/src/events/app_event.h"
 
+#include <QSet>
 #include <QVariant>
 
 #include <gtest/gtest.h>
@@ -54,6 +55,7 @@ TEST(AppEvent, EqualEventsHashAlikeAndAnyFieldMakesThemDiffer)
     VpnAppEvent same = base;
     EXPECT_EQ(AppEvent(base), AppEvent(same));
     EXPECT_EQ(qHash(AppEvent(base)), qHash(AppEvent(same)));
+    EXPECT_EQ(QSet<AppEvent>({AppEvent(base), AppEvent(same)}).size(), 1);
 
     VpnAppEvent failed = base;
     failed.failed = true;

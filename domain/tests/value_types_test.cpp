@@ -42,7 +42,7 @@ TEST(ValueTypes, MapsCompareByEntriesAndListsByOrder)
     b.questionTranslations.insert(QStringLiteral("RU"), QStringLiteral("В"));
     b.questionTranslations.insert(QStringLiteral("EN"), QStringLiteral("Q"));
     EXPECT_EQ(a, b);
-    EXPECT_EQ(qHash(a), qHash(b));
+    EXPECT_EQ(qHash(a, 0), qHash(b, 0));
 
     const AgreementTranslationModel en{1, QStringLiteral("Terms"), {}, QStringLiteral("en text"), std::nullopt};
     const AgreementTranslationModel ru{2, QStringLiteral("Условия"), {}, QStringLiteral("ru text"), std::nullopt};

@@ -4,7 +4,8 @@
 // A type opts in with
 //     static constexpr const char* typeName = "ServerModel";
 //     static constexpr auto fields() { return std::tuple{field("id", &ServerModel::id), ...}; }
-// and then has `describe(value)` ("ServerModel(id: 1, ...)") and `qHash(value, seed)`.
+// and then has `describe(value)` ("ServerModel(id: 1, ...)") and `qHash(value, seed)`, so it can key a
+// QHash or QSet.
 
 #include "shared/constants/vpn_protocol.h"
 
@@ -212,8 +213,10 @@ QString describe(const T& value, const QString& typeName = QString::fromLatin1(T
     return typeName + QLatin1Char('(') + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
+// No default seed: Qt derives a two-argument qHash from a one-argument one, which would make
+// every hash lookup ambiguous.
 template <Described T>
-size_t qHash(const T& value, size_t seed = 0)
+size_t qHash(const T& value, size_t seed)
 {
     return detail::describedHash(value, seed);
 }
