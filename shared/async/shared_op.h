@@ -36,11 +36,14 @@ public:
 
     QCoro::Task<T> run(Factory factory)
     {
-        if (!m_current) {
-            m_current = Completion<T>();
-            start(std::move(factory), *m_current, m_link, m_keep);
+        // Held before starting: a run that finishes without suspending has already been forgotten.
+        Completion<T> completion;
+        if (m_current) {
+            completion = *m_current;
+        } else {
+            m_current = completion;
+            start(std::move(factory), completion, m_link, m_keep);
         }
-        Completion<T> completion = *m_current;
         co_return co_await completion;
     }
 

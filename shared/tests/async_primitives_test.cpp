@@ -69,6 +69,24 @@ TEST(SharedOp, JoiningCallersShareOneRunAndItsValue)
     EXPECT_FALSE(op.isRunning());
 }
 
+TEST(SharedOp, RunThatFinishesWithoutSuspendingGivesItsValue)
+{
+    SharedOp<int> op;
+    Started<int> a(op.run([]() -> QCoro::Task<int> { co_return 5; }));
+    ASSERT_TRUE(a.done());
+    EXPECT_EQ(a.value(), 5);
+    EXPECT_FALSE(op.isRunning());
+}
+
+TEST(AsyncTestSupport, AwaitRethrowsTheTasksFailure)
+{
+    auto failing = []() -> QCoro::Task<int> {
+        throw std::runtime_error("refused");
+        co_return 0;
+    };
+    EXPECT_THROW(tavix::testing::await(failing()), std::runtime_error);
+}
+
 TEST(SharedOp, JoiningCallersShareOneError)
 {
     SharedOp<int> op;

@@ -9,17 +9,53 @@
 
 namespace tavix::testing {
 
-// Runs a task to completion on a nested event loop and returns its value. Only for tasks that
-// do not wait on a FakeTimerService (nothing would move its virtual time); use Started for those.
+namespace detail {
+
+template <typename T>
+struct Outcome {
+    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
+    std::exception_ptr error;
+};
+
+// QCoro::waitFor never returns when the task throws; the failure travels as a value instead.
+template <typename T>
+QCoro::Task<Outcome<T>> capture(QCoro::Task<T> task)
+{
+    Outcome<T> outcome;
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(task);
+            outcome.value.emplace(true);
+        } else {
+            outcome.value.emplace(co_await std::move(task));
+        }
+    } catch (...) {
+        outcome.error = std::current_exception();
+    }
+    co_return outcome;
+}
+
+}  // namespace detail
+
+// Runs a task to completion on a nested event loop and returns its value or rethrows its
+// failure. Only for tasks that do not wait on a FakeTimerService (nothing would move its
+// virtual time); use Started for those.
 template <typename T>
 T await(QCoro::Task<T> task)
 {
-    return QCoro::waitFor(std::move(task));
+    detail::Outcome<T> outcome = QCoro::waitFor(detail::capture(std::move(task)));
+    if (outcome.error) {
+        std::rethrow_exception(outcome.error);
+    }
+    return std::move(*outcome.value);
 }
 
 inline void await(QCoro::Task<> task)
 {
-    QCoro::waitFor(std::move(task));
+    detail::Outcome<void> outcome = QCoro::waitFor(detail::capture(std::move(task)));
+    if (outcome.error) {
+        std::rethrow_exception(outcome.error);
+    }
 }
 
 // A task started now and observed from outside: the test moves virtual time, then asks.

@@ -1,0 +1,83 @@
+#include "data/src/repositories/source/preference/keychain_secure_store.h"
+
+#include "shared/async/completion.h"
+
+#include <qt6keychain/keychain.h>
+
+#include <memory>
+
+namespace tavix {
+
+namespace {
+
+struct JobDeleter {
+    void operator()(QKeychain::Job* job) const { job->deleteLater(); }
+};
+
+template <typename JobType>
+using JobPtr = std::unique_ptr<JobType, JobDeleter>;
+
+template <typename JobType>
+JobPtr<JobType> makeJob(const QString& service, const QString& key)
+{
+    JobPtr<JobType> job(new JobType(service));
+    job->setAutoDelete(false);
+    job->setInsecureFallback(false);
+    job->setKey(key);
+    return job;
+}
+
+// Runs the job and fails with the matching error unless it succeeded (or found nothing, when
+// `missingIsFine`).
+QCoro::Task<> run(QKeychain::Job& job, bool missingIsFine)
+{
+    Completion<> finished;
+    QObject::connect(&job, &QKeychain::Job::finished, &job, [finished]() mutable { finished.complete(); });
+    job.start();
+    co_await finished;
+
+    const QString detail = QStringLiteral("Secure store: %1").arg(job.errorString());
+    switch (job.error()) {
+    case QKeychain::NoError:
+        co_return;
+    case QKeychain::EntryNotFound:
+        if (missingIsFine) {
+            co_return;
+        }
+        throw SecureStoreError(detail);
+    case QKeychain::NoBackendAvailable:
+    case QKeychain::NotImplemented:
+        throw SecureStoreUnavailable(detail);
+    default:
+        throw SecureStoreError(detail);
+    }
+}
+
+}  // namespace
+
+KeychainSecureStore::KeychainSecureStore(QString service) : m_service(std::move(service)) {}
+
+QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key)
+{
+    auto job = makeJob<QKeychain::ReadPasswordJob>(m_service, key);
+    co_await run(*job, true);
+    if (job->error() == QKeychain::EntryNotFound) {
+        co_return std::nullopt;
+    }
+    co_return job->textData();
+}
+
+QCoro::Task<> KeychainSecureStore::write(QString key, QString value)
+{
+    auto job = makeJob<QKeychain::WritePasswordJob>(m_service, key);
+    job->setTextData(value);
+    co_await run(*job, false);
+}
+
+QCoro::Task<> KeychainSecureStore::remove(QString key)
+{
+    auto job = makeJob<QKeychain::DeletePasswordJob>(m_service, key);
+    co_await run(*job, true);
+}
+
+}  // namespace tavix

@@ -1,0 +1,318 @@
+#include "data/src/repositories/source/preference/preferences_store.h"
+
+#include "data/src/repositories/source/preference/preference_type_error.h"
+#include "data/src/repositories/source/preference/preferences_parse_error.h"
+#include "shared/async/spawn.h"
+#include "shared/json/json_format_error.h"
+#include "shared/json/json_reader.h"
+#include "shared/json/json_writer.h"
+
+#include <QCoro/QCoroFuture>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QVariant>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <stdexcept>
+
+namespace tavix {
+
+namespace {
+
+struct FileRead {
+    bool exists = false;
+    QByteArray bytes;
+    QString error;
+};
+
+FileRead readFile(const QString& path)
+{
+    FileRead result;
+    QFile file(path);
+    if (!file.exists()) {
+        return result;
+    }
+    result.exists = true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error = file.errorString();
+        return result;
+    }
+    result.bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        result.error = file.errorString();
+    }
+    return result;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    // The file holds the encrypted token and the user's settings: nobody else reads it.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+PreferenceValue readValue(const QString& key, const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Bool:
+        return value.toBool();
+    case QJsonValue::Double:
+        if (value.toVariant().typeId() == QMetaType::LongLong) {
+            return static_cast<qint64>(value.toInteger());
+        }
+        break;
+    case QJsonValue::Array: {
+        QStringList texts;
+        for (const QJsonValue& element : value.toArray()) {
+            if (!element.isString()) {
+                throw PreferencesParseError(QStringLiteral("Preference %1 holds a list with a non-text element").arg(key));
+            }
+            texts.push_back(element.toString());
+        }
+        return texts;
+    }
+    default:
+        break;
+    }
+    throw PreferencesParseError(QStringLiteral("Preference %1 holds an unsupported value").arg(key));
+}
+
+std::map<QString, PreferenceValue> parse(const QByteArray& bytes)
+{
+    QJsonValue document;
+    try {
+        document = JsonReader::parseValue(bytes);
+    } catch (const JsonFormatError& error) {
+        throw PreferencesParseError(error.message());
+    }
+    if (!document.isObject()) {
+        throw PreferencesParseError(QStringLiteral("Preferences file is not a JSON object"));
+    }
+    std::map<QString, PreferenceValue> values;
+    const QJsonObject object = document.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        values.emplace(it.key(), readValue(it.key(), it.value()));
+    }
+    return values;
+}
+
+const char* typeName(const PreferenceValue& value)
+{
+    static const char* const names[] = {"text", "flag", "integer", "list of texts"};
+    return names[value.index()];
+}
+
+template <typename T>
+std::optional<T> typed(const std::map<QString, PreferenceValue>& values, const QString& key, const char* wanted)
+{
+    const auto it = values.find(key);
+    if (it == values.end()) {
+        return std::nullopt;
+    }
+    if (const T* found = std::get_if<T>(&it->second)) {
+        return *found;
+    }
+    throw PreferenceTypeError(QStringLiteral("Preference %1 holds a %2, not a %3")
+                                  .arg(key, QString::fromLatin1(typeName(it->second)), QString::fromLatin1(wanted)));
+}
+
+}  // namespace
+
+struct PreferencesStore::WriteState {
+    QString path;
+    PreferencesStore* owner = nullptr;
+    quint64 changed = 0;
+    quint64 written = 0;
+    bool running = false;
+    std::vector<std::pair<quint64, Completion<bool>>> waiters;
+
+    void settle(quint64 upTo, bool ok)
+    {
+        std::vector<Completion<bool>> done;
+        std::erase_if(waiters, [&](const auto& waiter) {
+            if (waiter.first <= upTo) {
+                done.push_back(waiter.second);
+                return true;
+            }
+            return false;
+        });
+        for (auto& completion : done) {
+            completion.complete(ok);
+        }
+    }
+};
+
+PreferencesStore::Changes& PreferencesStore::Changes::put(const QString& key, PreferenceValue value)
+{
+    m_items.emplace_back(key, std::move(value));
+    return *this;
+}
+
+PreferencesStore::Changes& PreferencesStore::Changes::remove(const QString& key)
+{
+    m_items.emplace_back(key, std::nullopt);
+    return *this;
+}
+
+QCoro::Task<std::shared_ptr<PreferencesStore>> PreferencesStore::open(QString path)
+{
+    const FileRead read = co_await QtConcurrent::run(readFile, path);
+    if (!read.error.isEmpty()) {
+        throw std::runtime_error(QStringLiteral("Cannot read preferences: %1").arg(read.error).toStdString());
+    }
+    std::map<QString, PreferenceValue> values;
+    if (read.exists) {
+        values = parse(read.bytes);
+    }
+    co_return std::shared_ptr<PreferencesStore>(new PreferencesStore(std::move(path), std::move(values)));
+}
+
+PreferencesStore::PreferencesStore(QString path, std::map<QString, PreferenceValue> values)
+    : m_path(std::move(path)), m_values(std::move(values)), m_writes(std::make_shared<WriteState>())
+{
+    m_writes->path = m_path;
+    m_writes->owner = this;
+}
+
+PreferencesStore::~PreferencesStore()
+{
+    m_writes->owner = nullptr;
+}
+
+QStringList PreferencesStore::keys() const
+{
+    QStringList result;
+    for (const auto& [key, value] : m_values) {
+        result.push_back(key);
+    }
+    return result;
+}
+
+std::optional<PreferenceValue> PreferencesStore::value(const QString& key) const
+{
+    const auto it = m_values.find(key);
+    if (it == m_values.end()) {
+        return std::nullopt;
+    }
+    return it->second;
+}
+
+std::optional<QString> PreferencesStore::getString(const QString& key) const
+{
+    return typed<QString>(m_values, key, "text");
+}
+
+std::optional<bool> PreferencesStore::getBool(const QString& key) const
+{
+    return typed<bool>(m_values, key, "flag");
+}
+
+std::optional<qint64> PreferencesStore::getInt(const QString& key) const
+{
+    return typed<qint64>(m_values, key, "integer");
+}
+
+std::optional<QStringList> PreferencesStore::getStringList(const QString& key) const
+{
+    return typed<QStringList>(m_values, key, "list of texts");
+}
+
+QCoro::Task<bool> PreferencesStore::setString(QString key, QString value)
+{
+    return apply(Changes().put(key, value));
+}
+
+QCoro::Task<bool> PreferencesStore::setBool(QString key, bool value)
+{
+    return apply(Changes().put(key, value));
+}
+
+QCoro::Task<bool> PreferencesStore::setInt(QString key, qint64 value)
+{
+    return apply(Changes().put(key, value));
+}
+
+QCoro::Task<bool> PreferencesStore::setStringList(QString key, QStringList value)
+{
+    return apply(Changes().put(key, value));
+}
+
+QCoro::Task<bool> PreferencesStore::remove(QString key)
+{
+    return apply(Changes().remove(key));
+}
+
+QCoro::Task<bool> PreferencesStore::apply(Changes changes)
+{
+    for (auto& [key, value] : changes.m_items) {
+        if (value) {
+            m_values.insert_or_assign(key, std::move(*value));
+        } else {
+            m_values.erase(key);
+        }
+    }
+    return commit();
+}
+
+QCoro::Task<bool> PreferencesStore::commit()
+{
+    auto state = m_writes;
+    Completion<bool> done;
+    state->waiters.emplace_back(++state->changed, done);
+    if (!state->running) {
+        state->running = true;
+        spawn(runWrites(state), QStringLiteral("PreferencesStore"));
+    }
+    co_return co_await done;
+}
+
+QCoro::Task<> PreferencesStore::runWrites(std::shared_ptr<WriteState> state)
+{
+    while (state->owner != nullptr && state->written < state->changed) {
+        const quint64 generation = state->changed;
+        const QByteArray bytes = state->owner->serialize();
+        const bool ok = co_await QtConcurrent::run(writeFile, state->path, bytes);
+        state->written = generation;
+        state->settle(generation, ok);
+    }
+    state->running = false;
+    state->settle(state->changed, false);  // only reached with waiters left when the store is gone
+}
+
+QByteArray PreferencesStore::serialize() const
+{
+    OrderedJson document = OrderedJson::object();
+    for (const auto& [key, value] : m_values) {
+        document.set(key, std::visit(
+                              [](const auto& v) -> OrderedJson {
+                                  if constexpr (std::is_same_v<std::decay_t<decltype(v)>, QStringList>) {
+                                      OrderedJson array = OrderedJson::array();
+                                      for (const QString& text : v) {
+                                          array.append(text);
+                                      }
+                                      return array;
+                                  } else {
+                                      return OrderedJson(v);
+                                  }
+                              },
+                              value));
+    }
+    return document.toJson(2);
+}
+
+}  // namespace tavix

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "shared/async/completion.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace tavix {
+
+// One stored preference: text, flag, 64-bit integer or list of texts.
+using PreferenceValue = std::variant<QString, bool, qint64, QStringList>;
+
+// The persistent key-value preferences of the application: one JSON object file whose member
+// types carry the value types. The whole file is loaded once when the store is opened; reads
+// are served synchronously from that copy. A change applies to the copy at once and completes
+// when the file has been replaced atomically (QSaveFile on a worker thread). Changes made
+// while a write runs are gathered into the next write, so writes land in order.
+class PreferencesStore {
+public:
+    // A set of puts and removals applied together and written in one file replacement.
+    class Changes {
+    public:
+        Changes& put(const QString& key, PreferenceValue value);
+        Changes& remove(const QString& key);
+        bool isEmpty() const { return m_items.empty(); }
+
+    private:
+        friend class PreferencesStore;
+        std::vector<std::pair<QString, std::optional<PreferenceValue>>> m_items;
+    };
+
+    // Opens the file at `path` (a missing file is an empty store). An unreadable document fails
+    // with PreferencesParseError; an I/O failure with std::runtime_error.
+    static QCoro::Task<std::shared_ptr<PreferencesStore>> open(QString path);
+
+    ~PreferencesStore();
+    PreferencesStore(const PreferencesStore&) = delete;
+    PreferencesStore& operator=(const PreferencesStore&) = delete;
+
+    const QString& path() const { return m_path; }
+
+    bool contains(const QString& key) const { return m_values.contains(key); }
+    QStringList keys() const;
+    std::optional<PreferenceValue> value(const QString& key) const;
+
+    // Typed reads: no value when missing; an entry of another type throws PreferenceTypeError.
+    std::optional<QString> getString(const QString& key) const;
+    std::optional<bool> getBool(const QString& key) const;
+    std::optional<qint64> getInt(const QString& key) const;
+    std::optional<QStringList> getStringList(const QString& key) const;
+
+    // Each yields whether the file was written.
+    QCoro::Task<bool> setString(QString key, QString value);
+    QCoro::Task<bool> setBool(QString key, bool value);
+    QCoro::Task<bool> setInt(QString key, qint64 value);
+    QCoro::Task<bool> setStringList(QString key, QStringList value);
+    QCoro::Task<bool> remove(QString key);
+    QCoro::Task<bool> apply(Changes changes);
+
+    // The file's text for the current copy.
+    QByteArray serialize() const;
+
+private:
+    explicit PreferencesStore(QString path, std::map<QString, PreferenceValue> values);
+
+    struct WriteState;
+
+    QCoro::Task<bool> commit();
+    static QCoro::Task<> runWrites(std::shared_ptr<WriteState> state);
+
+    QString m_path;
+    std::map<QString, PreferenceValue> m_values;
+    std::shared_ptr<WriteState> m_writes;
+};
+
+}  // namespace tavix

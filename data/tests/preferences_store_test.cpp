@@ -1,0 +1,125 @@
+#include "data/src/repositories/source/preference/preference_type_error.h"
+#include "data/src/repositories/source/preference/preferences_parse_error.h"
+#include "data/src/repositories/source/preference/preferences_store.h"
+#include "shared/testing/support/async_test.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tavix;
+using tavix::testing::await;
+
+namespace {
+
+class PreferencesStoreTest : public ::testing::Test {
+protected:
+    QString path() const { return QDir(m_dir.path()).filePath(QStringLiteral("prefs.json")); }
+    std::shared_ptr<PreferencesStore> open() { return await(PreferencesStore::open(path())); }
+    void writeRaw(const QByteArray& bytes)
+    {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(PreferencesStoreTest, FourTypesSurviveReopening)
+{
+    auto store = open();
+    EXPECT_TRUE(store->keys().isEmpty());
+    const qint64 big = 9007199254740993LL;  // beyond a double's exact range
+    EXPECT_TRUE(await(store->setString(QStringLiteral("text"), QStringLiteral("привет \"x\""))));
+    EXPECT_TRUE(await(store->setBool(QStringLiteral("flag"), true)));
+    EXPECT_TRUE(await(store->setInt(QStringLiteral("int"), big)));
+    EXPECT_TRUE(await(store->setStringList(QStringLiteral("list"), {QStringLiteral("a"), QString()})));
+    EXPECT_TRUE(await(store->setStringList(QStringLiteral("empty"), {})));
+
+    auto again = open();
+    EXPECT_EQ(again->getString(QStringLiteral("text")), QStringLiteral("привет \"x\""));
+    EXPECT_EQ(again->getBool(QStringLiteral("flag")), true);
+    EXPECT_EQ(again->getInt(QStringLiteral("int")), big);
+    EXPECT_EQ(again->getStringList(QStringLiteral("list")), (QStringList{QStringLiteral("a"), QString()}));
+    EXPECT_EQ(again->getStringList(QStringLiteral("empty")), QStringList{});
+    EXPECT_EQ(again->getString(QStringLiteral("missing")), std::nullopt);
+}
+
+TEST_F(PreferencesStoreTest, TypedReadOfAnotherTypeThrows)
+{
+    auto store = open();
+    await(store->setString(QStringLiteral("k"), QStringLiteral("v")));
+    EXPECT_THROW(store->getBool(QStringLiteral("k")), PreferenceTypeError);
+    EXPECT_THROW(store->getInt(QStringLiteral("k")), PreferenceTypeError);
+    EXPECT_THROW(store->getStringList(QStringLiteral("k")), PreferenceTypeError);
+}
+
+TEST_F(PreferencesStoreTest, ChangesShowAtOnceAndLandInOrder)
+{
+    auto store = open();
+    // Not awaited one by one: the copy changes at once, the writes are gathered and ordered.
+    auto first = tavix::testing::Started<bool>(store->setString(QStringLiteral("k"), QStringLiteral("1")));
+    EXPECT_EQ(store->getString(QStringLiteral("k")), QStringLiteral("1"));
+    auto second = tavix::testing::Started<bool>(store->setString(QStringLiteral("k"), QStringLiteral("2")));
+    auto third = tavix::testing::Started<bool>(store->remove(QStringLiteral("gone")));
+    EXPECT_TRUE(await(store->setString(QStringLiteral("last"), QStringLiteral("x"))));
+    EXPECT_TRUE(first.done() && second.done() && third.done());
+    EXPECT_TRUE(first.value() && second.value() && third.value());
+    auto again = open();
+    EXPECT_EQ(again->getString(QStringLiteral("k")), QStringLiteral("2"));
+    EXPECT_EQ(again->getString(QStringLiteral("last")), QStringLiteral("x"));
+}
+
+TEST_F(PreferencesStoreTest, ApplyWritesAllOrNothingVisibleTogether)
+{
+    auto store = open();
+    await(store->setString(QStringLiteral("old"), QStringLiteral("v")));
+    PreferencesStore::Changes changes;
+    changes.put(QStringLiteral("a"), QStringLiteral("1")).put(QStringLiteral("b"), true).remove(QStringLiteral("old"));
+    EXPECT_TRUE(await(store->apply(std::move(changes))));
+    auto again = open();
+    EXPECT_EQ(again->getString(QStringLiteral("a")), QStringLiteral("1"));
+    EXPECT_EQ(again->getBool(QStringLiteral("b")), true);
+    EXPECT_FALSE(again->contains(QStringLiteral("old")));
+}
+
+TEST_F(PreferencesStoreTest, FileIsReadableOnlyByTheUser)
+{
+    auto store = open();
+    await(store->setString(QStringLiteral("k"), QStringLiteral("v")));
+    const auto permissions = QFile::permissions(path());
+    EXPECT_TRUE(permissions & QFileDevice::ReadOwner);
+    EXPECT_FALSE(permissions & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+}
+
+TEST_F(PreferencesStoreTest, FailedWriteReportsFalse)
+{
+    auto store = await(PreferencesStore::open(QDir(m_dir.path()).filePath(QStringLiteral("blocker/prefs.json"))));
+    QFile blocker(QDir(m_dir.path()).filePath(QStringLiteral("blocker")));  // a file where the folder must go
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_FALSE(await(store->setString(QStringLiteral("k"), QStringLiteral("v"))));
+    EXPECT_EQ(store->getString(QStringLiteral("k")), QStringLiteral("v"));
+}
+
+TEST_F(PreferencesStoreTest, UnreadableDocumentsAreParseErrors)
+{
+    const QByteArray cases[] = {
+        "{not json",
+        "",
+        "[1,2]",
+        R"({"k": 1.5})",
+        R"({"k": null})",
+        R"({"k": {"a": 1}})",
+        R"({"k": ["a", 2]})",
+    };
+    for (const QByteArray& bytes : cases) {
+        writeRaw(bytes);
+        EXPECT_THROW(open(), PreferencesParseError) << bytes.constData();
+    }
+}
+
+}  // namespace
