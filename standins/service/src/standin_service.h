@@ -43,6 +43,7 @@ public:
     QString caPath() const { return m_authority.caPath(); }
     QString publicKey(const QString& keyId) const { return m_signer.publicKeyBase64(keyId); }
     const ServiceOptions& options() const { return m_options; }
+    void setHeldListener(std::function<void()> listener) { m_faults.setHeldListener(std::move(listener)); }
 
 private:
     ServiceOptions m_options;

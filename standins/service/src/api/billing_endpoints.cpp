@@ -246,7 +246,8 @@ qint64 BillingEndpoints::createInvoice(qint64 userId, const QString& kind, doubl
                        "paid_date, plan_id, plan_type, coupon_code, discount, country_id, created, updated) "
                        "VALUES (?, ?, ?, ?, ?, 'EUR', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {userId, QUuid::createUuid().toString(QUuid::WithoutBraces), kind, price, amount, state, payMethod,
-         state == 2 ? now : QString(), planId, planType, coupon, discount, countryId, now, now});
+         state == 2 ? now : QStringLiteral(""), planId, planType, coupon.isNull() ? QStringLiteral("") : coupon, discount,
+         countryId, now, now});
 }
 
 ApiReply BillingEndpoints::paymentReply(const ApiRequest& request, qint64 invoiceId, const QString& uuid)
@@ -371,7 +372,7 @@ ApiReply BillingEndpoints::payPage(const ApiRequest& request)
         const qint64 invoiceId = invoice->value(QStringLiteral("id")).toLongLong();
         const qint64 userId = invoice->value(QStringLiteral("user_id")).toLongLong();
         const QString now = ServiceTime::nowText();
-        QString expireAfter;
+        QString expireAfter = QStringLiteral("");
         if (invoice->value(QStringLiteral("kind")).toString() == QLatin1String("fund")) {
             m_context.db.exec(QStringLiteral("UPDATE users SET balance = balance + ?, updated = ? WHERE id = ?"),
                               {invoice->value(QStringLiteral("amount")), now, userId});

@@ -29,6 +29,9 @@ void FaultControl::park(QHttpServerResponder&& responder)
 {
     QPointer<QTcpSocket> socket(responder.socket());
     m_parked.push_back(std::make_unique<Parked>(Parked{socket, std::move(responder)}));
+    if (m_heldListener) {
+        m_heldListener();
+    }
 }
 
 void FaultControl::clear()

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointer>
 #include <QTcpSocket>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -24,6 +25,8 @@ public:
     // Drops every rule and answers every held request with 503.
     void clear();
     int hungCount() const;
+    // Called each time a request is held (tests wait on it instead of polling).
+    void setHeldListener(std::function<void()> listener) { m_heldListener = std::move(listener); }
     QJsonArray rules() const;
 
 private:
@@ -33,6 +36,7 @@ private:
     };
     QList<FaultRule> m_rules;
     std::vector<std::unique_ptr<Parked>> m_parked;
+    std::function<void()> m_heldListener;
 };
 
 }  // namespace tavix::standin
