@@ -30,28 +30,17 @@ AccountEndpoints::AccountEndpoints(ServiceContext& context) : m_context(context)
 
 void AccountEndpoints::registerRoutes(RouteTable& routes)
 {
-    routes.add(QStringLiteral("GET"), QStringLiteral("/api/account/own"),
-               [this](const ApiRequest& r, const RouteIds&) { return own(r); });
-    routes.add(QStringLiteral("PATCH"), QStringLiteral("/api/account/{id}"),
-               [this](const ApiRequest& r, const RouteIds& ids) { return changePassword(r, ids[0]); });
-    routes.add(QStringLiteral("DELETE"), QStringLiteral("/api/user/remove"),
-               [this](const ApiRequest& r, const RouteIds&) { return remove(r); });
-    routes.add(QStringLiteral("GET"), QStringLiteral("/api/subscription/active"),
-               [this](const ApiRequest& r, const RouteIds&) { return activePlan(r); });
-    routes.add(QStringLiteral("GET"), QStringLiteral("/api/subscription/clients"),
-               [this](const ApiRequest& r, const RouteIds&) { return traffic(r); });
-    routes.add(QStringLiteral("PATCH"), QStringLiteral("/api/user_subscription/{id}"),
-               [this](const ApiRequest& r, const RouteIds& ids) { return setAutoRenewal(r, ids[0]); });
-    routes.add(QStringLiteral("GET"), QStringLiteral("/api/user/info"),
-               [this](const ApiRequest& r, const RouteIds&) { return personalInfo(r); });
-    routes.add(QStringLiteral("GET"), QStringLiteral("/api/user/sessions"),
-               [this](const ApiRequest& r, const RouteIds&) { return sessions(r); });
-    routes.add(QStringLiteral("DELETE"), QStringLiteral("/api/user/sessions/{id}"),
-               [this](const ApiRequest& r, const RouteIds& ids) { return deleteSession(r, ids[0]); });
-    routes.add(QStringLiteral("DELETE"), QStringLiteral("/api/user/sessions"),
-               [this](const ApiRequest& r, const RouteIds&) { return deleteOtherSessions(r); });
-    routes.add(QStringLiteral("GET"), QStringLiteral("/api/user/connection_history"),
-               [this](const ApiRequest& r, const RouteIds&) { return history(r); });
+    routes.add(QStringLiteral("GET"), QStringLiteral("/api/account/own"), this, &AccountEndpoints::own);
+    routes.add(QStringLiteral("PATCH"), QStringLiteral("/api/account/{id}"), this, &AccountEndpoints::changePassword);
+    routes.add(QStringLiteral("DELETE"), QStringLiteral("/api/user/remove"), this, &AccountEndpoints::remove);
+    routes.add(QStringLiteral("GET"), QStringLiteral("/api/subscription/active"), this, &AccountEndpoints::activePlan);
+    routes.add(QStringLiteral("GET"), QStringLiteral("/api/subscription/clients"), this, &AccountEndpoints::traffic);
+    routes.add(QStringLiteral("PATCH"), QStringLiteral("/api/user_subscription/{id}"), this, &AccountEndpoints::setAutoRenewal);
+    routes.add(QStringLiteral("GET"), QStringLiteral("/api/user/info"), this, &AccountEndpoints::personalInfo);
+    routes.add(QStringLiteral("GET"), QStringLiteral("/api/user/sessions"), this, &AccountEndpoints::sessions);
+    routes.add(QStringLiteral("DELETE"), QStringLiteral("/api/user/sessions/{id}"), this, &AccountEndpoints::deleteSession);
+    routes.add(QStringLiteral("DELETE"), QStringLiteral("/api/user/sessions"), this, &AccountEndpoints::deleteOtherSessions);
+    routes.add(QStringLiteral("GET"), QStringLiteral("/api/user/connection_history"), this, &AccountEndpoints::history);
 }
 
 ApiReply AccountEndpoints::own(const ApiRequest& request)

@@ -17,10 +17,8 @@ AppEndpoints::AppEndpoints(ServiceContext& context) : m_context(context) {}
 
 void AppEndpoints::registerRoutes(RouteTable& routes)
 {
-    routes.add(QStringLiteral("GET"), QStringLiteral("/api/app/config"),
-               [this](const ApiRequest& r, const RouteIds&) { return config(r); });
-    routes.add(QStringLiteral("POST"), QStringLiteral("/api/app/logs"),
-               [this](const ApiRequest& r, const RouteIds&) { return logs(r); });
+    routes.add(QStringLiteral("GET"), QStringLiteral("/api/app/config"), this, &AppEndpoints::config);
+    routes.add(QStringLiteral("POST"), QStringLiteral("/api/app/logs"), this, &AppEndpoints::logs);
 }
 
 QJsonObject AppEndpoints::configuration() const

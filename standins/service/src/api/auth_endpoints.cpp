@@ -12,18 +12,12 @@ AuthEndpoints::AuthEndpoints(ServiceContext& context) : m_context(context) {}
 
 void AuthEndpoints::registerRoutes(RouteTable& routes)
 {
-    routes.add(QStringLiteral("POST"), QStringLiteral("/api/auth/login"),
-               [this](const ApiRequest& r, const RouteIds&) { return login(r); });
-    routes.add(QStringLiteral("POST"), QStringLiteral("/api/auth/refresh"),
-               [this](const ApiRequest& r, const RouteIds&) { return refresh(r); });
-    routes.add(QStringLiteral("POST"), QStringLiteral("/api/account"),
-               [this](const ApiRequest& r, const RouteIds&) { return registerAccount(r); });
-    routes.add(QStringLiteral("POST"), QStringLiteral("/api/auth/reset_password"),
-               [this](const ApiRequest& r, const RouteIds&) { return resetPassword(r); });
-    routes.add(QStringLiteral("POST"), QStringLiteral("/api/auth/resend_verification"),
-               [this](const ApiRequest& r, const RouteIds&) { return resendVerification(r); });
-    routes.add(QStringLiteral("GET"), QStringLiteral("/api/auth/approve/{key}"),
-               [this](const ApiRequest& r, const RouteIds&) { return approve(r); });
+    routes.add(QStringLiteral("POST"), QStringLiteral("/api/auth/login"), this, &AuthEndpoints::login);
+    routes.add(QStringLiteral("POST"), QStringLiteral("/api/auth/refresh"), this, &AuthEndpoints::refresh);
+    routes.add(QStringLiteral("POST"), QStringLiteral("/api/account"), this, &AuthEndpoints::registerAccount);
+    routes.add(QStringLiteral("POST"), QStringLiteral("/api/auth/reset_password"), this, &AuthEndpoints::resetPassword);
+    routes.add(QStringLiteral("POST"), QStringLiteral("/api/auth/resend_verification"), this, &AuthEndpoints::resendVerification);
+    routes.add(QStringLiteral("GET"), QStringLiteral("/api/auth/approve/{key}"), this, &AuthEndpoints::approve);
 }
 
 ApiReply AuthEndpoints::login(const ApiRequest& request)

@@ -54,20 +54,16 @@ BillingEndpoints::BillingEndpoints(ServiceContext& context) : m_context(context)
 
 void BillingEndpoints::registerRoutes(RouteTable& routes)
 {
-    const auto add = [&](const char* method, const char* path, ApiReply (BillingEndpoints::*handler)(const ApiRequest&)) {
-        routes.add(QLatin1String(method), QLatin1String(path),
-                   [this, handler](const ApiRequest& r, const RouteIds&) { return (this->*handler)(r); });
-    };
-    add("GET", "/api/balance/own", &BillingEndpoints::balance);
-    add("GET", "/api/billing", &BillingEndpoints::invoices);
-    add("GET", "/api/subscriptions/grouped", &BillingEndpoints::groupedPlans);
-    add("GET", "/api/billing/options", &BillingEndpoints::paymentOptions);
-    add("POST", "/api/promocodes/verify", &BillingEndpoints::verifyCoupon);
-    add("POST", "/api/payment/fund_balance", &BillingEndpoints::fundBalance);
-    add("POST", "/api/billing/initiate", &BillingEndpoints::initiate);
-    add("POST", "/api/billing/use_credit", &BillingEndpoints::useCredit);
-    add("GET", "/pay/{key}", &BillingEndpoints::payPage);
-    add("GET", "/static/{key}", &BillingEndpoints::icon);
+    routes.add(QStringLiteral("GET"), QStringLiteral("/api/balance/own"), this, &BillingEndpoints::balance);
+    routes.add(QStringLiteral("GET"), QStringLiteral("/api/billing"), this, &BillingEndpoints::invoices);
+    routes.add(QStringLiteral("GET"), QStringLiteral("/api/subscriptions/grouped"), this, &BillingEndpoints::groupedPlans);
+    routes.add(QStringLiteral("GET"), QStringLiteral("/api/billing/options"), this, &BillingEndpoints::paymentOptions);
+    routes.add(QStringLiteral("POST"), QStringLiteral("/api/promocodes/verify"), this, &BillingEndpoints::verifyCoupon);
+    routes.add(QStringLiteral("POST"), QStringLiteral("/api/payment/fund_balance"), this, &BillingEndpoints::fundBalance);
+    routes.add(QStringLiteral("POST"), QStringLiteral("/api/billing/initiate"), this, &BillingEndpoints::initiate);
+    routes.add(QStringLiteral("POST"), QStringLiteral("/api/billing/use_credit"), this, &BillingEndpoints::useCredit);
+    routes.add(QStringLiteral("GET"), QStringLiteral("/pay/{key}"), this, &BillingEndpoints::payPage);
+    routes.add(QStringLiteral("GET"), QStringLiteral("/static/{key}"), this, &BillingEndpoints::icon);
 }
 
 ApiReply BillingEndpoints::balance(const ApiRequest& request)

@@ -12,10 +12,8 @@ CatalogEndpoints::CatalogEndpoints(ServiceContext& context) : m_context(context)
 
 void CatalogEndpoints::registerRoutes(RouteTable& routes)
 {
-    routes.add(QStringLiteral("GET"), QStringLiteral("/api/ping"),
-               [this](const ApiRequest& r, const RouteIds&) { return ping(r); });
-    routes.add(QStringLiteral("GET"), QStringLiteral("/endpoints.json"),
-               [this](const ApiRequest& r, const RouteIds&) { return catalog(r); });
+    routes.add(QStringLiteral("GET"), QStringLiteral("/api/ping"), this, &CatalogEndpoints::ping);
+    routes.add(QStringLiteral("GET"), QStringLiteral("/endpoints.json"), this, &CatalogEndpoints::catalog);
 }
 
 ApiReply CatalogEndpoints::ping(const ApiRequest&)

@@ -10,10 +10,8 @@ ContentEndpoints::ContentEndpoints(ServiceContext& context) : m_context(context)
 
 void ContentEndpoints::registerRoutes(RouteTable& routes)
 {
-    routes.add(QStringLiteral("GET"), QStringLiteral("/api/faq"),
-               [this](const ApiRequest& r, const RouteIds&) { return faq(r); });
-    routes.add(QStringLiteral("GET"), QStringLiteral("/api/blog/{key}"),
-               [this](const ApiRequest& r, const RouteIds&) { return page(r); });
+    routes.add(QStringLiteral("GET"), QStringLiteral("/api/faq"), this, &ContentEndpoints::faq);
+    routes.add(QStringLiteral("GET"), QStringLiteral("/api/blog/{key}"), this, &ContentEndpoints::page);
 }
 
 ApiReply ContentEndpoints::faq(const ApiRequest& request)

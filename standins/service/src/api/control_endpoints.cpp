@@ -21,26 +21,22 @@ ControlEndpoints::ControlEndpoints(ServiceContext& context, DemoSeeder& seeder) 
 
 void ControlEndpoints::registerRoutes(RouteTable& routes)
 {
-    const auto add = [&](const char* method, const char* path, ApiReply (ControlEndpoints::*handler)(const ApiRequest&)) {
-        routes.add(QLatin1String(method), QLatin1String(path),
-                   [this, handler](const ApiRequest& r, const RouteIds&) { return (this->*handler)(r); });
-    };
-    add("GET", "/control/info", &ControlEndpoints::info);
-    add("POST", "/control/reset", &ControlEndpoints::reset);
-    add("POST", "/control/users", &ControlEndpoints::addUser);
-    add("POST", "/control/token_lifetime", &ControlEndpoints::tokenLifetime);
-    add("POST", "/control/expire_tokens", &ControlEndpoints::expireTokens);
-    add("POST", "/control/revoke_tokens", &ControlEndpoints::revokeTokens);
-    add("POST", "/control/faults", &ControlEndpoints::addFault);
-    add("GET", "/control/faults", &ControlEndpoints::faults);
-    add("DELETE", "/control/faults", &ControlEndpoints::clearFaults);
-    add("GET", "/control/requests", &ControlEndpoints::requests);
-    add("DELETE", "/control/requests", &ControlEndpoints::clearRequests);
-    add("GET", "/control/client_logs", &ControlEndpoints::clientLogs);
-    add("GET", "/control/mails", &ControlEndpoints::mails);
-    add("POST", "/control/app_config", &ControlEndpoints::setAppConfig);
-    add("POST", "/control/catalog", &ControlEndpoints::setCatalog);
-    add("POST", "/control/support_reply", &ControlEndpoints::supportReply);
+    routes.add(QStringLiteral("GET"), QStringLiteral("/control/info"), this, &ControlEndpoints::info);
+    routes.add(QStringLiteral("POST"), QStringLiteral("/control/reset"), this, &ControlEndpoints::reset);
+    routes.add(QStringLiteral("POST"), QStringLiteral("/control/users"), this, &ControlEndpoints::addUser);
+    routes.add(QStringLiteral("POST"), QStringLiteral("/control/token_lifetime"), this, &ControlEndpoints::tokenLifetime);
+    routes.add(QStringLiteral("POST"), QStringLiteral("/control/expire_tokens"), this, &ControlEndpoints::expireTokens);
+    routes.add(QStringLiteral("POST"), QStringLiteral("/control/revoke_tokens"), this, &ControlEndpoints::revokeTokens);
+    routes.add(QStringLiteral("POST"), QStringLiteral("/control/faults"), this, &ControlEndpoints::addFault);
+    routes.add(QStringLiteral("GET"), QStringLiteral("/control/faults"), this, &ControlEndpoints::faults);
+    routes.add(QStringLiteral("DELETE"), QStringLiteral("/control/faults"), this, &ControlEndpoints::clearFaults);
+    routes.add(QStringLiteral("GET"), QStringLiteral("/control/requests"), this, &ControlEndpoints::requests);
+    routes.add(QStringLiteral("DELETE"), QStringLiteral("/control/requests"), this, &ControlEndpoints::clearRequests);
+    routes.add(QStringLiteral("GET"), QStringLiteral("/control/client_logs"), this, &ControlEndpoints::clientLogs);
+    routes.add(QStringLiteral("GET"), QStringLiteral("/control/mails"), this, &ControlEndpoints::mails);
+    routes.add(QStringLiteral("POST"), QStringLiteral("/control/app_config"), this, &ControlEndpoints::setAppConfig);
+    routes.add(QStringLiteral("POST"), QStringLiteral("/control/catalog"), this, &ControlEndpoints::setCatalog);
+    routes.add(QStringLiteral("POST"), QStringLiteral("/control/support_reply"), this, &ControlEndpoints::supportReply);
 }
 
 ApiReply ControlEndpoints::info(const ApiRequest&)

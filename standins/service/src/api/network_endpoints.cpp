@@ -34,24 +34,15 @@ NetworkEndpoints::NetworkEndpoints(ServiceContext& context) : m_context(context)
 
 void NetworkEndpoints::registerRoutes(RouteTable& routes)
 {
-    routes.add(QStringLiteral("GET"), QStringLiteral("/api/network_node"),
-               [this](const ApiRequest& r, const RouteIds&) { return servers(r); });
-    routes.add(QStringLiteral("GET"), QStringLiteral("/api/nation"),
-               [this](const ApiRequest& r, const RouteIds&) { return countries(r); });
-    routes.add(QStringLiteral("POST"), QStringLiteral("/api/network/start"),
-               [this](const ApiRequest& r, const RouteIds&) { return start(r); });
-    routes.add(QStringLiteral("POST"), QStringLiteral("/api/network/stop"),
-               [this](const ApiRequest& r, const RouteIds&) { return stop(r); });
-    routes.add(QStringLiteral("GET"), QStringLiteral("/api/system/status"),
-               [this](const ApiRequest& r, const RouteIds&) { return status(r); });
-    routes.add(QStringLiteral("POST"), QStringLiteral("/api/network/test_speed"),
-               [this](const ApiRequest& r, const RouteIds&) { return speedTest(r); });
-    routes.add(QStringLiteral("POST"), QStringLiteral("/api/favorites/servers"),
-               [this](const ApiRequest& r, const RouteIds&) { return addFavourite(r); });
-    routes.add(QStringLiteral("DELETE"), QStringLiteral("/api/favorites/servers/{id}"),
-               [this](const ApiRequest& r, const RouteIds& ids) { return removeFavourite(r, ids[0]); });
-    routes.add(QStringLiteral("GET"), QStringLiteral("/sub/{key}"),
-               [this](const ApiRequest& r, const RouteIds&) { return subscription(r); });
+    routes.add(QStringLiteral("GET"), QStringLiteral("/api/network_node"), this, &NetworkEndpoints::servers);
+    routes.add(QStringLiteral("GET"), QStringLiteral("/api/nation"), this, &NetworkEndpoints::countries);
+    routes.add(QStringLiteral("POST"), QStringLiteral("/api/network/start"), this, &NetworkEndpoints::start);
+    routes.add(QStringLiteral("POST"), QStringLiteral("/api/network/stop"), this, &NetworkEndpoints::stop);
+    routes.add(QStringLiteral("GET"), QStringLiteral("/api/system/status"), this, &NetworkEndpoints::status);
+    routes.add(QStringLiteral("POST"), QStringLiteral("/api/network/test_speed"), this, &NetworkEndpoints::speedTest);
+    routes.add(QStringLiteral("POST"), QStringLiteral("/api/favorites/servers"), this, &NetworkEndpoints::addFavourite);
+    routes.add(QStringLiteral("DELETE"), QStringLiteral("/api/favorites/servers/{id}"), this, &NetworkEndpoints::removeFavourite);
+    routes.add(QStringLiteral("GET"), QStringLiteral("/sub/{key}"), this, &NetworkEndpoints::subscription);
 }
 
 QJsonObject NetworkEndpoints::countryJson(const QVariantMap& row)

@@ -40,22 +40,14 @@ SupportEndpoints::SupportEndpoints(ServiceContext& context) : m_context(context)
 
 void SupportEndpoints::registerRoutes(RouteTable& routes)
 {
-    routes.add(QStringLiteral("GET"), QStringLiteral("/api/support"),
-               [this](const ApiRequest& r, const RouteIds&) { return tickets(r); });
-    routes.add(QStringLiteral("GET"), QStringLiteral("/api/support/{id}"),
-               [this](const ApiRequest& r, const RouteIds& ids) { return ticket(r, ids[0]); });
-    routes.add(QStringLiteral("POST"), QStringLiteral("/api/support"),
-               [this](const ApiRequest& r, const RouteIds&) { return createTicket(r); });
-    routes.add(QStringLiteral("GET"), QStringLiteral("/api/support_message"),
-               [this](const ApiRequest& r, const RouteIds&) { return messages(r); });
-    routes.add(QStringLiteral("POST"), QStringLiteral("/api/support_message"),
-               [this](const ApiRequest& r, const RouteIds&) { return createMessage(r); });
-    routes.add(QStringLiteral("GET"), QStringLiteral("/api/promo"),
-               [this](const ApiRequest& r, const RouteIds&) { return coupons(r); });
-    routes.add(QStringLiteral("POST"), QStringLiteral("/api/promo"),
-               [this](const ApiRequest& r, const RouteIds&) { return createCoupon(r); });
-    routes.add(QStringLiteral("GET"), QStringLiteral("/api/lookup/invite"),
-               [this](const ApiRequest& r, const RouteIds&) { return invited(r); });
+    routes.add(QStringLiteral("GET"), QStringLiteral("/api/support"), this, &SupportEndpoints::tickets);
+    routes.add(QStringLiteral("GET"), QStringLiteral("/api/support/{id}"), this, &SupportEndpoints::ticket);
+    routes.add(QStringLiteral("POST"), QStringLiteral("/api/support"), this, &SupportEndpoints::createTicket);
+    routes.add(QStringLiteral("GET"), QStringLiteral("/api/support_message"), this, &SupportEndpoints::messages);
+    routes.add(QStringLiteral("POST"), QStringLiteral("/api/support_message"), this, &SupportEndpoints::createMessage);
+    routes.add(QStringLiteral("GET"), QStringLiteral("/api/promo"), this, &SupportEndpoints::coupons);
+    routes.add(QStringLiteral("POST"), QStringLiteral("/api/promo"), this, &SupportEndpoints::createCoupon);
+    routes.add(QStringLiteral("GET"), QStringLiteral("/api/lookup/invite"), this, &SupportEndpoints::invited);
 }
 
 ApiReply SupportEndpoints::tickets(const ApiRequest& request)

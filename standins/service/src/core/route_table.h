@@ -19,6 +19,20 @@ using RouteHandler = std::function<ApiReply(const ApiRequest&, const RouteIds&)>
 class RouteTable {
 public:
     void add(const QString& method, const QString& pattern, RouteHandler handler);
+
+    // A member of an endpoint area as the handler; the second form takes the route's one id.
+    template <typename Area>
+    void add(const QString& method, const QString& pattern, Area* area, ApiReply (Area::*handler)(const ApiRequest&))
+    {
+        add(method, pattern, [area, handler](const ApiRequest& r, const RouteIds&) { return (area->*handler)(r); });
+    }
+    template <typename Area>
+    void add(const QString& method, const QString& pattern, Area* area,
+             ApiReply (Area::*handler)(const ApiRequest&, qint64))
+    {
+        add(method, pattern,
+            [area, handler](const ApiRequest& r, const RouteIds& ids) { return (area->*handler)(r, ids.value(0)); });
+    }
     // None when no pattern matches the path; a 405 reply when only the method differs.
     std::optional<ApiReply> dispatch(const ApiRequest& request) const;
 
