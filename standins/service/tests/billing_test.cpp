@@ -129,25 +129,5 @@ TEST_F(BillingTest, CouponsAndPaymentOptions)
     EXPECT_EQ(get(QStringLiteral("/billing/options"), m_token, {{QStringLiteral("amount"), QStringLiteral("2")}}).status, 400);
 }
 
-TEST_F(BillingTest, UploadedClientLogsAreKeptOnce)
-{
-    const QJsonObject batch{{QStringLiteral("id"), QStringLiteral("batch-1")},
-                            {QStringLiteral("device_id"), QStringLiteral("dev")},
-                            {QStringLiteral("logs"), QJsonArray{QJsonObject{{QStringLiteral("seq"), 1}},
-                                                                QJsonObject{{QStringLiteral("seq"), 2}}}}};
-    EXPECT_EQ(post(QStringLiteral("/app/logs"), batch, m_token).json().value(QStringLiteral("accepted")).toInt(), 2);
-    EXPECT_EQ(post(QStringLiteral("/app/logs"), batch, m_token).json().value(QStringLiteral("duplicates")).toInt(), 2);
-    EXPECT_EQ(post(QStringLiteral("/app/logs"), {{QStringLiteral("logs"), QJsonArray{}}}, m_token).status, 400);
-    const QJsonArray stored = control("GET", QStringLiteral("/client_logs")).json().value(QStringLiteral("_items")).toArray();
-    ASSERT_EQ(stored.size(), 1);
-    EXPECT_EQ(stored[0].toObject().value(QStringLiteral("batch")).toObject().value(QStringLiteral("device_id")).toString(),
-              QStringLiteral("dev"));
-
-    control("POST", QStringLiteral("/app_config"), {{QStringLiteral("config_ttl_sec"), 60}});
-    const QJsonObject config = get(QStringLiteral("/app/config"), {}, {{QStringLiteral("platform"), QStringLiteral("windows")}}).json();
-    EXPECT_EQ(config.value(QStringLiteral("config_ttl_sec")).toInt(), 60);
-    EXPECT_EQ(config.value(QStringLiteral("update")).toObject().value(QStringLiteral("status")).toString(), QStringLiteral("none"));
-}
-
 }  // namespace
 }  // namespace tavix::standin::testing

@@ -61,15 +61,15 @@ QJsonObject AppEndpoints::configuration() const
     return config;
 }
 
-ApiReply AppEndpoints::config(const ApiRequest& request)
+ApiReply AppEndpoints::config(const ApiRequest&)
 {
-    m_context.tokens.optionalAuth(request);
+    // The same for everyone; a stale token is no refusal, as the configuration client cannot refresh one.
     return ApiReply::json(configuration());
 }
 
 ApiReply AppEndpoints::logs(const ApiRequest& request)
 {
-    const std::optional<AuthContext> auth = m_context.tokens.optionalAuth(request);
+    const std::optional<AuthContext> auth = m_context.tokens.lenientAuth(request);
     if (request.body.size() > maxBatchBytes) {
         throw ApiError(413, QStringLiteral("error.payload_too_large"));
     }

@@ -74,6 +74,15 @@ std::optional<AuthContext> TokenStore::optionalAuth(const ApiRequest& request)
     return context;
 }
 
+std::optional<AuthContext> TokenStore::lenientAuth(const ApiRequest& request)
+{
+    try {
+        return optionalAuth(request);
+    } catch (const ApiError&) {
+        return std::nullopt;
+    }
+}
+
 QString TokenStore::refresh(const QString& oldToken)
 {
     return m_db.transaction([&] {

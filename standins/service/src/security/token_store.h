@@ -25,6 +25,8 @@ public:
     AuthContext authenticate(const ApiRequest& request);
     // None without an Authorization header; a header with a bad or expired token is a 401.
     std::optional<AuthContext> optionalAuth(const ApiRequest& request);
+    // None for a missing, bad or expired token: for calls whose client cannot refresh a token.
+    std::optional<AuthContext> lenientAuth(const ApiRequest& request);
     // A new access token for `oldToken`; throws ApiError 401 when it cannot be refreshed.
     QString refresh(const QString& oldToken);
 
