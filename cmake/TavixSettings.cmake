@@ -13,3 +13,7 @@ set(TAVIX_CATALOG_MIRROR_SECONDARY "https://cdn.jsdelivr.net/gh/tavixvpn/endpoin
     CACHE STRING "Built-in catalog mirror: the same file through a content-delivery network")
 set(TAVIX_PANEL_ORIGIN "https://my.tavixvpn.com" CACHE STRING "Built-in web-panel origin")
 set(TAVIX_SUPPORT_BOT_URL "https://t.me/tavixvpn_support_bot" CACHE STRING "Built-in support chat-bot link")
+
+# Stand-in service (tests and the local demo only).
+set(TAVIX_STANDIN_DEMO_USERNAME "demo@tavix.test" CACHE STRING "Demo account of the stand-in service (local demo and tests only)")
+set(TAVIX_STANDIN_DEMO_PASSWORD "demo-pass-2026" CACHE STRING "Password of the stand-in service's demo account")
