@@ -1,0 +1,166 @@
+// The API clients' chains and time-outs in both flavors, and the data package's registration.
+#include "data/src/dev/dev_config.h"
+#include "data/src/di/service_registration.h"
+#include "data/src/repositories/source/preference/app_preference.h"
+#include "data/src/repositories/source/refresh_token_repository_impl.h"
+#include "data/src/repositories/source/remote/client/app_config_server_api_client.h"
+#include "data/src/repositories/source/remote/client/auth_app_server_api_client.h"
+#include "data/src/repositories/source/remote/client/base/api_bases.h"
+#include "data/src/repositories/source/remote/client/catalog_app_server_api_client.h"
+#include "data/src/repositories/source/remote/client/endpoint_server_api_client.h"
+#include "data/src/repositories/source/remote/client/general_app_server_api_client.h"
+#include "data/src/repositories/source/remote/client/main_app_server_api_client.h"
+#include "data/src/repositories/source/remote/client/refresh_token_app_server_api_client.h"
+#include "data/src/repositories/source/remote/client/user_app_server_api_client.h"
+#include "data/src/repositories/source/remote/client/vpn_app_server_api_client.h"
+#include "data/src/repositories/source/remote/middleware/access_token_interceptor.h"
+#include "data/src/repositories/source/remote/middleware/connectivity_interceptor.h"
+#include "data/src/repositories/source/remote/middleware/update_token_interceptor.h"
+#include "data/src/repositories/source/remote/middleware/vpn_http_diagnostic_interceptor.h"
+#include "data/testing/await_rethrowing.h"
+#include "data/testing/scoped_http_environment.h"
+#include "data/testing/temp_preferences.h"
+
+#include "domain/src/events/http_diagnostic_sink.h"
+#include "shared/testing/support/qt_printers.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using namespace tavix;
+using namespace tavix::testing;
+
+namespace {
+
+class FakeFailover final : public ApiFailoverProvider {
+public:
+    class Marker final : public Interceptor {
+    public:
+        QString name() const override { return QStringLiteral("ApiFailoverInterceptor"); }
+    };
+    bool on = true;
+    bool enabled() const override { return on; }
+    std::shared_ptr<Interceptor> createInterceptor(std::shared_ptr<HttpClient>, std::shared_ptr<DevConfig>) override
+    {
+        return std::make_shared<Marker>();
+    }
+};
+
+class NullSink final : public HttpDiagnosticSink {
+public:
+    void record(qint64, const std::optional<QString>&, const QString&, std::optional<int>) override {}
+};
+
+struct Clients {
+    ScriptedHttp http;
+    TempPreferences preferences;
+    std::shared_ptr<FakeFailover> failover = std::make_shared<FakeFailover>();
+    std::shared_ptr<RefreshTokenRepository> repository;
+
+    std::shared_ptr<AccessTokenInterceptor> access() { return std::make_shared<AccessTokenInterceptor>(preferences.prefs); }
+    std::shared_ptr<UpdateTokenInterceptor> update() { return std::make_shared<UpdateTokenInterceptor>(preferences.prefs, repository); }
+    std::shared_ptr<VpnHttpDiagnosticInterceptor> diagnostic()
+    {
+        return std::make_shared<VpnHttpDiagnosticInterceptor>(std::make_shared<NullSink>(), http.timers);
+    }
+
+    // The chain of every client in one flavor, by class name.
+    QMap<QString, QStringList> chains(Flavor flavor)
+    {
+        const auto devConfig = std::make_shared<DevConfig>(preferences.prefs, flavor);
+        QMap<QString, QStringList> result;
+        result["Auth"] = AuthAppServerApiClient(failover, devConfig, access(), update(), flavor).chain();
+        result["User"] = UserAppServerApiClient(failover, devConfig, access(), update(), flavor).chain();
+        result["Main"] = MainAppServerApiClient(failover, devConfig, access(), update(), flavor).chain();
+        result["Catalog"] = CatalogAppServerApiClient(failover, devConfig, access(), update(), flavor).chain();
+        result["General"] = GeneralAppServerApiClient(failover, devConfig, access(), update(), flavor).chain();
+        result["VPN"] = VPNAppServerApiClient(failover, devConfig, access(), update(), diagnostic(), flavor).chain();
+        result["RefreshToken"] = RefreshTokenAppServerApiClient(failover, devConfig, flavor).chain();
+        result["AppConfig"] = AppConfigServerApiClient(access(), failover, devConfig, flavor).chain();
+        result["Endpoint"] = EndpointServerApiClient(flavor).chain();
+        return result;
+    }
+};
+
+const QString failoverName = QStringLiteral("ApiFailoverInterceptor");
+const QString dev = QStringLiteral("DevBaseUrlInterceptor");
+const QString access = QStringLiteral("AccessTokenInterceptor");
+const QString update = QStringLiteral("UpdateTokenInterceptor");
+const QString vpn = QStringLiteral("VpnHttpDiagnosticInterceptor");
+const QString pretty = QStringLiteral("PrettyLogInterceptor");
+
+TEST(ApiClients, ProductionChains)
+{
+    Clients clients;
+    const auto chains = clients.chains(Flavor::production);
+    for (const char* area : {"Auth", "User", "Main", "Catalog", "General"}) {
+        EXPECT_EQ(chains[area], (QStringList{failoverName, dev, access, update})) << area;
+    }
+    EXPECT_EQ(chains["VPN"], (QStringList{failoverName, dev, access, vpn, update}));
+    EXPECT_EQ(chains["RefreshToken"], (QStringList{failoverName, dev}));
+    EXPECT_EQ(chains["AppConfig"], (QStringList{failoverName, dev, access}));
+    EXPECT_TRUE(chains["Endpoint"].isEmpty());
+
+    clients.failover->on = false;
+    EXPECT_EQ(clients.chains(Flavor::production)["User"], (QStringList{dev, access, update})) << "failover off when built";
+}
+
+TEST(ApiClients, DevelopChainsEndWithThePrettyLogAndHaveNoFailover)
+{
+    Clients clients;
+    const auto chains = clients.chains(Flavor::develop);
+    for (const char* area : {"Auth", "User", "Main", "Catalog", "General"}) {
+        EXPECT_EQ(chains[area], (QStringList{dev, access, update, pretty})) << area;
+    }
+    EXPECT_EQ(chains["VPN"], (QStringList{dev, access, vpn, update, pretty}));
+    EXPECT_EQ(chains["RefreshToken"], (QStringList{dev, pretty}));
+    EXPECT_EQ(chains["AppConfig"], (QStringList{dev, access, pretty}));
+    EXPECT_TRUE(chains["Endpoint"].isEmpty());
+}
+
+TEST(ApiClients, BasesAndTimeouts)
+{
+    Clients clients;
+    const AppConfigServerApiClient appConfig(clients.access(), nullptr, nullptr, Flavor::production);
+    EXPECT_EQ(appConfig.connectTimeout(), 5s);
+    EXPECT_EQ(appConfig.receiveTimeout(), 5s);
+    EXPECT_EQ(appConfig.baseUrl(), ApiBases::production());
+    const UserAppServerApiClient user(nullptr, nullptr, clients.access(), clients.update(), Flavor::develop);
+    EXPECT_EQ(user.receiveTimeout(), 90s);
+    EXPECT_EQ(user.baseUrl(), ApiBases::develop());
+    EXPECT_EQ(EndpointServerApiClient().baseUrl(), QString());
+    EXPECT_EQ(QUrl(ApiBases::production()).path(), QStringLiteral("/api"));
+    EXPECT_EQ(QUrl(ApiBases::develop()).path(), QStringLiteral("/api"));
+}
+
+TEST(ServiceRegistrationTest, LifetimesAndWhatIsBuilt)
+{
+    QTemporaryDir dir;
+    ServiceLocator locator;
+    awaitRethrowing(ServiceRegistration::init(locator, ServiceModule(dir.path())));
+    locator.registerSingleton<HttpDiagnosticSink>(std::make_shared<NullSink>());
+
+    EXPECT_EQ(locator.get<UserAppServerApiClient>(), locator.get<UserAppServerApiClient>());
+    EXPECT_NE(locator.get<UpdateTokenInterceptor>(), locator.get<UpdateTokenInterceptor>());
+    EXPECT_NE(locator.get<ConnectivityInterceptor>(), locator.get<ConnectivityInterceptor>());
+    EXPECT_EQ(locator.get<AppPreferences>(), locator.get<AppPreferences>());
+    EXPECT_EQ(locator.get<AppPreferences>()->sharedStore(), locator.get<PreferencesStore>());
+    EXPECT_NE(dynamic_cast<RefreshTokenRepositoryImpl*>(locator.get<RefreshTokenRepository>().get()), nullptr);
+    EXPECT_EQ(locator.get<VPNAppServerApiClient>()->chain(),
+              (QStringList{dev, access, vpn, update}) + (kAppFlavor() == Flavor::develop ? QStringList{pretty} : QStringList{}));
+    HttpClientBuilder::resetEnvironment();
+}
+
+TEST(ServiceRegistrationTest, AStoreThatCannotBeOpenedFailsTheRegistration)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(ServiceModule::preferencesFileName));  // unreadable as a file
+    ServiceLocator locator;
+    EXPECT_ANY_THROW(awaitRethrowing(ServiceRegistration::init(locator, ServiceModule(dir.path()))));
+    EXPECT_FALSE(locator.isRegistered<UserAppServerApiClient>());
+}
+
+}  // namespace
