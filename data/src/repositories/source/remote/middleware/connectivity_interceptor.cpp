@@ -1,27 +1,31 @@
 #include "data/src/repositories/source/remote/middleware/connectivity_interceptor.h"
 
-#include "data/src/repositories/source/remote/middleware/connectivity_checker.h"
-
 #include "shared/errors/remote_exception.h"
 #include "shared/log/log.h"
 
 namespace tavix {
 
-bool ConnectivityInterceptor::_hasNetwork(const QStringList& results)
+namespace {
+
+std::shared_ptr<ConnectivityChecker> processChecker()
 {
-    for (const QString& kind : results) {
-        if (kind != QLatin1String("none")) {
-            return true;
-        }
-    }
-    return false;
+    static const std::shared_ptr<ConnectivityChecker> checker = std::make_shared<QtConnectivityChecker>();
+    return checker;
+}
+
+}  // namespace
+
+ConnectivityInterceptor::ConnectivityInterceptor(std::shared_ptr<ConnectivityChecker> checker)
+    : m_checker(checker ? std::move(checker) : processChecker())
+{
 }
 
 QCoro::Task<InterceptorAction> ConnectivityInterceptor::onRequest(RequestOptions& options)
 {
-    std::optional<QStringList> kinds;
+    std::optional<QList<ConnectivityKind>> kinds;
     try {
-        kinds = co_await ConnectivityChecker::shared()->checkConnectivity();
+        QList<ConnectivityKind> reported = co_await m_checker->checkConnectivity();
+        kinds.emplace(std::move(reported));
     } catch (const std::exception& e) {
         Log::e(QStringLiteral("Connectivity check failed, allowing request"), QStringLiteral("ConnectivityInterceptor"),
                QString::fromUtf8(e.what()), StackTrace::current());
