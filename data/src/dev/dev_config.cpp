@@ -17,17 +17,17 @@ DevConfig::DevConfig(std::shared_ptr<AppPreferences> preferences, Flavor flavor)
 
 QString DevConfig::baseUrlOverride() const
 {
-    return m_preferences->fetchSpParam(overrideUrlKey);
+    return m_preferences->fetchSpParam(AppPreferences::devOverrideUrlKey);
 }
 
 QString DevConfig::portOverride() const
 {
-    return m_preferences->fetchSpParam(overridePortKey);
+    return m_preferences->fetchSpParam(AppPreferences::devOverridePortKey);
 }
 
 bool DevConfig::logsEnabled() const
 {
-    return m_preferences->getBoolParam(logsEnabledKey);
+    return m_preferences->getBoolParam(AppPreferences::devLogsEnabledKey);
 }
 
 QString DevConfig::flavorBase() const
@@ -100,7 +100,7 @@ QCoro::Task<> DevConfig::init()
         co_return;
     }
     if (baseUrlOverride() == ApiBases::production() && portOverride().isEmpty()) {
-        const bool written = co_await m_preferences->saveSpParam(overrideUrlKey, QString());
+        const bool written = co_await m_preferences->saveSpParam(AppPreferences::devOverrideUrlKey, QString());
         if (!written) {
             co_return;  // tried again at the next start
         }
@@ -110,18 +110,18 @@ QCoro::Task<> DevConfig::init()
 
 QCoro::Task<> DevConfig::setLogsEnabled(bool enabled)
 {
-    co_await m_preferences->saveBoolParam(logsEnabledKey, enabled);
+    co_await m_preferences->saveBoolParam(AppPreferences::devLogsEnabledKey, enabled);
     Log::setEnabled(enabled);
 }
 
 QCoro::Task<> DevConfig::setBaseUrl(QString url)
 {
-    co_await m_preferences->saveSpParam(overrideUrlKey, url);
+    co_await m_preferences->saveSpParam(AppPreferences::devOverrideUrlKey, url);
 }
 
 QCoro::Task<> DevConfig::setPort(QString port)
 {
-    co_await m_preferences->saveSpParam(overridePortKey, port);
+    co_await m_preferences->saveSpParam(AppPreferences::devOverridePortKey, port);
 }
 
 QCoro::Task<QString> DevConfig::switchToOppositeServer()

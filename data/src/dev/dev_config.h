@@ -16,9 +16,7 @@ class AppPreferences;
 // value alone cannot send the bearer token in the clear to another host.
 class DevConfig {
 public:
-    static inline const QString overrideUrlKey = QStringLiteral("dev_override_url");
-    static inline const QString overridePortKey = QStringLiteral("dev_override_port");
-    static inline const QString logsEnabledKey = QStringLiteral("dev_logs_enabled");
+    // The override entries are AppPreferences' own keys; this one belongs to the clean-up.
     static inline const QString migratedKey = QStringLiteral("dev_prod_override_migrated");
 
     explicit DevConfig(std::shared_ptr<AppPreferences> preferences, Flavor flavor = kAppFlavor());
