@@ -6,6 +6,7 @@
 #include "data/src/repositories/source/remote/client/user_app_server_api_client.h"
 #include "data/src/repositories/source/remote/client/vpn_app_server_api_client.h"
 #include "data/src/repositories/source/remote/middleware/access_token_interceptor.h"
+#include "data/src/repositories/source/remote/middleware/connectivity_interceptor.h"
 #include "data/src/repositories/source/remote/middleware/pretty_log_interceptor.h"
 #include "data/src/repositories/source/remote/middleware/update_token_interceptor.h"
 #include "data/src/repositories/source/remote/middleware/vpn_http_diagnostic_interceptor.h"
@@ -18,6 +19,7 @@
 #include "domain/src/events/http_diagnostic_sink.h"
 #include "shared/log/log.h"
 #include "shared/log/log_buffer.h"
+#include "shared/testing/support/fake_connectivity_checker.h"
 #include "shared/testing/support/qt_printers.h"
 
 #include <QJsonObject>
@@ -187,6 +189,41 @@ TEST(PrettyLog, PrettyIndentsByTwo)
     EXPECT_EQ(PrettyLogInterceptor::_pretty(QJsonValue(QStringLiteral("{\"a\":[1]}"))), QStringLiteral("{\n  \"a\": [\n    1\n  ]\n}"));
     EXPECT_EQ(PrettyLogInterceptor::_pretty(QJsonValue(QStringLiteral("plain text"))), QStringLiteral("plain text"));
     EXPECT_EQ(PrettyLogInterceptor::_pretty(QJsonValue(7)), QStringLiteral("7"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ConnectivityGuard, OfflineIsNoInternetWithoutNetworkAndAFailedCheckLetsTheRequestGo)
+{
+    ScriptedHttp http;
+    auto checker = std::make_shared<tavix::testing::FakeConnectivityChecker>();
+    RestApiClient client({.baseUrl = QStringLiteral("https://api.test"),
+                          .interceptors = {std::make_shared<ConnectivityInterceptor>(checker)},
+                          .useAppConfiguration = false});
+    const auto run = [&]() {
+        Started<QJsonValue> call(client.request<QJsonValue>(RestMethod::get, QStringLiteral("/x")));
+        http.timers.flush();
+        return call;
+    };
+
+    checker->kinds = {ConnectivityKind::none};
+    auto offline = run();
+    ASSERT_TRUE(offline.failed());
+    try {
+        offline.rethrow();
+    } catch (const RemoteException& e) {
+        EXPECT_EQ(e.kind(), RemoteExceptionKind::noInternet);
+    }
+    checker->kinds = {};
+    EXPECT_TRUE(run().failed()) << "an empty report is offline too";
+    EXPECT_TRUE(http.transport->requests().isEmpty());
+
+    checker->throws = true;
+    auto allowed = run();
+    EXPECT_TRUE(allowed.done() && !allowed.failed());
+    EXPECT_EQ(http.transport->requests().size(), 1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "data/src/repositories/source/remote/client/base/qt_http_transport.h"
 
 #include "data/src/repositories/source/remote/client/base/json_text.h"
+#include "data/src/repositories/source/remote/client/base/secret_masker.h"
 #include "data/src/repositories/source/remote/client/base/transport_error.h"
 
 #include <QFile>
@@ -100,7 +101,8 @@ private:
             result.finalUrl = reply->url();
             outcome = std::move(result);
         } else {
-            outcome = failureOf(reply->error(), reply->errorString(), m_certificateErrors);
+            // Qt's error text may quote the address; secrets in its query stay out of messages.
+            outcome = failureOf(reply->error(), SecretMasker::maskUrl(reply->errorString()), m_certificateErrors);
         }
         QObject::disconnect(reply, nullptr, nullptr, nullptr);
         reply->deleteLater();
