@@ -43,6 +43,11 @@ struct FailureCase {
     bool reportErrorsToTracker = true;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 ScriptedReply rawJson(int status, const char* body)
 {
     return ScriptedReply::raw(status, body);

@@ -199,6 +199,11 @@ struct TimeoutCase {
     std::optional<HttpClientErrorType> type;  // none: succeeds
 };
 
+void PrintTo(const TimeoutCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 ScriptedReply sentThenHangs(std::chrono::milliseconds connect)
 {
     ScriptedReply reply;
