@@ -13,3 +13,7 @@ set(TAVIX_CATALOG_MIRROR_SECONDARY "https://cdn.jsdelivr.net/gh/tavixvpn/endpoin
     CACHE STRING "Built-in catalog mirror: the same file through a content-delivery network")
 set(TAVIX_PANEL_ORIGIN "https://my.tavixvpn.com" CACHE STRING "Built-in web-panel origin")
 set(TAVIX_SUPPORT_BOT_URL "https://t.me/tavixvpn_support_bot" CACHE STRING "Built-in support chat-bot link")
+
+# API bases of the REST clients: the web panel's HTTPS origin and "/api"; the develop base differs in host only.
+set(TAVIX_PROD_API_BASE "${TAVIX_PANEL_ORIGIN}/api" CACHE STRING "Production API base")
+set(TAVIX_DEV_API_BASE "https://dev.my.tavixvpn.com/api" CACHE STRING "Develop API base")

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace tavix {
+
+// The service's API bases (build settings): production and develop, which differ in host only.
+class ApiBases {
+public:
+    static QString production();
+    static QString develop();
+    // The base of the build's flavor.
+    static QString ofFlavor();
+};
+
+}  // namespace tavix

@@ -1,0 +1,60 @@
+#include "data/src/repositories/source/remote/client/base/http_client_builder.h"
+
+#include "data/src/repositories/source/remote/client/base/qt_http_transport.h"
+
+namespace tavix {
+
+namespace {
+
+struct Environment {
+    std::shared_ptr<HttpTransport> transport;
+    TimerService* timers = nullptr;
+};
+
+Environment& environment()
+{
+    static Environment current;
+    return current;
+}
+
+std::shared_ptr<HttpTransport> defaultTransport()
+{
+    static std::shared_ptr<HttpTransport> transport =
+        std::make_shared<QtHttpTransport>(QtHttpTransport::extraCaCertificatesFromSetting());
+    return transport;
+}
+
+TimerService& defaultTimers()
+{
+    static QtTimerService timers;
+    return timers;
+}
+
+}  // namespace
+
+std::shared_ptr<HttpClient> HttpClientBuilder::createClient(const HttpBaseOptions& options)
+{
+    HttpBaseOptions base;
+    base.baseUrl = options.baseUrl;
+    base.connectTimeout = options.connectTimeout.value_or(defaultTimeout);
+    base.receiveTimeout = options.receiveTimeout.value_or(defaultTimeout);
+    const Environment& env = environment();
+    return std::make_shared<HttpClient>(base, env.transport ? env.transport : defaultTransport(), timers());
+}
+
+void HttpClientBuilder::setEnvironment(std::shared_ptr<HttpTransport> transport, TimerService* timers)
+{
+    environment() = Environment{std::move(transport), timers};
+}
+
+TimerService& HttpClientBuilder::timers()
+{
+    return environment().timers ? *environment().timers : defaultTimers();
+}
+
+void HttpClientBuilder::resetEnvironment()
+{
+    environment() = Environment{};
+}
+
+}  // namespace tavix

@@ -1,0 +1,162 @@
+#include "data/src/repositories/source/remote/client/base/qt_http_transport.h"
+
+#include "data/src/repositories/source/remote/client/base/json_text.h"
+#include "data/src/repositories/source/remote/client/base/transport_error.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QSslError>
+
+namespace tavix {
+
+namespace {
+
+TransportFailure failureOf(QNetworkReply::NetworkError error, const QString& message, bool certificateErrors)
+{
+    using E = QNetworkReply::NetworkError;
+    const auto unknown = [&message](TransportError::Kind kind) {
+        return TransportFailure{HttpClientErrorType::unknown, std::make_exception_ptr(TransportError(kind, message)), message};
+    };
+    switch (error) {
+    case E::SslHandshakeFailedError:
+        if (certificateErrors) {
+            return TransportFailure{HttpClientErrorType::badCertificate, {}, message};
+        }
+        return unknown(TransportError::Kind::tls);
+    case E::OperationCanceledError:
+        return TransportFailure{HttpClientErrorType::cancel, {}, message};
+    case E::ProtocolUnknownError:
+    case E::ProtocolInvalidOperationError:
+    case E::ProtocolFailure:
+    case E::UnknownContentError:
+        return unknown(TransportError::Kind::httpProtocol);
+    case E::ConnectionRefusedError:
+    case E::RemoteHostClosedError:
+    case E::HostNotFoundError:
+    case E::TimeoutError:
+    case E::TemporaryNetworkFailureError:
+    case E::NetworkSessionFailedError:
+    case E::UnknownNetworkError:
+    case E::ProxyConnectionRefusedError:
+    case E::ProxyConnectionClosedError:
+    case E::ProxyNotFoundError:
+    case E::ProxyTimeoutError:
+    case E::UnknownProxyError:
+        return TransportFailure{HttpClientErrorType::connectionError,
+                                std::make_exception_ptr(TransportError(TransportError::Kind::socket, message)), message};
+    default:
+        return unknown(TransportError::Kind::socket);
+    }
+}
+
+class QtTransportCall final : public TransportCall {
+public:
+    QtTransportCall(QNetworkReply* reply, TransportEvents events) : m_reply(reply), m_events(std::move(events))
+    {
+        QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [this](qint64 sent, qint64) {
+            if (sent > 0 && !m_uploadStarted) {
+                m_uploadStarted = true;
+                m_events.uploadStarted();
+            }
+        });
+        QObject::connect(reply, &QNetworkReply::requestSent, reply, [this]() { m_events.requestSent(); });
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this]() { m_events.dataReceived(); });
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [this](qint64 received, qint64) {
+            if (received > 0) {
+                m_events.dataReceived();
+            }
+        });
+        QObject::connect(reply, &QNetworkReply::sslErrors, reply,
+                         [this](const QList<QSslError>& errors) { m_certificateErrors = !errors.isEmpty(); });
+        QObject::connect(reply, &QNetworkReply::finished, reply, [this]() { finish(); });
+    }
+
+    ~QtTransportCall() override
+    {
+        if (m_reply) {
+            QObject::disconnect(m_reply, nullptr, nullptr, nullptr);
+            m_reply->abort();
+            m_reply->deleteLater();
+        }
+    }
+
+private:
+    void finish()
+    {
+        QNetworkReply* reply = m_reply;
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        TransportOutcome outcome;
+        if (status.isValid()) {
+            TransportReply result;
+            result.status = status.toInt();
+            result.statusMessage = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+            for (const auto& pair : reply->rawHeaderPairs()) {
+                result.headers.append(pair);
+            }
+            result.body = reply->readAll();
+            result.finalUrl = reply->url();
+            outcome = std::move(result);
+        } else {
+            outcome = failureOf(reply->error(), reply->errorString(), m_certificateErrors);
+        }
+        QObject::disconnect(reply, nullptr, nullptr, nullptr);
+        reply->deleteLater();
+        m_reply = nullptr;
+        m_events.finished(std::move(outcome));  // may destroy this call
+    }
+
+    QPointer<QNetworkReply> m_reply;
+    TransportEvents m_events;
+    bool m_uploadStarted = false;
+    bool m_certificateErrors = false;
+};
+
+}  // namespace
+
+QtHttpTransport::QtHttpTransport(QList<QSslCertificate> extraCaCertificates)
+{
+    m_manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    if (!extraCaCertificates.isEmpty()) {
+        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        ssl.addCaCertificates(extraCaCertificates);
+        m_ssl = ssl;
+    }
+}
+
+QtHttpTransport::~QtHttpTransport() = default;
+
+QList<QSslCertificate> QtHttpTransport::extraCaCertificatesFromSetting()
+{
+    const QString path = qEnvironmentVariable("TAVIX_EXTRA_CA_CERT");
+    if (path.isEmpty()) {
+        return {};
+    }
+    return QSslCertificate::fromPath(path, QSsl::Pem);
+}
+
+std::unique_ptr<TransportCall> QtHttpTransport::start(const RequestOptions& options, TransportEvents events)
+{
+    QNetworkRequest request(options.uri());
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    if (m_ssl) {
+        request.setSslConfiguration(*m_ssl);
+    }
+    for (const auto& [name, value] : options.headers) {
+        request.setRawHeader(name.toUtf8(), value.toUtf8());
+    }
+    QByteArray body;
+    if (options.body) {
+        body = compactJson(*options.body);
+        if (!options.header(QStringLiteral("Content-Type"))) {
+            request.setRawHeader("Content-Type", "application/json; charset=utf-8");
+        }
+    }
+    QNetworkReply* reply = options.body ? m_manager.sendCustomRequest(request, options.method.toUtf8(), body)
+                                        : m_manager.sendCustomRequest(request, options.method.toUtf8());
+    return std::make_unique<QtTransportCall>(reply, std::move(events));
+}
+
+}  // namespace tavix

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "data/src/repositories/source/remote/client/base/http_transport.h"
+
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+
+#include <memory>
+
+namespace tavix {
+
+// The production transport over QNetworkAccessManager. Redirects are not followed (a 3xx
+// reaches the client as a reply), certificates are checked as usual and errors never ignored;
+// extra CA certificates (a local test or demo CA) are trusted in addition to the system's.
+class QtHttpTransport final : public HttpTransport {
+public:
+    explicit QtHttpTransport(QList<QSslCertificate> extraCaCertificates = {});
+    ~QtHttpTransport() override;
+
+    // Extra CA certificates from the PEM file named by TAVIX_EXTRA_CA_CERT, when it is set.
+    static QList<QSslCertificate> extraCaCertificatesFromSetting();
+
+    std::unique_ptr<TransportCall> start(const RequestOptions& options, TransportEvents events) override;
+
+private:
+    QNetworkAccessManager m_manager;
+    std::optional<QSslConfiguration> m_ssl;
+};
+
+}  // namespace tavix

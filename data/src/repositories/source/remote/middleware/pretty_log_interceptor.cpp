@@ -1,0 +1,118 @@
+#include "data/src/repositories/source/remote/middleware/pretty_log_interceptor.h"
+
+#include "data/src/repositories/source/remote/client/base/json_text.h"
+#include "data/src/repositories/source/remote/client/base/secret_masker.h"
+
+#include "shared/json/json_reader.h"
+#include "shared/log/log.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+
+namespace tavix {
+
+namespace {
+
+const QString logName = QStringLiteral("HTTP");
+
+// Qt indents by four blanks per level; the log uses two.
+QString indentedByTwo(const QByteArray& indented)
+{
+    QStringList lines = QString::fromUtf8(indented).split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        qsizetype blanks = 0;
+        while (blanks < line.size() && line[blanks] == QLatin1Char(' ')) {
+            ++blanks;
+        }
+        line = line.mid(blanks - blanks / 2);
+    }
+    return lines.join(QLatin1Char('\n')).trimmed();
+}
+
+QString jsonText(const QJsonValue& value)
+{
+    if (value.isObject()) {
+        return indentedByTwo(QJsonDocument(value.toObject()).toJson(QJsonDocument::Indented));
+    }
+    if (value.isArray()) {
+        return indentedByTwo(QJsonDocument(value.toArray()).toJson(QJsonDocument::Indented));
+    }
+    return QString::fromUtf8(compactJson(value));
+}
+
+QString cut(QStringList lines)
+{
+    return lines.join(QLatin1Char('\n')).trimmed();
+}
+
+QString queryText(const QueryParameters& query)
+{
+    QStringList parts;
+    for (const auto& [key, value] : query) {
+        parts << key + QStringLiteral(": ") + (SecretMasker::isSecretKey(key) ? SecretMasker::mask : value);
+    }
+    return QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
+}
+
+}  // namespace
+
+QString PrettyLogInterceptor::_pretty(const std::optional<QJsonValue>& value)
+{
+    if (!value || value->isNull() || value->isUndefined()) {
+        return QStringLiteral("null");
+    }
+    if (value->isString()) {
+        try {
+            return jsonText(SecretMasker::maskJson(JsonReader::parseValue(value->toString().toUtf8())));
+        } catch (const std::exception&) {
+            return value->toString();
+        }
+    }
+    return jsonText(SecretMasker::maskJson(*value));
+}
+
+QCoro::Task<InterceptorAction> PrettyLogInterceptor::onRequest(RequestOptions& options)
+{
+    QStringList lines;
+    lines << QStringLiteral("→ [%1] %2").arg(options.method, SecretMasker::maskUrl(options.uriText()));
+    lines << QStringLiteral("  headers: ") + SecretMasker::headersText(options.headers);
+    if (!options.queryParameters.isEmpty()) {
+        lines << QStringLiteral("  query: ") + queryText(options.queryParameters);
+    }
+    if (options.body) {
+        lines << QStringLiteral("  body: ") + _pretty(options.body);
+    }
+    Log::d(cut(lines), logName);
+    co_return InterceptorAction::next();
+}
+
+QCoro::Task<InterceptorAction> PrettyLogInterceptor::onResponse(HttpResponse& response)
+{
+    const RequestOptions& options = response.requestOptions;
+    Log::d(QStringLiteral("← [%1] %2 %3")
+               .arg(response.statusCode ? QString::number(*response.statusCode) : QStringLiteral("-"), options.method,
+                    options.uri().path()),
+           logName);
+    co_return InterceptorAction::next();
+}
+
+QCoro::Task<InterceptorAction> PrettyLogInterceptor::onError(HttpClientError& error)
+{
+    const RequestOptions& options = error.requestOptions();
+    const auto& response = error.response();
+    QStringList lines;
+    lines << QStringLiteral("✗ [%1] %2 %3")
+                 .arg(response && response->statusCode ? QString::number(*response->statusCode) : QStringLiteral("-"),
+                      options.method, SecretMasker::maskUrl(options.uriText()));
+    lines << QStringLiteral("  message: ")
+            + (error.message().isEmpty() ? httpClientErrorTypeName(error.type()) : error.message());
+    if (response && response->hasBody()) {
+        lines << QStringLiteral("  response: ") + _pretty(response->body);
+    }
+    Log::e(cut(lines), logName, std::nullopt, std::nullopt, false);
+    co_return InterceptorAction::next();
+}
+
+}  // namespace tavix
