@@ -19,10 +19,10 @@ namespace tavix {
 
 // Defaults of every request of one client.
 struct HttpBaseOptions {
-    QString baseUrl;
-    std::optional<std::chrono::milliseconds> connectTimeout;
-    std::optional<std::chrono::milliseconds> receiveTimeout;
-    std::optional<std::chrono::milliseconds> sendTimeout;
+    QString baseUrl{};
+    std::optional<std::chrono::milliseconds> connectTimeout{};
+    std::optional<std::chrono::milliseconds> receiveTimeout{};
+    std::optional<std::chrono::milliseconds> sendTimeout{};
 };
 
 // Our HTTP client: runs every request through its interceptors (request phase, the network,
