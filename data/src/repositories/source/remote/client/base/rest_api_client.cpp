@@ -1,12 +1,12 @@
 #include "data/src/repositories/source/remote/client/base/rest_api_client.h"
 
-// PENDING #include "data/src/dev/dev_base_url_interceptor.h"
+#include "data/src/dev/dev_base_url_interceptor.h"
 #include "data/src/repositories/source/remote/client/base/api_bases.h"
 #include "data/src/repositories/source/remote/client/base/http_client_builder.h"
 #include "data/src/repositories/source/remote/client/base/http_error_mapper.h"
 #include "data/src/repositories/source/remote/client/base/json_text.h"
 #include "data/src/repositories/source/remote/middleware/pretty_log_interceptor.h"
-// PENDING #include "data/src/repositories/source/remote/middleware/update_token_interceptor.h"
+#include "data/src/repositories/source/remote/middleware/update_token_interceptor.h"
 
 #include "shared/log/diagnostic_stack_trace.h"
 #include "shared/log/log.h"
@@ -29,14 +29,13 @@ RestApiClient::RestApiClient(RestApiClientOptions options) : m_options(std::move
         chain << m_options.failoverService->createInterceptor(m_httpClient, m_options.devConfig);
     }
     if (m_options.useAppConfiguration) {
-        // PENDING chain << std::make_shared<DevBaseUrlInterceptor>(m_options.devConfig);
+        chain << std::make_shared<DevBaseUrlInterceptor>(m_options.devConfig);
     }
     chain << m_options.interceptors;
     for (const auto& interceptor : chain) {
-        // PENDING if (auto* updateToken = dynamic_cast<UpdateTokenInterceptor*>(interceptor.get())) {
-        //    updateToken->setHttpClient(m_httpClient);
-        //}
-        (void)interceptor;
+        if (auto* updateToken = dynamic_cast<UpdateTokenInterceptor*>(interceptor.get())) {
+            updateToken->setHttpClient(m_httpClient);
+        }
     }
     m_httpClient->interceptors() << chain;
     if (m_options.useAppConfiguration && !production) {
