@@ -17,3 +17,7 @@ set(TAVIX_SUPPORT_BOT_URL "https://t.me/tavixvpn_support_bot" CACHE STRING "Buil
 # API bases of the REST clients: the web panel's HTTPS origin and "/api"; the develop base differs in host only.
 set(TAVIX_PROD_API_BASE "${TAVIX_PANEL_ORIGIN}/api" CACHE STRING "Production API base")
 set(TAVIX_DEV_API_BASE "https://dev.my.tavixvpn.com/api" CACHE STRING "Develop API base")
+
+# Stand-in service (tests and the local demo only).
+set(TAVIX_STANDIN_DEMO_USERNAME "demo@tavix.test" CACHE STRING "Demo account of the stand-in service (local demo and tests only)")
+set(TAVIX_STANDIN_DEMO_PASSWORD "demo-pass-2026" CACHE STRING "Password of the stand-in service's demo account")

@@ -169,3 +169,25 @@ TEST(SharedConfig, LeavesTheLocatorUnchanged)
 
 }  // namespace
 }  // namespace tavix
+
+#include "shared/platform/connectivity_checker.h"
+
+namespace tavix {
+namespace {
+
+TEST(ConnectivityChecker, OnlineWhenAnyKindIsNotNone)
+{
+    EXPECT_FALSE(ConnectivityChecker::isOnline({}));
+    EXPECT_FALSE(ConnectivityChecker::isOnline({ConnectivityKind::none}));
+    EXPECT_TRUE(ConnectivityChecker::isOnline({ConnectivityKind::none, ConnectivityKind::vpn}));
+}
+
+TEST(QtConnectivityChecker, AnswersWithoutFailingWhateverTheBackend)
+{
+    QtConnectivityChecker checker;
+    const auto kinds = testing::await(checker.checkConnectivity());
+    EXPECT_FALSE(kinds.isEmpty());
+}
+
+}  // namespace
+}  // namespace tavix

@@ -1,0 +1,407 @@
+#include "standins/service/src/api/billing_endpoints.h"
+
+#include "standins/service/src/core/api_error.h"
+#include "standins/service/src/core/body_fields.h"
+#include "standins/service/src/core/list_query.h"
+#include "standins/service/src/core/service_time.h"
+#include "standins/service/src/security/token_store.h"
+
+#include <QJsonDocument>
+#include <QUuid>
+#include <cmath>
+
+namespace tavix::standin {
+
+namespace {
+
+constexpr double minimumTopUp = 5.0;
+
+double discounted(double price, int discount)
+{
+    return std::round(price * (100 - discount)) / 100.0;
+}
+
+ApiReply htmlPage(const QString& text, int status = 200)
+{
+    return ApiReply::text(
+        QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\"><title>TavixVPN payment</title></head>"
+                       "<body><p>%1</p></body></html>")
+            .arg(text)
+            .toUtf8(),
+        "text/html; charset=utf-8", status);
+}
+
+QJsonObject paymentSystem(const QString& origin, const QString& name, const QString& iconName, bool web,
+                          const QJsonArray& options)
+{
+    return {{QStringLiteral("icon"), origin + QStringLiteral("/static/") + iconName},
+            {QStringLiteral("is_web_payment"), web},
+            {QStringLiteral("name"), name},
+            {QStringLiteral("options"), options}};
+}
+
+QJsonObject paymentOption(const QString& origin, const QString& name, const QString& currency, const QString& en,
+                          const QString& ru, const QJsonArray& networks)
+{
+    return {{QStringLiteral("currency"), currency},     {QStringLiteral("description_en"), en},
+            {QStringLiteral("description_ru"), ru},     {QStringLiteral("icon"), origin + QStringLiteral("/static/card.svg")},
+            {QStringLiteral("name"), name},             {QStringLiteral("networks"), networks}};
+}
+
+}  // namespace
+
+BillingEndpoints::BillingEndpoints(ServiceContext& context) : m_context(context), m_plans(context.db) {}
+
+void BillingEndpoints::registerRoutes(RouteTable& routes)
+{
+    routes.add(QStringLiteral("GET"), QStringLiteral("/api/balance/own"), this, &BillingEndpoints::balance);
+    routes.add(QStringLiteral("GET"), QStringLiteral("/api/billing"), this, &BillingEndpoints::invoices);
+    routes.add(QStringLiteral("GET"), QStringLiteral("/api/subscriptions/grouped"), this, &BillingEndpoints::groupedPlans);
+    routes.add(QStringLiteral("GET"), QStringLiteral("/api/billing/options"), this, &BillingEndpoints::paymentOptions);
+    routes.add(QStringLiteral("POST"), QStringLiteral("/api/promocodes/verify"), this, &BillingEndpoints::verifyCoupon);
+    routes.add(QStringLiteral("POST"), QStringLiteral("/api/payment/fund_balance"), this, &BillingEndpoints::fundBalance);
+    routes.add(QStringLiteral("POST"), QStringLiteral("/api/billing/initiate"), this, &BillingEndpoints::initiate);
+    routes.add(QStringLiteral("POST"), QStringLiteral("/api/billing/use_credit"), this, &BillingEndpoints::useCredit);
+    routes.add(QStringLiteral("GET"), QStringLiteral("/pay/{key}"), this, &BillingEndpoints::payPage);
+    routes.add(QStringLiteral("GET"), QStringLiteral("/static/{key}"), this, &BillingEndpoints::icon);
+}
+
+ApiReply BillingEndpoints::balance(const ApiRequest& request)
+{
+    const AuthContext auth = m_context.tokens.authenticate(request);
+    const QVariantMap user = *m_context.db.row(QStringLiteral("SELECT * FROM users WHERE id = ?"), {auth.userId});
+    const qint64 fundings = m_context.db
+                                .scalar(QStringLiteral("SELECT COUNT(*) FROM invoices WHERE user_id = ? AND "
+                                                       "kind = 'fund' AND state = 2"),
+                                        {auth.userId})
+                                .toLongLong();
+    const qint64 writeOffs = m_context.db
+                                 .scalar(QStringLiteral("SELECT COUNT(*) FROM invoices WHERE user_id = ? AND "
+                                                        "kind = 'credit'"),
+                                         {auth.userId})
+                                 .toLongLong();
+    const double amount = user.value(QStringLiteral("balance")).toDouble();
+    const double ref = user.value(QStringLiteral("ref_amount")).toDouble();
+    return ApiReply::json(QJsonObject{{QStringLiteral("_id"), auth.userId},
+                                      {QStringLiteral("_created"), user.value(QStringLiteral("created")).toString()},
+                                      {QStringLiteral("_updated"), user.value(QStringLiteral("updated")).toString()},
+                                      {QStringLiteral("amount"), amount},
+                                      {QStringLiteral("amount_hold"), 0.0},
+                                      {QStringLiteral("amount_available"), amount},
+                                      {QStringLiteral("currency"), user.value(QStringLiteral("currency")).toString()},
+                                      {QStringLiteral("number_of_funding"), fundings},
+                                      {QStringLiteral("number_of_writeoffs"), writeOffs},
+                                      {QStringLiteral("number_of_withdrawals"), 0},
+                                      {QStringLiteral("user_id"), auth.userId},
+                                      {QStringLiteral("own"), true},
+                                      {QStringLiteral("ref_amount"), ref},
+                                      {QStringLiteral("ref_amount_available"), ref},
+                                      {QStringLiteral("ref_amount_hold"), 0.0}});
+}
+
+ApiReply BillingEndpoints::invoices(const ApiRequest& request)
+{
+    const AuthContext auth = m_context.tokens.authenticate(request);
+    ListSpec spec;
+    spec.select = QStringLiteral(
+        "SELECT id AS _id, created AS _created, updated AS _updated, price, currency, state, 0 AS pay_method, "
+        "pay_method AS pay_method_str, paid_date, uuid AS external_id, coupon_code AS promocode, coupon_code, "
+        "discount, plan_id, plan_type, user_id, user_id AS balance_id, '' AS ip_of_create, '' AS ip_of_confirm, "
+        "close_date, expire_date_after, '' AS file_name, '' AS pay_link, uuid FROM invoices");
+    spec.scope = QStringLiteral("user_id = ?");
+    spec.scopeParams = {auth.userId};
+    spec.fields = {{QStringLiteral("_id"), {QStringLiteral("id"), ListField::Type::integer}},
+                   {QStringLiteral("_created"), {QStringLiteral("created"), ListField::Type::text}},
+                   {QStringLiteral("state"), {QStringLiteral("state"), ListField::Type::integer}},
+                   {QStringLiteral("uuid"), {QStringLiteral("uuid"), ListField::Type::text}},
+                   {QStringLiteral("paid_date"), {QStringLiteral("paid_date"), ListField::Type::text}},
+                   {QStringLiteral("price"), {QStringLiteral("price"), ListField::Type::real}},
+                   {QStringLiteral("plan_type"), {QStringLiteral("plan_type"), ListField::Type::integer}}};
+    spec.defaultOrder = QStringLiteral("created DESC");
+    spec.tieBreak = QStringLiteral("id DESC");
+    const QString origin = request.origin;
+    spec.decorate = [origin](QJsonObject invoice) {
+        const QString after = invoice.take(QStringLiteral("expire_date_after")).toString();
+        if (!after.isEmpty()) {
+            invoice.insert(QStringLiteral("add_data"), QJsonObject{{QStringLiteral("expire_date_after"), after}});
+        }
+        if (invoice.value(QStringLiteral("state")).toInt() == 1) {
+            invoice.insert(QStringLiteral("pay_link"),
+                           origin + QStringLiteral("/pay/") + invoice.value(QStringLiteral("uuid")).toString());
+        }
+        return invoice;
+    };
+    return ApiReply::json(ListQuery(request, spec).envelope(m_context.db));
+}
+
+ApiReply BillingEndpoints::groupedPlans(const ApiRequest& request)
+{
+    m_context.tokens.optionalAuth(request);
+    ListSpec spec;
+    spec.select = QStringLiteral("SELECT id AS _id, family, currency, is_vip, bandwidth_limit, number_of_vpn_connects, "
+                                 "primary_option_id, translations FROM plan_groups");
+    spec.fields = {{QStringLiteral("is_vip"), {QStringLiteral("is_vip"), ListField::Type::flag}},
+                   {QStringLiteral("family"), {QStringLiteral("family"), ListField::Type::text}}};
+    spec.defaultOrder = QStringLiteral("id");
+    spec.tieBreak = QStringLiteral("id");
+    spec.defaultMaxResults = 100;
+    spec.row.flags = {QStringLiteral("is_vip")};
+    spec.row.jsonTexts = {QStringLiteral("translations")};
+    spec.decorate = [this](QJsonObject group) { return m_plans.groupJson(group); };
+    return ApiReply::json(ListQuery(request, spec).dataEnvelope(m_context.db));
+}
+
+ApiReply BillingEndpoints::paymentOptions(const ApiRequest& request)
+{
+    m_context.tokens.authenticate(request);
+    if (request.hasQuery(QStringLiteral("amount"))) {
+        bool ok = false;
+        const double amount = request.queryValue(QStringLiteral("amount")).toDouble(&ok);
+        if (!ok || !std::isfinite(amount) || amount < minimumTopUp) {
+            throw ApiError::badRequest(QStringLiteral("error.billing.amount"));
+        }
+    }
+    if (request.hasQuery(QStringLiteral("plan_id"))) {
+        bool ok = false;
+        activeOption(request.queryValue(QStringLiteral("plan_id")).toLongLong(&ok));
+        if (!ok) {
+            throw ApiError::badRequest(QStringLiteral("error.query.plan_id"));
+        }
+    }
+    const QString origin = request.origin;
+    const bool webOnly = request.queryValue(QStringLiteral("is_web_payment")) != QLatin1String("false");
+    QJsonArray systems{
+        paymentSystem(origin, QStringLiteral("card"), QStringLiteral("card.svg"), true,
+                      QJsonArray{paymentOption(origin, QStringLiteral("card"), QStringLiteral("EUR"),
+                                               QStringLiteral("Bank card"), QStringLiteral("Банковская карта"), {})}),
+        paymentSystem(origin, QStringLiteral("cryptomus"), QStringLiteral("crypto.svg"), true,
+                      QJsonArray{paymentOption(origin, QStringLiteral("usdt"), QStringLiteral("USDT"),
+                                               QStringLiteral("Tether"), QStringLiteral("Tether"),
+                                               QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("TRON")},
+                                                                      {QStringLiteral("network"), QStringLiteral("tron")}}}),
+                                 paymentOption(origin, QStringLiteral("btc"), QStringLiteral("BTC"),
+                                               QStringLiteral("Bitcoin"), QStringLiteral("Биткоин"), {})})};
+    if (!webOnly) {
+        systems.push_back(paymentSystem(origin, QStringLiteral("store"), QStringLiteral("card.svg"), false, {}));
+    }
+    return ApiReply::json(systems);
+}
+
+int BillingEndpoints::couponDiscount(const QString& code)
+{
+    if (code.isEmpty()) {
+        return 0;
+    }
+    const std::optional<QVariantMap> row =
+        m_context.db.row(QStringLiteral("SELECT discount FROM promocodes WHERE code = ? AND active = 1"), {code});
+    if (!row) {
+        throw ApiError::badRequest(QStringLiteral("error.coupon.invalid"));
+    }
+    return row->value(QStringLiteral("discount")).toInt();
+}
+
+ApiReply BillingEndpoints::verifyCoupon(const ApiRequest& request)
+{
+    m_context.tokens.authenticate(request);
+    const QString code = request.jsonBody().text(QStringLiteral("coupon")).trimmed();
+    const std::optional<QVariantMap> row =
+        m_context.db.row(QStringLiteral("SELECT discount, active FROM promocodes WHERE code = ?"), {code});
+    const bool usable = row && row->value(QStringLiteral("active")).toInt() == 1;
+    return ApiReply::json(QJsonObject{
+        {QStringLiteral("can_apply"), usable},
+        {QStringLiteral("discount"), usable ? row->value(QStringLiteral("discount")).toInt() : 0},
+        {QStringLiteral("reason"), usable ? QString() : row ? QStringLiteral("expired") : QStringLiteral("not_found")}});
+}
+
+QVariantMap BillingEndpoints::activeOption(qint64 optionId)
+{
+    const std::optional<QVariantMap> option = m_plans.option(optionId);
+    if (!option || option->value(QStringLiteral("active")).toInt() == 0) {
+        throw ApiError(404, QStringLiteral("error.plan.not_found"));
+    }
+    return *option;
+}
+
+qint64 BillingEndpoints::vipCountry(const JsonReader& body)
+{
+    const qint64 countryId = body.child(QStringLiteral("add_data")).integer(QStringLiteral("country_id"));
+    if (countryId != 0
+        && !m_context.db.scalar(QStringLiteral("SELECT id FROM countries WHERE id = ?"), {countryId}).isValid()) {
+        throw ApiError::badRequest(QStringLiteral("error.country.not_found"));
+    }
+    return countryId;
+}
+
+qint64 BillingEndpoints::createInvoice(qint64 userId, const QString& kind, double price, double amount,
+                                       const QString& payMethod, qint64 planId, qint64 planType, const QString& coupon,
+                                       int discount, qint64 countryId, int state)
+{
+    const QString now = ServiceTime::nowText();
+    return m_context.db.insert(
+        QStringLiteral("INSERT INTO invoices (user_id, uuid, kind, price, amount, currency, state, pay_method, "
+                       "paid_date, plan_id, plan_type, coupon_code, discount, country_id, created, updated) "
+                       "VALUES (?, ?, ?, ?, ?, 'EUR', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {userId, QUuid::createUuid().toString(QUuid::WithoutBraces), kind, price, amount, state, payMethod,
+         state == 2 ? now : QStringLiteral(""), planId, planType, coupon.isNull() ? QStringLiteral("") : coupon, discount,
+         countryId, now, now});
+}
+
+ApiReply BillingEndpoints::paymentReply(const ApiRequest& request, qint64 invoiceId, const QString& uuid)
+{
+    const QString link = request.origin + QStringLiteral("/pay/") + uuid;
+    return ApiReply::json(QJsonObject{{QStringLiteral("action"), link},
+                                      {QStringLiteral("invoice_id"), invoiceId},
+                                      {QStringLiteral("invoice_uuid"), uuid},
+                                      {QStringLiteral("external_id"), uuid},
+                                      {QStringLiteral("payment_url"), link},
+                                      {QStringLiteral("status"), QStringLiteral("pending")}});
+}
+
+ApiReply BillingEndpoints::idempotent(const ApiRequest& request, const AuthContext& auth, const QString& operation,
+                                      const std::function<ApiReply()>& work)
+{
+    const QString key = QString::fromLatin1(request.header("Idempotency-Key")).trimmed();
+    if (key.isEmpty() || key.size() > 100) {
+        throw ApiError::badRequest(QStringLiteral("error.idempotency_key"));
+    }
+    const QString canonical =
+        QString::fromUtf8(QJsonDocument(request.jsonBody().object()).toJson(QJsonDocument::Compact));
+    return m_context.db.transaction([&] {
+        const std::optional<QVariantMap> earlier = m_context.db.row(
+            QStringLiteral("SELECT operation, request, status, reply FROM idempotency WHERE user_id = ? AND key = ?"),
+            {auth.userId, key});
+        if (earlier) {
+            if (earlier->value(QStringLiteral("operation")).toString() != operation
+                || earlier->value(QStringLiteral("request")).toString() != canonical) {
+                throw ApiError(422, QStringLiteral("error.idempotency.mismatch"));
+            }
+            return ApiReply::text(earlier->value(QStringLiteral("reply")).toByteArray(), "application/json",
+                                  earlier->value(QStringLiteral("status")).toInt());
+        }
+        const ApiReply reply = work();
+        m_context.db.exec(QStringLiteral("INSERT INTO idempotency (user_id, key, operation, request, status, reply) "
+                                         "VALUES (?, ?, ?, ?, ?, ?)"),
+                          {auth.userId, key, operation, canonical, reply.status, QString::fromUtf8(reply.body)});
+        return reply;
+    });
+}
+
+ApiReply BillingEndpoints::fundBalance(const ApiRequest& request)
+{
+    const AuthContext auth = m_context.tokens.authenticate(request);
+    return idempotent(request, auth, QStringLiteral("fund_balance"), [&] {
+        const JsonReader body = request.jsonBody();
+        const double amount = body.number(QStringLiteral("amount"));
+        if (!std::isfinite(amount) || amount < minimumTopUp || amount > 10000) {
+            throw ApiError::badRequest(QStringLiteral("error.billing.amount"));
+        }
+        const QString payMethod = requireText(body, QStringLiteral("pay_method"));
+        const QString coupon = body.text(QStringLiteral("coupon_code")).trimmed();
+        const int discount = couponDiscount(coupon);
+        const qint64 invoiceId = createInvoice(auth.userId, QStringLiteral("fund"), discounted(amount, discount), amount,
+                                               payMethod, 0, 0, coupon, discount, 0, 1);
+        return paymentReply(request, invoiceId,
+                            m_context.db.scalar(QStringLiteral("SELECT uuid FROM invoices WHERE id = ?"), {invoiceId})
+                                .toString());
+    });
+}
+
+ApiReply BillingEndpoints::initiate(const ApiRequest& request)
+{
+    const AuthContext auth = m_context.tokens.authenticate(request);
+    return idempotent(request, auth, QStringLiteral("billing_initiate"), [&] {
+        const JsonReader body = request.jsonBody();
+        const QVariantMap option = activeOption(requireInteger(body, QStringLiteral("plan_id")));
+        const qint64 planType = requireInteger(body, QStringLiteral("plan_type"));
+        const QString payMethod = requireText(body, QStringLiteral("pay_method"));
+        const QString coupon = body.text(QStringLiteral("coupon_code")).trimmed();
+        const int discount = couponDiscount(coupon);
+        const double total = option.value(QStringLiteral("total_price")).toDouble();
+        const qint64 invoiceId =
+            createInvoice(auth.userId, QStringLiteral("plan"), discounted(total, discount), total, payMethod,
+                          option.value(QStringLiteral("id")).toLongLong(), planType, coupon, discount, vipCountry(body), 1);
+        return paymentReply(request, invoiceId,
+                            m_context.db.scalar(QStringLiteral("SELECT uuid FROM invoices WHERE id = ?"), {invoiceId})
+                                .toString());
+    });
+}
+
+ApiReply BillingEndpoints::useCredit(const ApiRequest& request)
+{
+    const AuthContext auth = m_context.tokens.authenticate(request);
+    return idempotent(request, auth, QStringLiteral("use_credit"), [&] {
+        const JsonReader body = request.jsonBody();
+        const QVariantMap option = activeOption(requireInteger(body, QStringLiteral("plan_id")));
+        const qint64 planType = requireInteger(body, QStringLiteral("plan_type"));
+        const qint64 countryId = vipCountry(body);
+        const double price = option.value(QStringLiteral("total_price")).toDouble();
+        const int charged = m_context.db
+                                .exec(QStringLiteral("UPDATE users SET balance = balance - ?, updated = ? "
+                                                     "WHERE id = ? AND balance >= ?"),
+                                      {price, ServiceTime::nowText(), auth.userId, price})
+                                .numRowsAffected();
+        if (charged == 0) {
+            throw ApiError::badRequest(QStringLiteral("error.balance.insufficient"));
+        }
+        const qint64 optionId = option.value(QStringLiteral("id")).toLongLong();
+        const qint64 invoiceId = createInvoice(auth.userId, QStringLiteral("credit"), price, price,
+                                               QStringLiteral("balance"), optionId, planType, {}, 0, countryId, 2);
+        const qint64 planId = m_plans.grant(auth.userId, optionId, invoiceId, countryId);
+        return ApiReply::json(QJsonObject{{QStringLiteral("_status"), QStringLiteral("OK")},
+                                          {QStringLiteral("invoice_id"), invoiceId},
+                                          {QStringLiteral("user_plan_id"), planId}});
+    });
+}
+
+ApiReply BillingEndpoints::payPage(const ApiRequest& request)
+{
+    const QString uuid = request.path.section(QLatin1Char('/'), -1);
+    return m_context.db.transaction([&] {
+        const std::optional<QVariantMap> invoice =
+            m_context.db.row(QStringLiteral("SELECT * FROM invoices WHERE uuid = ?"), {uuid});
+        if (!invoice) {
+            return htmlPage(QStringLiteral("Unknown invoice."), 404);
+        }
+        if (invoice->value(QStringLiteral("state")).toInt() != 1) {
+            return htmlPage(QStringLiteral("This invoice is already settled."));
+        }
+        const qint64 invoiceId = invoice->value(QStringLiteral("id")).toLongLong();
+        const qint64 userId = invoice->value(QStringLiteral("user_id")).toLongLong();
+        const QString now = ServiceTime::nowText();
+        QString expireAfter = QStringLiteral("");
+        if (invoice->value(QStringLiteral("kind")).toString() == QLatin1String("fund")) {
+            m_context.db.exec(QStringLiteral("UPDATE users SET balance = balance + ?, updated = ? WHERE id = ?"),
+                              {invoice->value(QStringLiteral("amount")), now, userId});
+        } else {
+            const qint64 planId = m_plans.grant(userId, invoice->value(QStringLiteral("plan_id")).toLongLong(), invoiceId,
+                                                invoice->value(QStringLiteral("country_id")).toLongLong());
+            expireAfter = m_context.db.scalar(QStringLiteral("SELECT expire_date FROM user_plans WHERE id = ?"), {planId})
+                              .toString();
+        }
+        m_context.db.exec(QStringLiteral("UPDATE invoices SET state = 2, paid_date = ?, expire_date_after = ?, "
+                                         "updated = ? WHERE id = ?"),
+                          {now, expireAfter, now, invoiceId});
+        // The inviter earns a tenth of what an invited user pays.
+        m_context.db.exec(QStringLiteral("UPDATE users SET ref_amount = ref_amount + ? WHERE id = "
+                                         "(SELECT inviter_id FROM users WHERE id = ?)"),
+                          {invoice->value(QStringLiteral("price")).toDouble() / 10.0, userId});
+        return htmlPage(QStringLiteral("Payment complete. You can return to TavixVPN."));
+    });
+}
+
+ApiReply BillingEndpoints::icon(const ApiRequest& request)
+{
+    const QString name = request.path.section(QLatin1Char('/'), -1);
+    const QByteArray colour = name == QLatin1String("card.svg")     ? "#3b82f6"
+                              : name == QLatin1String("crypto.svg") ? "#f59e0b"
+                                                                    : QByteArray();
+    if (colour.isEmpty()) {
+        throw ApiError::notFound();
+    }
+    return ApiReply::text("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><circle cx=\"12\" cy=\"12\" "
+                          "r=\"10\" fill=\""
+                              + colour + "\"/></svg>",
+                          "image/svg+xml");
+}
+
+}  // namespace tavix::standin

@@ -1,0 +1,217 @@
+#include "standins/service/src/api/control_endpoints.h"
+
+#include "standins/service/src/api/plan_records.h"
+#include "standins/service/src/core/api_error.h"
+#include "standins/service/src/core/body_fields.h"
+#include "standins/service/src/core/service_time.h"
+#include "standins/service/src/security/catalog_signer.h"
+#include "standins/service/src/security/certificate_authority.h"
+#include "standins/service/src/security/token_store.h"
+#include "standins/service/src/security/user_directory.h"
+
+#include <QJsonDocument>
+
+namespace tavix::standin {
+
+namespace {
+const QJsonObject ok{{QStringLiteral("_status"), QStringLiteral("OK")}};
+}
+
+ControlEndpoints::ControlEndpoints(ServiceContext& context, DemoSeeder& seeder) : m_context(context), m_seeder(seeder) {}
+
+void ControlEndpoints::registerRoutes(RouteTable& routes)
+{
+    routes.add(QStringLiteral("GET"), QStringLiteral("/control/info"), this, &ControlEndpoints::info);
+    routes.add(QStringLiteral("POST"), QStringLiteral("/control/reset"), this, &ControlEndpoints::reset);
+    routes.add(QStringLiteral("POST"), QStringLiteral("/control/users"), this, &ControlEndpoints::addUser);
+    routes.add(QStringLiteral("POST"), QStringLiteral("/control/token_lifetime"), this, &ControlEndpoints::tokenLifetime);
+    routes.add(QStringLiteral("POST"), QStringLiteral("/control/expire_tokens"), this, &ControlEndpoints::expireTokens);
+    routes.add(QStringLiteral("POST"), QStringLiteral("/control/revoke_tokens"), this, &ControlEndpoints::revokeTokens);
+    routes.add(QStringLiteral("POST"), QStringLiteral("/control/faults"), this, &ControlEndpoints::addFault);
+    routes.add(QStringLiteral("GET"), QStringLiteral("/control/faults"), this, &ControlEndpoints::faults);
+    routes.add(QStringLiteral("DELETE"), QStringLiteral("/control/faults"), this, &ControlEndpoints::clearFaults);
+    routes.add(QStringLiteral("GET"), QStringLiteral("/control/requests"), this, &ControlEndpoints::requests);
+    routes.add(QStringLiteral("DELETE"), QStringLiteral("/control/requests"), this, &ControlEndpoints::clearRequests);
+    routes.add(QStringLiteral("GET"), QStringLiteral("/control/client_logs"), this, &ControlEndpoints::clientLogs);
+    routes.add(QStringLiteral("GET"), QStringLiteral("/control/mails"), this, &ControlEndpoints::mails);
+    routes.add(QStringLiteral("POST"), QStringLiteral("/control/app_config"), this, &ControlEndpoints::setAppConfig);
+    routes.add(QStringLiteral("POST"), QStringLiteral("/control/catalog"), this, &ControlEndpoints::setCatalog);
+    routes.add(QStringLiteral("POST"), QStringLiteral("/control/support_reply"), this, &ControlEndpoints::supportReply);
+}
+
+ApiReply ControlEndpoints::info(const ApiRequest&)
+{
+    QJsonArray origins;
+    for (const QString& origin : m_context.origins) {
+        origins.push_back(origin);
+    }
+    QJsonObject keys;
+    for (const QString& id : CatalogSigner::keyIds()) {
+        keys.insert(id, m_context.signer.publicKeyBase64(id));
+    }
+    return ApiReply::json(QJsonObject{{QStringLiteral("origins"), origins},
+                                      {QStringLiteral("ca_path"), m_context.authority.caPath()},
+                                      {QStringLiteral("catalog_keys"), keys},
+                                      {QStringLiteral("service_name"), m_context.options.serviceName},
+                                      {QStringLiteral("token_lifetime"), m_context.tokens.lifetime()},
+                                      {QStringLiteral("demo_username"), m_context.options.demoUsername},
+                                      {QStringLiteral("hung_requests"), m_context.faults.hungCount()}});
+}
+
+ApiReply ControlEndpoints::reset(const ApiRequest& request)
+{
+    const JsonReader body = request.jsonBody();
+    m_seeder.wipe();
+    m_seeder.seedCatalogue();
+    if (body.text(QStringLiteral("seed")) == QLatin1String("demo")) {
+        m_seeder.seed(m_context.options.demoUsername, m_context.options.demoPassword);
+    }
+    m_context.faults.clear();
+    m_context.journal.clear();
+    m_context.appConfigOverride = {};
+    m_context.catalogOverride = {};
+    m_context.tokens.setLifetime(m_context.options.tokenLifetimeSeconds);
+    return ApiReply::json(ok);
+}
+
+ApiReply ControlEndpoints::addUser(const ApiRequest& request)
+{
+    const JsonReader body = request.jsonBody();
+    const qint64 id = m_context.db.transaction([&] {
+        const qint64 user = m_context.users.create({requireText(body, QStringLiteral("username")),
+                                                    requireText(body, QStringLiteral("password")),
+                                                    body.flag(QStringLiteral("approved"), true), std::nullopt,
+                                                    body.number(QStringLiteral("balance"))});
+        if (const qint64 option = body.integer(QStringLiteral("plan_option_id")); option > 0) {
+            PlanRecords(m_context.db).grant(user, option, 0, 0);
+        }
+        return user;
+    });
+    return ApiReply::json(QJsonObject{{QStringLiteral("_id"), id}}, 201);
+}
+
+qint64 ControlEndpoints::userFromBody(const ApiRequest& request)
+{
+    const QString username = request.jsonBody().text(QStringLiteral("username"));
+    if (username.isEmpty()) {
+        return 0;
+    }
+    const std::optional<QVariantMap> user = m_context.users.findByName(username);
+    if (!user) {
+        throw ApiError::notFound();
+    }
+    return user->value(QStringLiteral("id")).toLongLong();
+}
+
+ApiReply ControlEndpoints::tokenLifetime(const ApiRequest& request)
+{
+    const qint64 seconds = requireInteger(request.jsonBody(), QStringLiteral("seconds"));
+    if (seconds < 1) {
+        throw ApiError::badRequest(QStringLiteral("error.validation"));
+    }
+    m_context.tokens.setLifetime(seconds);
+    return ApiReply::json(ok);
+}
+
+ApiReply ControlEndpoints::expireTokens(const ApiRequest& request)
+{
+    return ApiReply::json(QJsonObject{{QStringLiteral("expired"), m_context.tokens.expireAccess(userFromBody(request))}});
+}
+
+ApiReply ControlEndpoints::revokeTokens(const ApiRequest& request)
+{
+    return ApiReply::json(QJsonObject{{QStringLiteral("revoked"), m_context.tokens.revoke(userFromBody(request))}});
+}
+
+ApiReply ControlEndpoints::addFault(const ApiRequest& request)
+{
+    m_context.faults.add(FaultRule::fromJson(request.jsonBody().object()));
+    return ApiReply::json(ok, 201);
+}
+
+ApiReply ControlEndpoints::faults(const ApiRequest&)
+{
+    return ApiReply::json(QJsonObject{{QStringLiteral("rules"), m_context.faults.rules()},
+                                      {QStringLiteral("hung_requests"), m_context.faults.hungCount()}});
+}
+
+ApiReply ControlEndpoints::clearFaults(const ApiRequest&)
+{
+    m_context.faults.clear();
+    return ApiReply::json(ok);
+}
+
+ApiReply ControlEndpoints::requests(const ApiRequest& request)
+{
+    return ApiReply::json(
+        QJsonObject{{QStringLiteral("_items"), m_context.journal.entries(request.queryValue(QStringLiteral("path")))}});
+}
+
+ApiReply ControlEndpoints::clearRequests(const ApiRequest&)
+{
+    m_context.journal.clear();
+    return ApiReply::json(ok);
+}
+
+ApiReply ControlEndpoints::clientLogs(const ApiRequest&)
+{
+    QJsonArray batches;
+    for (const QVariantMap& row :
+         m_context.db.rows(QStringLiteral("SELECT batch_id, user_id, body, received FROM client_logs ORDER BY id"))) {
+        batches.push_back(QJsonObject{{QStringLiteral("batch_id"), row.value(QStringLiteral("batch_id")).toString()},
+                                      {QStringLiteral("user_id"), row.value(QStringLiteral("user_id")).toLongLong()},
+                                      {QStringLiteral("received"), row.value(QStringLiteral("received")).toString()},
+                                      {QStringLiteral("batch"),
+                                       QJsonDocument::fromJson(row.value(QStringLiteral("body")).toByteArray()).object()}});
+    }
+    return ApiReply::json(QJsonObject{{QStringLiteral("_items"), batches}});
+}
+
+ApiReply ControlEndpoints::mails(const ApiRequest& request)
+{
+    const QString username = request.queryValue(QStringLiteral("username"));
+    QJsonArray mails;
+    for (const QVariantMap& row : m_context.db.rows(
+             QStringLiteral("SELECT username, kind, link, created FROM mails WHERE ? = '' OR username = ? ORDER BY id"),
+             {username, username})) {
+        mails.push_back(QJsonObject{{QStringLiteral("username"), row.value(QStringLiteral("username")).toString()},
+                                    {QStringLiteral("kind"), row.value(QStringLiteral("kind")).toString()},
+                                    {QStringLiteral("link"), row.value(QStringLiteral("link")).toString()},
+                                    {QStringLiteral("created"), row.value(QStringLiteral("created")).toString()}});
+    }
+    return ApiReply::json(QJsonObject{{QStringLiteral("_items"), mails}});
+}
+
+ApiReply ControlEndpoints::setAppConfig(const ApiRequest& request)
+{
+    m_context.appConfigOverride = request.jsonBody().object();
+    return ApiReply::json(ok);
+}
+
+ApiReply ControlEndpoints::setCatalog(const ApiRequest& request)
+{
+    m_context.catalogOverride = request.jsonBody().object();
+    return ApiReply::json(ok);
+}
+
+ApiReply ControlEndpoints::supportReply(const ApiRequest& request)
+{
+    const JsonReader body = request.jsonBody();
+    const qint64 ticketId = requireInteger(body, QStringLiteral("ticket_id"));
+    const QString text = requireText(body, QStringLiteral("text"));
+    const QString now = ServiceTime::nowText();
+    const qint64 id = m_context.db.transaction([&] {
+        if (m_context.db.exec(QStringLiteral("UPDATE tickets SET last_message_date = ?, updated = ? WHERE id = ?"),
+                              {now, now, ticketId})
+                .numRowsAffected()
+            == 0) {
+            throw ApiError::notFound();
+        }
+        return m_context.db.insert(QStringLiteral("INSERT INTO messages (ticket_id, user_id, admin_id, text, unread, "
+                                                  "created, updated) VALUES (?, 0, 1, ?, 1, ?, ?)"),
+                                   {ticketId, text, now, now});
+    });
+    return ApiReply::json(QJsonObject{{QStringLiteral("_id"), id}}, 201);
+}
+
+}  // namespace tavix::standin

@@ -1,0 +1,32 @@
+#pragma once
+#include "standins/service/src/core/database.h"
+#include "standins/service/src/core/fault_control.h"
+#include "standins/service/src/core/request_journal.h"
+#include "standins/service/src/core/service_options.h"
+
+#include <QJsonObject>
+#include <QStringList>
+
+namespace tavix::standin {
+
+class TokenStore;
+class UserDirectory;
+class CatalogSigner;
+class CertificateAuthority;
+
+// What the endpoint areas share. Owned by StandinService; the areas hold a reference.
+struct ServiceContext {
+    const ServiceOptions& options;
+    Database& db;
+    TokenStore& tokens;
+    UserDirectory& users;
+    CatalogSigner& signer;
+    CertificateAuthority& authority;
+    FaultControl& faults;
+    RequestJournal& journal;
+    QStringList origins;             // "https://host:port" of every base, the first is the main one
+    QJsonObject appConfigOverride;   // members that replace those of the default app configuration
+    QJsonObject catalogOverride;     // members that replace those of the default catalog payload
+};
+
+}  // namespace tavix::standin
