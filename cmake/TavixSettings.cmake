@@ -21,3 +21,7 @@ set(TAVIX_DEV_API_BASE "https://dev.my.tavixvpn.com/api" CACHE STRING "Develop A
 # Stand-in service (tests and the local demo only).
 set(TAVIX_STANDIN_DEMO_USERNAME "demo@tavix.test" CACHE STRING "Demo account of the stand-in service (local demo and tests only)")
 set(TAVIX_STANDIN_DEMO_PASSWORD "demo-pass-2026" CACHE STRING "Password of the stand-in service's demo account")
+
+# API base failover: the service's dedicated API host (an HTTPS origin) and the name its ping answer carries.
+set(TAVIX_API_HOST_ORIGIN "https://api.tavixvpn.com" CACHE STRING "Dedicated API host origin, a failover candidate")
+set(TAVIX_SERVICE_NAME "tavix" CACHE STRING "Identifying name the service's /ping answer carries under \"service\"")
