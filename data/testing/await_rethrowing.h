@@ -23,7 +23,8 @@ T awaitRethrowing(QCoro::Task<T> task)
                 co_await std::move(inner);
                 out.emplace(true);
             } else {
-                out.emplace(co_await std::move(inner));
+                auto result = co_await std::move(inner);
+                out.emplace(std::move(result));
             }
         } catch (...) {
             failed = std::current_exception();

@@ -56,8 +56,9 @@ public:
             }
             m_timer = service->singleShot(script.replyDelay, [this, script = std::move(script), url]() {
                 m_done = true;
+                const auto finished = m_events.finished;  // the call may be destroyed inside
                 if (script.failure) {
-                    m_events.finished(*script.failure);
+                    finished(*script.failure);
                     return;
                 }
                 m_events.dataReceived();
@@ -69,7 +70,7 @@ public:
                     reply.headers.append({"Content-Type", script.contentType});
                 }
                 reply.finalUrl = url;
-                m_events.finished(std::move(reply));  // may destroy this call
+                finished(std::move(reply));
             });
         });
     }

@@ -100,7 +100,8 @@ QCoro::Task<> DevConfig::init()
         co_return;
     }
     if (baseUrlOverride() == ApiBases::production() && portOverride().isEmpty()) {
-        if (!co_await m_preferences->saveSpParam(overrideUrlKey, QString())) {
+        const bool written = co_await m_preferences->saveSpParam(overrideUrlKey, QString());
+        if (!written) {
             co_return;  // tried again at the next start
         }
     }

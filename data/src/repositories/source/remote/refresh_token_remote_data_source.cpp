@@ -12,19 +12,49 @@ RefreshTokenRemoteDataSource::RefreshTokenRemoteDataSource(std::shared_ptr<RestA
 {
 }
 
+namespace {
+
+// The guard of a remote source: a RemoteException as it is, anything else mapped.
+Either<std::optional<QString>> either(std::optional<QString> value, std::exception_ptr error)
+{
+    if (!error) {
+        return value;
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const RemoteException& e) {
+        return failure(e);
+    } catch (...) {
+        return failure(HttpErrorMapper::map(std::current_exception()));
+    }
+}
+
+const QString tokenKey = QStringLiteral("token");
+const QString refreshPath = QStringLiteral("/auth/refresh");
+
+std::optional<QString> readToken(const JsonReader& json)
+{
+    return json.optText(tokenKey);
+}
+
+}  // namespace
+
 QCoro::Task<Either<std::optional<QString>>> RefreshTokenRemoteDataSource::refreshToken(QString token)
 {
     std::exception_ptr error;
+    std::optional<QString> refreshed;
     try {
-        co_return co_await m_client->request<std::optional<QString>>(
-            RestMethod::post, QStringLiteral("/auth/refresh"), {.body = QJsonObject{{QStringLiteral("token"), token}}},
-            [](const JsonReader& json) { return json.optText(QStringLiteral("token")); });
-    } catch (const RemoteException& e) {
-        co_return failure(e);
+        RequestArgs args;
+        args.body = QJsonObject{{tokenKey, token}};
+        // The task is made in its own statement: GCC 12 destroys temporaries of a co_await
+        // expression (here the decoder's std::function) twice.
+        auto call = m_client->request<std::optional<QString>>(RestMethod::post, refreshPath, args, Decoder<std::optional<QString>>(readToken));
+        refreshed = co_await std::move(call);
     } catch (...) {
         error = std::current_exception();
     }
-    co_return failure(HttpErrorMapper::map(error));
+    Either<std::optional<QString>> result = either(std::move(refreshed), error);
+    co_return result;
 }
 
 }  // namespace tavix

@@ -103,7 +103,11 @@ QCoro::Task<InterceptorAction> UpdateTokenInterceptor::onError(HttpClientError& 
     std::optional<Either<std::optional<QString>>> refreshed;
     std::exception_ptr thrown;
     try {
-        refreshed.emplace(co_await m_repository->refreshToken(*old));
+        // The task is made in its own statement: GCC 12 destroys argument copies of a call
+        // inside a co_await expression twice.
+        QCoro::Task<Either<std::optional<QString>>> refresh = m_repository->refreshToken(*old);
+        Either<std::optional<QString>> result = co_await std::move(refresh);
+        refreshed.emplace(std::move(result));
     } catch (...) {
         thrown = std::current_exception();
     }
@@ -114,7 +118,8 @@ QCoro::Task<InterceptorAction> UpdateTokenInterceptor::onError(HttpClientError& 
         Log::e(QStringLiteral("Refresh threw (path=%1)").arg(failed.uri().path()), QStringLiteral("RefreshToken"),
                remote ? reason.toString() : describeError(thrown), StackTrace::current(), !remote);
         if (statusOf(reason) == 401) {
-            if (co_await m_preferences->_readAuthString() == *old) {
+            const QString now = co_await m_preferences->_readAuthString();
+            if (now == *old) {
                 m_failedToken = *old;
                 co_return InterceptorAction::reject(_refreshFailed(failed));
             }
@@ -125,7 +130,8 @@ QCoro::Task<InterceptorAction> UpdateTokenInterceptor::onError(HttpClientError& 
 
     const std::optional<QString>& fresh = refreshed->value();
     if (!fresh || fresh->isEmpty()) {
-        if (co_await m_preferences->_readAuthString() == *old) {
+        const QString now = co_await m_preferences->_readAuthString();
+        if (now == *old) {
             co_return InterceptorAction::reject(carrying(failed, RemoteException::invalidResponse));
         }
         co_return InterceptorAction::reject(_cancelled(failed));
@@ -138,11 +144,18 @@ QCoro::Task<InterceptorAction> UpdateTokenInterceptor::onError(HttpClientError& 
     RequestOptions replay = failed;
     replay.setHeader(authorization, bearer + *fresh);
     replay.extra.insert(retriedKey, true);
+    std::optional<HttpResponse> replied;
+    std::optional<HttpClientError> replayFailure;
     try {
-        co_return InterceptorAction::resolve(co_await client->fetch(std::move(replay)));
+        HttpResponse response = co_await client->fetch(std::move(replay));
+        replied.emplace(std::move(response));
     } catch (const HttpClientError& e) {
-        co_return InterceptorAction::reject(e);
+        replayFailure.emplace(e);
     }
+    if (replayFailure) {
+        co_return InterceptorAction::reject(std::move(*replayFailure));
+    }
+    co_return InterceptorAction::resolve(std::move(*replied));
 }
 
 }  // namespace tavix

@@ -14,9 +14,14 @@ QString ApiBases::develop()
     return QStringLiteral(TAVIX_DEV_API_BASE);
 }
 
+QString ApiBases::of(Flavor flavor)
+{
+    return flavor == Flavor::production ? production() : develop();
+}
+
 QString ApiBases::ofFlavor()
 {
-    return kAppFlavor() == Flavor::production ? production() : develop();
+    return of(kAppFlavor());
 }
 
 }  // namespace tavix

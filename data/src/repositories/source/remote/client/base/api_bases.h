@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/constants/flavor.h"
+
 #include <QString>
 
 namespace tavix {
@@ -9,6 +11,7 @@ class ApiBases {
 public:
     static QString production();
     static QString develop();
+    static QString of(Flavor flavor);
     // The base of the build's flavor.
     static QString ofFlavor();
 };

@@ -52,7 +52,8 @@ QCoro::Task<HttpResponse> HttpClient::fetch(RequestOptions options)
     for (const auto& interceptor : chain) {
         std::optional<InterceptorAction> action;
         try {
-            action.emplace(co_await interceptor->onRequest(options));
+            InterceptorAction result = co_await interceptor->onRequest(options);
+            action.emplace(std::move(result));
         } catch (...) {
             action.emplace(rejectionOf(std::current_exception(), options));
         }
@@ -67,7 +68,8 @@ QCoro::Task<HttpResponse> HttpClient::fetch(RequestOptions options)
     std::optional<HttpResponse> response;
     std::optional<HttpClientError> failure;
     try {
-        response.emplace(co_await transmit(options));
+        HttpResponse received = co_await transmit(options);
+        response.emplace(std::move(received));
     } catch (const HttpClientError& e) {
         failure.emplace(e);
     }
@@ -76,7 +78,8 @@ QCoro::Task<HttpResponse> HttpClient::fetch(RequestOptions options)
         for (const auto& interceptor : chain) {
             std::optional<InterceptorAction> action;
             try {
-                action.emplace(co_await interceptor->onResponse(*response));
+                InterceptorAction result = co_await interceptor->onResponse(*response);
+                action.emplace(std::move(result));
             } catch (...) {
                 action.emplace(rejectionOf(std::current_exception(), response->requestOptions));
             }
@@ -93,7 +96,8 @@ QCoro::Task<HttpResponse> HttpClient::fetch(RequestOptions options)
     for (const auto& interceptor : chain) {
         std::optional<InterceptorAction> action;
         try {
-            action.emplace(co_await interceptor->onError(*failure));
+            InterceptorAction result = co_await interceptor->onError(*failure);
+            action.emplace(std::move(result));
         } catch (...) {
             action.emplace(rejectionOf(std::current_exception(), failure->requestOptions()));
         }

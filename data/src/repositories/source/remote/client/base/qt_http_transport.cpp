@@ -105,7 +105,8 @@ private:
         QObject::disconnect(reply, nullptr, nullptr, nullptr);
         reply->deleteLater();
         m_reply = nullptr;
-        m_events.finished(std::move(outcome));  // may destroy this call
+        const auto finished = m_events.finished;  // the call may be destroyed inside
+        finished(std::move(outcome));
     }
 
     QPointer<QNetworkReply> m_reply;

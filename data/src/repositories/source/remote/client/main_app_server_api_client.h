@@ -1,0 +1,13 @@
+#pragma once
+
+#include "data/src/repositories/source/remote/client/token_pair_app_server_api_client.h"
+
+namespace tavix {
+
+// REST client of languages, questions and content pages.
+class MainAppServerApiClient final : public TokenPairAppServerApiClient {
+public:
+    using TokenPairAppServerApiClient::TokenPairAppServerApiClient;
+};
+
+}  // namespace tavix

@@ -1,0 +1,37 @@
+#include "data/src/repositories/source/remote/middleware/connectivity_interceptor.h"
+
+#include "data/src/repositories/source/remote/middleware/connectivity_checker.h"
+
+#include "shared/errors/remote_exception.h"
+#include "shared/log/log.h"
+
+namespace tavix {
+
+bool ConnectivityInterceptor::_hasNetwork(const QStringList& results)
+{
+    for (const QString& kind : results) {
+        if (kind != QLatin1String("none")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QCoro::Task<InterceptorAction> ConnectivityInterceptor::onRequest(RequestOptions& options)
+{
+    std::optional<QStringList> kinds;
+    try {
+        kinds = co_await ConnectivityChecker::shared()->checkConnectivity();
+    } catch (const std::exception& e) {
+        Log::e(QStringLiteral("Connectivity check failed, allowing request"), QStringLiteral("ConnectivityInterceptor"),
+               QString::fromUtf8(e.what()), StackTrace::current());
+    }
+    if (kinds && !_hasNetwork(*kinds)) {
+        Log::w(QStringLiteral("No network for %1 %2").arg(options.method, options.uri().path()));
+        co_return InterceptorAction::reject(HttpClientError(HttpClientErrorType::unknown, options, std::nullopt,
+                                                            std::make_exception_ptr(RemoteException::noInternet)));
+    }
+    co_return InterceptorAction::next();
+}
+
+}  // namespace tavix
