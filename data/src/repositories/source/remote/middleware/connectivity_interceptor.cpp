@@ -1,25 +1,20 @@
 #include "data/src/repositories/source/remote/middleware/connectivity_interceptor.h"
 
-#include "data/src/repositories/source/remote/middleware/connectivity_checker.h"
 
 #include "shared/errors/remote_exception.h"
 #include "shared/log/log.h"
+#include "shared/platform/connectivity_checker.h"
 
 namespace tavix {
 
-bool ConnectivityInterceptor::_hasNetwork(const QStringList& results)
+bool ConnectivityInterceptor::_hasNetwork(const QList<ConnectivityKind>& results)
 {
-    for (const QString& kind : results) {
-        if (kind != QLatin1String("none")) {
-            return true;
-        }
-    }
-    return false;
+    return ConnectivityChecker::isOnline(results);
 }
 
 QCoro::Task<InterceptorAction> ConnectivityInterceptor::onRequest(RequestOptions& options)
 {
-    std::optional<QStringList> kinds;
+    std::optional<QList<ConnectivityKind>> kinds;
     try {
         kinds = co_await ConnectivityChecker::shared()->checkConnectivity();
     } catch (const std::exception& e) {

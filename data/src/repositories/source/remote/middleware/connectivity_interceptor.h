@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/src/repositories/source/remote/middleware/base_interceptor.h"
+#include "shared/platform/connectivity_checker.h"
 
 namespace tavix {
 
@@ -11,7 +12,7 @@ public:
     QString name() const override { return QStringLiteral("ConnectivityInterceptor"); }
     QCoro::Task<InterceptorAction> onRequest(RequestOptions& options) override;
 
-    static bool _hasNetwork(const QStringList& results);
+    static bool _hasNetwork(const QList<ConnectivityKind>& results);
 };
 
 }  // namespace tavix
