@@ -120,9 +120,10 @@ QCoro::Task<bool> ApiFailoverService::hasNetwork()
 QCoro::Task<std::optional<QString>> ApiFailoverService::recover(QString failedBase)
 {
     if (m_selected && *m_selected == current() && *m_selected != failedBase) {
-        co_return m_selected;
+        co_return std::optional<QString>(m_selected);  // a copy: QCoro moves what co_return names
     }
-    co_return co_await m_recovery.run([this, failedBase]() { return findReplacement(failedBase); });
+    SharedOp<std::optional<QString>>::Factory search = [this, failedBase]() { return findReplacement(failedBase); };
+    co_return co_await m_recovery.run(search);
 }
 
 QCoro::Task<std::optional<QString>> ApiFailoverService::findReplacement(QString failedBase)

@@ -138,7 +138,8 @@ QCoro::Task<> EndpointRepositoryImpl::refresh()
     if (!canImport()) {
         co_return;
     }
-    co_await m_refresh.run([this]() { return fetchMirrors(); });
+    SharedOp<>::Factory fetch = [this]() { return fetchMirrors(); };
+    co_await m_refresh.run(fetch);
 }
 
 QCoro::Task<> EndpointRepositoryImpl::fetchMirrors()
@@ -201,9 +202,10 @@ QCoro::Task<EndpointRepositoryImpl::Downloaded> EndpointRepositoryImpl::download
 
 QCoro::Task<bool> EndpointRepositoryImpl::accept(EndpointManifestData catalog, QString text, bool acceptUnchanged)
 {
-    co_return co_await m_acceptChain.enqueue<bool>([this, catalog, text, acceptUnchanged]() {
+    std::function<QCoro::Task<bool>()> job = [this, catalog, text, acceptUnchanged]() {
         return acceptNow(catalog, text, acceptUnchanged);
-    });
+    };
+    co_return co_await m_acceptChain.enqueue<bool>(job);
 }
 
 QCoro::Task<bool> EndpointRepositoryImpl::acceptNow(EndpointManifestData catalog, QString text, bool acceptUnchanged)
@@ -230,7 +232,8 @@ QCoro::Task<bool> EndpointRepositoryImpl::acceptNow(EndpointManifestData catalog
 
 QCoro::Task<> EndpointRepositoryImpl::markCheckedIfCurrent(EndpointManifestData catalog)
 {
-    co_await m_acceptChain.enqueue<void>([this, catalog]() { return markCheckedIfCurrentNow(catalog); });
+    std::function<QCoro::Task<>()> job = [this, catalog]() { return markCheckedIfCurrentNow(catalog); };
+    co_await m_acceptChain.enqueue<void>(job);
 }
 
 QCoro::Task<> EndpointRepositoryImpl::markCheckedIfCurrentNow(EndpointManifestData catalog)
