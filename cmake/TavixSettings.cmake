@@ -14,6 +14,10 @@ set(TAVIX_CATALOG_MIRROR_SECONDARY "https://cdn.jsdelivr.net/gh/tavixvpn/endpoin
 set(TAVIX_PANEL_ORIGIN "https://my.tavixvpn.com" CACHE STRING "Built-in web-panel origin")
 set(TAVIX_SUPPORT_BOT_URL "https://t.me/tavixvpn_support_bot" CACHE STRING "Built-in support chat-bot link")
 
+# API bases of the REST clients: the web panel's HTTPS origin and "/api"; the develop base differs in host only.
+set(TAVIX_PROD_API_BASE "${TAVIX_PANEL_ORIGIN}/api" CACHE STRING "Production API base")
+set(TAVIX_DEV_API_BASE "https://dev.my.tavixvpn.com/api" CACHE STRING "Develop API base")
+
 # Stand-in service (tests and the local demo only).
 set(TAVIX_STANDIN_DEMO_USERNAME "demo@tavix.test" CACHE STRING "Demo account of the stand-in service (local demo and tests only)")
 set(TAVIX_STANDIN_DEMO_PASSWORD "demo-pass-2026" CACHE STRING "Password of the stand-in service's demo account")
@@ -21,3 +25,7 @@ set(TAVIX_STANDIN_DEMO_PASSWORD "demo-pass-2026" CACHE STRING "Password of the s
 # API bases of the REST clients: the web panel's HTTPS origin and "/api"; the develop base differs in host only.
 set(TAVIX_PROD_API_BASE "${TAVIX_PANEL_ORIGIN}/api" CACHE STRING "Production API base")
 set(TAVIX_DEV_API_BASE "https://dev.my.tavixvpn.com/api" CACHE STRING "Develop API base")
+
+# API base failover: the service's dedicated API host (an HTTPS origin) and the name its ping answer carries.
+set(TAVIX_API_HOST_ORIGIN "https://api.tavixvpn.com" CACHE STRING "Dedicated API host origin, a failover candidate")
+set(TAVIX_SERVICE_NAME "tavix" CACHE STRING "Identifying name the service's /ping answer carries under \"service\"")

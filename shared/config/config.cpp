@@ -4,7 +4,9 @@ namespace tavix {
 
 QCoro::Task<> Config::init()
 {
-    co_await m_memoizer.run([this]() { return config(); });
+    // Named: GCC 12 frees a lambda written inside a co_await expression twice.
+    SharedOp<>::Factory run = [this]() { return config(); };
+    co_await m_memoizer.run(run);
 }
 
 }  // namespace tavix

@@ -35,6 +35,29 @@ bool ConnectivityChecker::isOnline(const QList<ConnectivityKind>& kinds)
     return false;
 }
 
+namespace {
+
+std::shared_ptr<ConnectivityChecker>& sharedChecker()
+{
+    static std::shared_ptr<ConnectivityChecker> checker;
+    return checker;
+}
+
+}  // namespace
+
+std::shared_ptr<ConnectivityChecker> ConnectivityChecker::shared()
+{
+    if (!sharedChecker()) {
+        sharedChecker() = std::make_shared<QtConnectivityChecker>();
+    }
+    return sharedChecker();
+}
+
+void ConnectivityChecker::setShared(std::shared_ptr<ConnectivityChecker> checker)
+{
+    sharedChecker() = std::move(checker);
+}
+
 QCoro::Task<QList<ConnectivityKind>> QtConnectivityChecker::checkConnectivity()
 {
     if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend()) {

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 namespace tavix {
 
 // Kinds of network connection the platform reports; an empty report or only `none` means offline.
@@ -19,6 +21,10 @@ public:
 
     // True when any reported kind is not `none`.
     static bool isOnline(const QList<ConnectivityKind>& kinds);
+
+    // The process's checker, made at its first use unless one was installed before.
+    static std::shared_ptr<ConnectivityChecker> shared();
+    static void setShared(std::shared_ptr<ConnectivityChecker> checker);
 };
 
 // Over QNetworkInformation. Where the platform has no reachability backend the state is unknown,

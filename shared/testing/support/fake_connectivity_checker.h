@@ -21,7 +21,7 @@ public:
         if (throws) {
             throw std::runtime_error("connectivity check failed");
         }
-        co_return kinds;
+        co_return QList<ConnectivityKind>(kinds);  // a copy: QCoro moves what co_return names
     }
 };
 

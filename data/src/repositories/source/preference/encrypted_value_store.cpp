@@ -50,7 +50,8 @@ QCoro::Task<std::optional<QByteArray>> EncryptedValueStore::existingKey()
     if (m_key) {
         co_return std::optional<QByteArray>(m_key);
     }
-    co_return co_await m_loading.run([this]() { return loadKey(); });
+    auto load = [this]() { return loadKey(); };
+    co_return co_await m_loading.run(load);
 }
 
 QCoro::Task<std::optional<QByteArray>> EncryptedValueStore::loadKey()
@@ -83,14 +84,15 @@ QCoro::Task<QByteArray> EncryptedValueStore::keyOrCreate()
     if (auto key = co_await existingKey()) {
         co_return *key;
     }
-    co_await m_creating.run([this]() -> QCoro::Task<> {
+    auto create = [this]() -> QCoro::Task<> {
         if (m_key) {
             co_return;
         }
         const QByteArray key = AesCtrCipher::randomBytes(AesCtrCipher::keySize);
         co_await m_secure->write(m_keyItem, QString::fromLatin1(key.toBase64()));
         m_key = key;
-    });
+    };
+    co_await m_creating.run(create);
     co_return QByteArray(*m_key);
 }
 

@@ -13,13 +13,14 @@ UserFileSecureStore::~UserFileSecureStore() = default;
 QCoro::Task<PreferencesStore*> UserFileSecureStore::file()
 {
     if (!m_file) {
-        co_await m_opening.run([this]() -> QCoro::Task<> {
+        auto open = [this]() -> QCoro::Task<> {
             try {
                 m_file = co_await PreferencesStore::open(m_path);
             } catch (const std::exception& error) {
                 throw SecureStoreError(QStringLiteral("Secure item file: %1").arg(QString::fromUtf8(error.what())));
             }
-        });
+        };
+        co_await m_opening.run(open);
     }
     co_return m_file.get();
 }

@@ -1,5 +1,6 @@
 #include "data/src/repositories/source/remote/endpoint_remote_data_source.h"
 
+#include "data/src/repositories/source/remote/endpoint_api_service.h"
 #include "shared/async/clock.h"
 #include "shared/errors/format_error.h"
 #include "shared/json/json_reader.h"
@@ -44,9 +45,20 @@ QJsonValue parseJson(const QString& text)
 
 }  // namespace
 
-EndpointRemoteDataSource::EndpointRemoteDataSource(EndpointTrustedKeys keys, const Clock& clock)
-    : m_keys(std::move(keys)), m_clock(clock)
+EndpointRemoteDataSource::EndpointRemoteDataSource(EndpointTrustedKeys keys, const Clock& clock,
+                                                   std::shared_ptr<EndpointApiService> api)
+    : m_keys(std::move(keys)), m_clock(clock), m_api(std::move(api))
 {
+}
+
+QCoro::Task<std::optional<QString>> EndpointRemoteDataSource::download(QUrl url)
+{
+    co_return co_await m_api->download(std::move(url));
+}
+
+QCoro::Task<bool> EndpointRemoteDataSource::ping(QString base, std::shared_ptr<CancelToken> token)
+{
+    co_return co_await m_api->ping(std::move(base), std::move(token));
 }
 
 QCoro::Task<EndpointManifestData> EndpointRemoteDataSource::verify(QString envelopeText, bool allowExpired) const

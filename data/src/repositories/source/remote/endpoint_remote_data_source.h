@@ -10,11 +10,14 @@
 
 #include <QCoro/QCoroTask>
 
+#include <memory>
 #include <optional>
 
 namespace tavix {
 
+class CancelToken;
 class Clock;
+class EndpointApiService;
 
 // Verifies and parses catalog envelopes, checks URLs and decodes recovery codes.
 // Every failure is a FormatError with one of the catalog's fixed texts.
@@ -24,8 +27,11 @@ public:
     static constexpr qsizetype maxRecoveryCodeLength = 98304;
     static inline const QString recoveryCodePrefix = QStringLiteral("TAVIX1:");
 
-    EndpointRemoteDataSource(EndpointTrustedKeys keys, const Clock& clock);
+    EndpointRemoteDataSource(EndpointTrustedKeys keys, const Clock& clock, std::shared_ptr<EndpointApiService> api = nullptr);
     virtual ~EndpointRemoteDataSource() = default;
+
+    virtual QCoro::Task<std::optional<QString>> download(QUrl url);
+    virtual QCoro::Task<bool> ping(QString base, std::shared_ptr<CancelToken> token);
 
     const EndpointTrustedKeys& trustedKeys() const { return m_keys; }
 
@@ -47,6 +53,7 @@ private:
 
     EndpointTrustedKeys m_keys;
     const Clock& m_clock;
+    std::shared_ptr<EndpointApiService> m_api;
 };
 
 }  // namespace tavix
