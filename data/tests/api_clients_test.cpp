@@ -1,6 +1,8 @@
 // The API clients' chains and time-outs in both flavors, and the data package's registration.
 #include "data/src/dev/dev_config.h"
 #include "data/src/di/service_registration.h"
+#include "data/src/endpoints/api_failover_service.h"
+#include "data/src/repositories/source/endpoint_repository_impl.h"
 #include "data/src/repositories/source/preference/app_preference.h"
 #include "data/src/repositories/source/refresh_token_repository_impl.h"
 #include "data/src/repositories/source/remote/client/app_config_server_api_client.h"
@@ -149,8 +151,13 @@ TEST(ServiceRegistrationTest, LifetimesAndWhatIsBuilt)
     EXPECT_EQ(locator.get<AppPreferences>(), locator.get<AppPreferences>());
     EXPECT_EQ(locator.get<AppPreferences>()->sharedStore(), locator.get<PreferencesStore>());
     EXPECT_NE(dynamic_cast<RefreshTokenRepositoryImpl*>(locator.get<RefreshTokenRepository>().get()), nullptr);
+    EXPECT_EQ(locator.get<EndpointRepository>(), locator.get<EndpointRepositoryImpl>());
+    EXPECT_EQ(locator.get<EndpointConnectionRepository>().get(),
+              static_cast<EndpointConnectionRepository*>(locator.get<ApiFailoverService>().get()));
+    // The production client starts with the failover; the develop build has none.
+    const QStringList failoverFirst = kAppFlavor() == Flavor::production ? QStringList{QStringLiteral("ApiFailoverInterceptor")} : QStringList{};
     EXPECT_EQ(locator.get<VPNAppServerApiClient>()->chain(),
-              (QStringList{dev, access, vpn, update}) + (kAppFlavor() == Flavor::develop ? QStringList{pretty} : QStringList{}));
+              failoverFirst + (QStringList{dev, access, vpn, update}) + (kAppFlavor() == Flavor::develop ? QStringList{pretty} : QStringList{}));
     HttpClientBuilder::resetEnvironment();
 }
 

@@ -149,14 +149,14 @@ TEST_F(EndpointCatalogTest, ImportRefusesExpiredTamperedAndGarbledCodesAndKeepsT
 
 TEST_F(EndpointCatalogTest, CatalogIsOffWithADeveloperOverrideInTheDevelopFlavorOrWithoutKeys)
 {
-    await(prefs.prefs->saveSpParam(DevConfig::overrideUrlKey, QStringLiteral("https://127.0.0.1:9000")));
+    await(prefs.prefs->saveSpParam(AppPreferences::devOverrideUrlKey, QStringLiteral("https://127.0.0.1:9000")));
     EXPECT_FALSE(repository->canImport());
     EXPECT_FALSE(await(repository->importCode(CatalogSigner::recoveryCode(envelope(5)))));
     await(repository->initialize());
     await(repository->refresh());
     EXPECT_TRUE(remote->downloads.isEmpty());
 
-    await(prefs.prefs->saveSpParam(DevConfig::overrideUrlKey, QString()));
+    await(prefs.prefs->saveSpParam(AppPreferences::devOverrideUrlKey, QString()));
     build(Flavor::develop);
     EXPECT_FALSE(repository->canImport());
 

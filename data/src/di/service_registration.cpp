@@ -1,6 +1,12 @@
 #include "data/src/di/service_registration.h"
 
 #include "data/src/dev/dev_config.h"
+#include "data/src/endpoints/api_failover_service.h"
+#include "data/src/repositories/source/endpoint_repository_impl.h"
+#include "data/src/repositories/source/preference/endpoint_local_data_source.h"
+#include "data/src/repositories/source/remote/client/base/api_bases.h"
+#include "data/src/repositories/source/remote/endpoint_api_service.h"
+#include "data/src/repositories/source/remote/endpoint_remote_data_source.h"
 #include "data/src/repositories/source/preference/app_preference.h"
 #include "data/src/repositories/source/preference/preferences_store.h"
 #include "data/src/repositories/source/preference/secure_store.h"
@@ -33,6 +39,9 @@
 
 #include "domain/src/events/http_diagnostic_sink.h"
 #include "shared/async/timer_service.h"
+#include "shared/platform/connectivity_checker.h"
+
+#include <tavix/build_settings.h>
 
 namespace tavix {
 
@@ -92,17 +101,37 @@ QCoro::Task<> ServiceRegistration::init(ServiceLocator& locator, ServiceModule m
     l->registerLazySingleton<EndpointServerApiClient>([]() { return std::make_shared<EndpointServerApiClient>(); });
     l->registerLazySingleton<AppPreferences>(
         [l]() { return std::make_shared<AppPreferences>(l->get<PreferencesStore>(), l->get<SecureStore>()); });
-    // Client-log identity source and the endpoint API service, remote and local sources:
-    // registered with the client log and the endpoint catalog.
+    // Client-log identity source: registered with the client log.
+    l->registerLazySingleton<EndpointApiService>([l]() {
+        return std::make_shared<EndpointApiService>(l->get<EndpointServerApiClient>(), HttpClientBuilder::timers(),
+                                                    QStringLiteral(TAVIX_SETTING_SERVICE_NAME));
+    });
+    l->registerLazySingleton<EndpointRemoteDataSource>([l]() {
+        return std::make_shared<EndpointRemoteDataSource>(EndpointTrustedKeys::builtIn(), HttpClientBuilder::timers(),
+                                                          l->get<EndpointApiService>());
+    });
+    l->registerLazySingleton<EndpointLocalDataSource>([l]() { return std::make_shared<EndpointLocalDataSource>(l->get<AppPreferences>()); });
     l->registerFactory<AccessTokenInterceptor>([l]() { return std::make_shared<AccessTokenInterceptor>(l->get<AppPreferences>()); });
     // Client-log local source: registered with the client log.
     l->registerFactory<VpnHttpDiagnosticInterceptor>([l]() {
         return std::make_shared<VpnHttpDiagnosticInterceptor>(l->get<HttpDiagnosticSink>(), HttpClientBuilder::timers());
     });
     l->registerLazySingleton<DevConfig>([l]() { return std::make_shared<DevConfig>(l->get<AppPreferences>()); });
-    // Endpoint repository, the failover service (also as ApiFailoverProvider), the app-config
-    // local source and the two endpoint repository interfaces: registered with the failover,
-    // the endpoint catalog and the app configuration.
+    l->registerLazySingleton<EndpointRepositoryImpl>([l]() {
+        return std::make_shared<EndpointRepositoryImpl>(l->get<EndpointLocalDataSource>(), l->get<DevConfig>(),
+                                                        l->get<EndpointRemoteDataSource>(), ConnectivityChecker::shared(),
+                                                        HttpClientBuilder::timers());
+    });
+    l->registerLazySingleton<ApiFailoverService>([l]() {
+        return std::make_shared<ApiFailoverService>(l->get<EndpointRepositoryImpl>(), l->get<EndpointLocalDataSource>(),
+                                                    l->get<EndpointRemoteDataSource>(), ConnectivityChecker::shared(),
+                                                    ApiBases::production(), ApiFailoverService::builtInOriginsFromBuildSettings());
+    });
+    // Clients install the failover through this seam (production flavor, production base only).
+    l->registerLazySingleton<ApiFailoverProvider>([l]() { return l->get<ApiFailoverService>(); });
+    // App-config local source: registered with the app configuration.
+    l->registerLazySingleton<EndpointRepository>([l]() { return l->get<EndpointRepositoryImpl>(); });
+    l->registerLazySingleton<EndpointConnectionRepository>([l]() { return l->get<ApiFailoverService>(); });
     l->registerLazySingleton<RefreshTokenAppServerApiClient>(
         [l]() { return std::make_shared<RefreshTokenAppServerApiClient>(failover(*l), l->get<DevConfig>()); });
     l->registerLazySingleton<RefreshTokenRemoteDataSource>(
