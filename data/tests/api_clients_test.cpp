@@ -19,7 +19,7 @@
 #include "data/src/repositories/source/remote/middleware/connectivity_interceptor.h"
 #include "data/src/repositories/source/remote/middleware/update_token_interceptor.h"
 #include "data/src/repositories/source/remote/middleware/vpn_http_diagnostic_interceptor.h"
-#include "data/testing/await_rethrowing.h"
+#include "shared/testing/support/async_test.h"
 #include "data/testing/scoped_http_environment.h"
 #include "data/testing/temp_preferences.h"
 
@@ -142,7 +142,7 @@ TEST(ServiceRegistrationTest, LifetimesAndWhatIsBuilt)
 {
     QTemporaryDir dir;
     ServiceLocator locator;
-    awaitRethrowing(ServiceRegistration::init(locator, ServiceModule(dir.path())));
+    await(ServiceRegistration::init(locator, ServiceModule(dir.path())));
     locator.registerSingleton<HttpDiagnosticSink>(std::make_shared<NullSink>());
 
     EXPECT_EQ(locator.get<UserAppServerApiClient>(), locator.get<UserAppServerApiClient>());
@@ -166,7 +166,7 @@ TEST(ServiceRegistrationTest, AStoreThatCannotBeOpenedFailsTheRegistration)
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir(ServiceModule::preferencesFileName));  // unreadable as a file
     ServiceLocator locator;
-    EXPECT_ANY_THROW(awaitRethrowing(ServiceRegistration::init(locator, ServiceModule(dir.path()))));
+    EXPECT_ANY_THROW(await(ServiceRegistration::init(locator, ServiceModule(dir.path()))));
     EXPECT_FALSE(locator.isRegistered<UserAppServerApiClient>());
 }
 

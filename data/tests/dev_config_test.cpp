@@ -5,7 +5,7 @@
 #include "data/src/repositories/source/preference/app_preference.h"
 #include "data/src/repositories/source/remote/client/base/api_bases.h"
 #include "data/src/repositories/source/remote/client/refresh_token_app_server_api_client.h"
-#include "data/testing/await_rethrowing.h"
+#include "shared/testing/support/async_test.h"
 #include "data/testing/scoped_http_environment.h"
 #include "data/testing/settle.h"
 #include "data/testing/temp_preferences.h"
@@ -26,8 +26,8 @@ struct DevSetup {
 
     void set(const QString& url, const QString& port)
     {
-        awaitRethrowing(config.setBaseUrl(url));
-        awaitRethrowing(config.setPort(port));
+        await(config.setBaseUrl(url));
+        await(config.setPort(port));
     }
 };
 
@@ -64,24 +64,24 @@ TEST(DevConfigTest, StartUpCleanUpRunsOnceInProduction)
 {
     DevSetup dev;
     dev.set(ApiBases::production(), "");
-    awaitRethrowing(dev.config.init());
+    await(dev.config.init());
     EXPECT_EQ(dev.config.baseUrlOverride(), QString());
     EXPECT_TRUE(dev.preferences.prefs->getBoolParam(DevConfig::migratedKey));
 
     dev.set(ApiBases::production(), "");
-    awaitRethrowing(dev.config.init());
+    await(dev.config.init());
     EXPECT_EQ(dev.config.baseUrlOverride(), ApiBases::production()) << "entered later, it stays";
 
     DevSetup withPort;
     withPort.set(ApiBases::production(), "8443");
-    awaitRethrowing(withPort.config.init());
+    await(withPort.config.init());
     EXPECT_EQ(withPort.config.baseUrlOverride(), ApiBases::production());
     EXPECT_TRUE(withPort.preferences.prefs->getBoolParam(DevConfig::migratedKey));
 
     DevSetup develop;
     DevConfig developConfig(develop.preferences.prefs, Flavor::develop);
     develop.set(ApiBases::production(), "");
-    awaitRethrowing(developConfig.init());
+    await(developConfig.init());
     EXPECT_EQ(developConfig.baseUrlOverride(), ApiBases::production());
     EXPECT_FALSE(develop.preferences.prefs->getBoolParam(DevConfig::migratedKey));
 }
@@ -90,16 +90,16 @@ TEST(DevConfigTest, LogSwitchAndServerSwitch)
 {
     DevSetup dev;
     Log::setEnabled(true);
-    awaitRethrowing(dev.config.init());
+    await(dev.config.init());
     EXPECT_FALSE(Log::enabled()) << "off unless a developer switched it on";
-    awaitRethrowing(dev.config.setLogsEnabled(true));
+    await(dev.config.setLogsEnabled(true));
     EXPECT_TRUE(Log::enabled());
     EXPECT_TRUE(dev.config.logsEnabled());
 
     EXPECT_TRUE(dev.config.isUsingProdServer());
-    EXPECT_EQ(awaitRethrowing(dev.config.switchToOppositeServer()), ApiBases::develop());
+    EXPECT_EQ(await(dev.config.switchToOppositeServer()), ApiBases::develop());
     EXPECT_EQ(dev.config.baseUrlOverride(), ApiBases::develop());
-    EXPECT_EQ(awaitRethrowing(dev.config.switchToOppositeServer()), ApiBases::production());
+    EXPECT_EQ(await(dev.config.switchToOppositeServer()), ApiBases::production());
     EXPECT_EQ(dev.config.baseUrlOverride(), QString());
     Log::resetForTesting();
 }

@@ -11,7 +11,7 @@
 #include "data/src/repositories/source/remote/middleware/update_token_interceptor.h"
 #include "data/src/repositories/source/remote/middleware/vpn_http_diagnostic_interceptor.h"
 #include "data/src/repositories/source/remote/refresh_token_remote_data_source.h"
-#include "data/testing/await_rethrowing.h"
+#include "shared/testing/support/async_test.h"
 #include "data/testing/scoped_http_environment.h"
 #include "data/testing/settle.h"
 #include "data/testing/temp_preferences.h"
@@ -119,7 +119,7 @@ TEST(VpnHttpDiagnostic, TimesTheThreeControlCalls)
 TEST(VpnHttpDiagnostic, ReplayAfterRefreshRecordsTwice)
 {
     Stack stack;
-    awaitRethrowing(stack.preferences.prefs->saveAccessToken(QStringLiteral("A")));
+    await(stack.preferences.prefs->saveAccessToken(QStringLiteral("A")));
     stack.http.transport->setHandler([](const RequestOptions& options) {
         if (options.path == QLatin1String("/auth/refresh")) {
             return ScriptedReply::json(200, QJsonObject{{"token", "B"}});
@@ -149,7 +149,7 @@ TEST(PrettyLog, MasksTokensAndPasswordsInEveryEntry)
     captured = &debugOutput;
     const auto previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { *captured << text; });
 
-    awaitRethrowing(stack.preferences.prefs->saveAccessToken(QStringLiteral("stored-secret-token")));
+    await(stack.preferences.prefs->saveAccessToken(QStringLiteral("stored-secret-token")));
     stack.http.transport->setHandler([](const RequestOptions& options) {
         if (options.path == QLatin1String("/auth/login")) {
             return ScriptedReply::json(200, QJsonObject{{"token", "issued-secret-token"}, {"name", "n"}});

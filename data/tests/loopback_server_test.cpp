@@ -2,7 +2,7 @@
 // redirects, and certificates checked against an extra CA that the test generates.
 #include "data/src/repositories/source/remote/client/base/qt_http_transport.h"
 #include "data/src/repositories/source/remote/client/base/rest_api_client.h"
-#include "data/testing/await_rethrowing.h"
+#include "shared/testing/support/async_test.h"
 #include "data/testing/scoped_http_environment.h"
 #include "data/testing/test_http_server.h"
 
@@ -21,7 +21,7 @@ namespace {
 RemoteException failureOf(QCoro::Task<QJsonValue> task)
 {
     try {
-        awaitRethrowing(std::move(task));
+        await(std::move(task));
     } catch (const RemoteException& e) {
         return e;
     }
@@ -44,7 +44,7 @@ TEST(LoopbackHttp, BaseWithPathQueryEncodingBodyAndNoRedirect)
     ScopedHttpEnvironment environment(std::make_shared<QtHttpTransport>(), nullptr);
     RestApiClient client({.baseUrl = server.baseUrl() + QStringLiteral("/api"), .useAppConfiguration = false});
 
-    const QJsonValue reply = awaitRethrowing(client.request<QJsonValue>(
+    const QJsonValue reply = await(client.request<QJsonValue>(
         RestMethod::patch, QStringLiteral("/user/info"),
         {.body = QJsonObject{{"name", "x"}}, .queryParameters = {{QStringLiteral("q"), QStringLiteral("a+b c")}}}));
     EXPECT_EQ(reply.toObject().value("ok"), QJsonValue(true));
@@ -91,7 +91,7 @@ TEST_F(LoopbackHttps, TrustsTheExtraCa)
 {
     ScopedHttpEnvironment environment(std::make_shared<QtHttpTransport>(QList<QSslCertificate>{certificates->caCertificate()}), nullptr);
     RestApiClient client({.baseUrl = server.baseUrl(), .useAppConfiguration = false});
-    const QJsonValue reply = awaitRethrowing(client.request<QJsonValue>(RestMethod::get, QStringLiteral("/ping")));
+    const QJsonValue reply = await(client.request<QJsonValue>(RestMethod::get, QStringLiteral("/ping")));
     EXPECT_TRUE(reply.isObject());
     EXPECT_EQ(server.countOf("/ping"), 1);
 }

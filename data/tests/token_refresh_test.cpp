@@ -9,7 +9,7 @@
 #include "data/src/repositories/source/remote/middleware/access_token_interceptor.h"
 #include "data/src/repositories/source/remote/middleware/update_token_interceptor.h"
 #include "data/src/repositories/source/remote/refresh_token_remote_data_source.h"
-#include "data/testing/await_rethrowing.h"
+#include "shared/testing/support/async_test.h"
 #include "data/testing/scoped_http_environment.h"
 #include "data/testing/settle.h"
 #include "data/testing/temp_preferences.h"
@@ -53,8 +53,8 @@ struct TokenStack {
                                         Flavor::production);
     }
 
-    void store(const QString& token) { awaitRethrowing(preferences.prefs->saveAccessToken(token)); }
-    QString stored() { return awaitRethrowing(preferences.prefs->_readAuthString()); }
+    void store(const QString& token) { await(preferences.prefs->saveAccessToken(token)); }
+    QString stored() { return await(preferences.prefs->_readAuthString()); }
 };
 
 class TokenRefresh : public ::testing::Test {
@@ -247,7 +247,7 @@ TEST_F(TokenRefresh, LanguageHeaderReplacesTheCallersOwn)
     EXPECT_EQ(http.transport->requests().last().header(QStringLiteral("Accept-Language")),
               QLocale::languageToCode(QLocale::system().language()));
 
-    awaitRethrowing(stack.preferences.prefs->saveLocalization(QStringLiteral("de")));
+    await(stack.preferences.prefs->saveLocalization(QStringLiteral("de")));
     auto stored = get(*user, QStringLiteral("/faq"), args);
     settleAll(stored);
     EXPECT_EQ(http.transport->requests().last().header(QStringLiteral("Accept-Language")), QStringLiteral("de"));
@@ -267,7 +267,7 @@ TEST(TokenRefreshLoopback, ConcurrentExpiredCallsMakeExactlyOneRefreshCallThroug
     ScopedHttpEnvironment environment(std::make_shared<QtHttpTransport>(), nullptr);
     TokenStack stack;
     stack.store(QStringLiteral("A"));
-    awaitRethrowing(stack.devConfig->setBaseUrl(server.baseUrl() + QStringLiteral("/api")));
+    await(stack.devConfig->setBaseUrl(server.baseUrl() + QStringLiteral("/api")));
     auto user = stack.client<UserAppServerApiClient>();
     auto auth = stack.client<AuthAppServerApiClient>();
 
@@ -278,7 +278,7 @@ TEST(TokenRefreshLoopback, ConcurrentExpiredCallsMakeExactlyOneRefreshCallThroug
         const QJsonValue two = co_await std::move(second);
         co_return (one.toObject().value("ok").toBool() ? 1 : 0) + (two.toObject().value("ok").toBool() ? 1 : 0);
     };
-    EXPECT_EQ(awaitRethrowing(both(user, auth)), 2);
+    EXPECT_EQ(await(both(user, auth)), 2);
     EXPECT_EQ(server.countOf("/api/auth/refresh"), 1);
     EXPECT_EQ(server.countOf("/api/user/info"), 2);
     EXPECT_EQ(server.countOf("/api/auth/me"), 2);

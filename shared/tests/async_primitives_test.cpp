@@ -331,3 +331,18 @@ TEST(QtTimerService, SleepCompletesOnTheRealLoop)
 
 }  // namespace
 }  // namespace tavix
+
+namespace tavix {
+namespace {
+
+TEST(AwaitInTests, RethrowsTheTasksErrorInsteadOfHanging)
+{
+    auto failing = []() -> QCoro::Task<int> {
+        throw std::runtime_error("failed");
+        co_return 0;
+    };
+    EXPECT_THROW(testing::await(failing()), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace tavix

@@ -37,24 +37,33 @@ QCoro::Task<Outcome<T>> capture(QCoro::Task<T> task)
 
 }  // namespace detail
 
-// Runs a task to completion on a nested event loop and returns its value or rethrows its
-// failure. Only for tasks that do not wait on a FakeTimerService (nothing would move its
-// virtual time); use Started for those.
+// Runs a task to completion on a nested event loop (tests only) and returns its value or
+// rethrows its error (QCoro's waitFor alone never returns when the task throws). Only for tasks
+// that do not wait on a FakeTimerService (nothing would move its virtual time); use Started then.
 template <typename T>
 T await(QCoro::Task<T> task)
 {
-    detail::Outcome<T> outcome = QCoro::waitFor(detail::capture(std::move(task)));
-    if (outcome.error) {
-        std::rethrow_exception(outcome.error);
+    std::exception_ptr error;
+    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
+    auto guarded = [](QCoro::Task<T> inner, std::exception_ptr& failed, auto& out) -> QCoro::Task<> {
+        try {
+            if constexpr (std::is_void_v<T>) {
+                co_await std::move(inner);
+                out.emplace(true);
+            } else {
+                auto result = co_await std::move(inner);
+                out.emplace(std::move(result));
+            }
+        } catch (...) {
+            failed = std::current_exception();
+        }
+    };
+    QCoro::waitFor(guarded(std::move(task), error, value));
+    if (error) {
+        std::rethrow_exception(error);
     }
-    return std::move(*outcome.value);
-}
-
-inline void await(QCoro::Task<> task)
-{
-    detail::Outcome<void> outcome = QCoro::waitFor(detail::capture(std::move(task)));
-    if (outcome.error) {
-        std::rethrow_exception(outcome.error);
+    if constexpr (!std::is_void_v<T>) {
+        return std::move(*value);
     }
 }
 
