@@ -1,0 +1,464 @@
+#include "veltra_singbox_client/src/desktop/singbox_desktop.h"
+
+#include "shared/async/spawn.h"
+#include "shared/log/log.h"
+#include "veltra_singbox_client/src/errors/vpn_error.h"
+#include "veltra_singbox_client/src/grpc/daemon_channel.h"
+
+#include "daemon.grpc.pb.h"
+#include "singbox_desktop.grpc.pb.h"
+
+#include <iostream>
+
+namespace tavix {
+
+using google::protobuf::Empty;
+
+struct DaemonChannelStubs {
+    std::shared_ptr<grpc::Channel> channel;
+    std::shared_ptr<daemon::StartedService::Stub> started;
+    std::shared_ptr<daemon::ManagedService::Stub> managed;
+    std::shared_ptr<singbox_desktop::ControlService::Stub> control;
+};
+
+namespace {
+
+const QString logName = QStringLiteral("SingboxDesktop");
+
+// Runs a call and turns its gRPC error into the platform error with the given code.
+template <typename T>
+QCoro::Task<T> asPlatformError(QCoro::Task<T> call, QString code)
+{
+    try {
+        co_return co_await std::move(call);
+    } catch (const GrpcError& error) {
+        throw PlatformError(code, error.text());
+    }
+}
+
+QCoro::Task<> asPlatformError(QCoro::Task<> call, QString code)
+{
+    try {
+        co_await std::move(call);
+    } catch (const GrpcError& error) {
+        throw PlatformError(code, error.text());
+    }
+}
+
+QCoro::Task<> dropResult(QCoro::Task<Empty> call)
+{
+    co_await std::move(call);
+}
+
+TrafficStats toTraffic(const daemon::Status& status)
+{
+    return TrafficStats{status.uplink(), status.downlink(), status.uplinktotal(), status.downlinktotal()};
+}
+
+QList<OutboundGroup> toGroups(const daemon::Groups& groups)
+{
+    QList<OutboundGroup> result;
+    for (const daemon::Group& group : groups.group()) {
+        OutboundGroup mapped{QString::fromStdString(group.tag()), group.selectable(),
+                             QString::fromStdString(group.selected()), {}};
+        for (const daemon::GroupItem& item : group.items()) {
+            mapped.items.append(
+                OutboundGroupItem{QString::fromStdString(item.tag()), QString::fromStdString(item.type()), item.urltestdelay()});
+        }
+        result.append(std::move(mapped));
+    }
+    return result;
+}
+
+}  // namespace
+
+const QString SingboxDesktop::notInitializedMessage = QStringLiteral("SingboxClient.initialize() must be called first");
+
+SingboxDesktop::SingboxDesktop(SingboxEnvironment environment)
+    : m_environment(std::move(environment)), m_bridge(*m_environment.timers),
+      m_serviceState([this] { startStatusLoop(); }), m_faults([this] { startStatusLoop(); }),
+      m_traffic([this] { startTrafficLoop(); }), m_groups([this] { startGroupLoop(); })
+{
+}
+
+SingboxDesktop::~SingboxDesktop()
+{
+    for (const auto& stream : m_openStreams) {
+        if (stream) {
+            stream->cancel();
+        }
+    }
+}
+
+void SingboxDesktop::registerWith()
+{
+    try {
+        SingboxPlatformInterface::setInstance(std::make_shared<SingboxDesktop>(SingboxEnvironment::production()));
+    } catch (const std::exception& error) {
+        std::cerr << "SingboxDesktop registration failed: " << error.what() << std::endl;
+    }
+}
+
+ServiceState SingboxDesktop::stateFromStatus(int status)
+{
+    switch (status) {
+    case daemon::ServiceStatus::STARTING:
+        return ServiceState::starting;
+    case daemon::ServiceStatus::STARTED:
+        return ServiceState::started;
+    case daemon::ServiceStatus::STOPPING:
+        return ServiceState::stopping;
+    default:
+        return ServiceState::stopped;
+    }
+}
+
+QCoro::Task<> SingboxDesktop::initialize(EngineOptions options)
+{
+    m_options = std::move(options);
+    m_manager = std::make_unique<DaemonServiceManager>(m_environment, m_environment.daemonAddress);
+    m_worker = std::make_unique<ApplicationWorker>(m_environment, m_bridge, m_manager->daemonBinaryPath());
+    auto stubs = std::make_unique<DaemonChannelStubs>();
+    stubs->channel = createDaemonChannel(m_environment.daemonAddress);
+    stubs->started = daemon::StartedService::NewStub(stubs->channel);
+    stubs->managed = daemon::ManagedService::NewStub(stubs->channel);
+    stubs->control = singbox_desktop::ControlService::NewStub(stubs->channel);
+    m_stubs = std::move(stubs);
+    co_return;
+}
+
+const DaemonChannelStubs& SingboxDesktop::stubs() const
+{
+    if (!m_stubs) {
+        throw StateError(notInitializedMessage);
+    }
+    return *m_stubs;
+}
+
+QCoro::Task<ServiceState> SingboxDesktop::getServiceState()
+{
+    if (!m_stubs) {
+        co_return ServiceState::stopped;
+    }
+    Completion<ServiceState> result;
+    auto control = std::make_shared<std::shared_ptr<StreamControl>>();
+    auto started = m_stubs->started;
+    StreamHandlers<daemon::ServiceStatus> handlers;
+    handlers.onMessage = [result, control](const daemon::ServiceStatus& message) mutable {
+        result.complete(stateFromStatus(message.status()));
+        const auto stream = std::move(*control);  // the first message is the answer; the call ends here
+        stream->cancel();
+    };
+    handlers.onEnd = [result, control](const std::optional<GrpcError>&) mutable {
+        control->reset();
+        result.complete(ServiceState::stopped);
+    };
+    *control = openStream<Empty, daemon::ServiceStatus>(
+        m_bridge, Empty(),
+        [started](grpc::ClientContext* context, const Empty* request, grpc::ClientReadReactor<daemon::ServiceStatus>* reactor) {
+            started->async()->SubscribeServiceStatus(context, request, reactor);
+        },
+        std::move(handlers), m_environment.timings.stateQueryDeadline);
+    co_return co_await result;
+}
+
+void SingboxDesktop::startStatusLoop()
+{
+    if (!m_statusLoopStarted) {
+        m_statusLoopStarted = true;
+        spawn(_statusLoop(), QStringLiteral("SingboxDesktop.statusLoop"));
+    }
+}
+
+void SingboxDesktop::startTrafficLoop()
+{
+    if (!m_trafficLoopStarted) {
+        m_trafficLoopStarted = true;
+        spawn(_trafficLoop(), QStringLiteral("SingboxDesktop.trafficLoop"));
+    }
+}
+
+void SingboxDesktop::startGroupLoop()
+{
+    if (!m_groupLoopStarted) {
+        m_groupLoopStarted = true;
+        spawn(_groupLoop(), QStringLiteral("SingboxDesktop.groupLoop"));
+    }
+}
+
+namespace {
+
+// Follows one server stream until it ends; gives its error, or none when it ended normally.
+// Without stubs it fails at once, like an unreachable daemon.
+template <typename Request, typename Response>
+QCoro::Task<std::optional<GrpcError>> followStream(GrpcBridge& bridge, std::vector<std::shared_ptr<StreamControl>>& open,
+                                                   Request request, StreamStart<Request, Response> start,
+                                                   std::function<void(const Response&)> onMessage)
+{
+    Completion<std::optional<GrpcError>> ended;
+    StreamHandlers<Response> handlers;
+    handlers.onMessage = std::move(onMessage);
+    handlers.onEnd = [ended](const std::optional<GrpcError>& error) mutable { ended.complete(error); };
+    auto control = openStream<Request, Response>(bridge, std::move(request), std::move(start), std::move(handlers));
+    open.push_back(control);
+    std::optional<GrpcError> error = co_await ended;
+    std::erase(open, control);
+    co_return error;
+}
+
+}  // namespace
+
+QCoro::Task<> SingboxDesktop::_statusLoop()
+{
+    const LivenessToken alive = m_liveness.token();
+    while (true) {
+        std::optional<GrpcError> error = GrpcError(int(grpc::StatusCode::UNAVAILABLE), notInitializedMessage);
+        if (m_stubs) {
+            auto started = m_stubs->started;
+            error = co_await followStream<Empty, daemon::ServiceStatus>(
+                m_bridge, m_openStreams, Empty(),
+                [started](grpc::ClientContext* context, const Empty* request,
+                          grpc::ClientReadReactor<daemon::ServiceStatus>* reactor) {
+                    started->async()->SubscribeServiceStatus(context, request, reactor);
+                },
+                [this](const daemon::ServiceStatus& message) {
+                    const ServiceState state = stateFromStatus(message.status());
+                    if (m_lastState != state) {
+                        m_lastState = state;
+                        m_serviceState.add(state);
+                    }
+                    if (message.status() == daemon::ServiceStatus::FATAL && !message.errormessage().empty()) {
+                        m_faults.add(QString::fromStdString(message.errormessage()));
+                    }
+                });
+            if (!alive) {
+                co_return;
+            }
+        }
+        if (error && m_lastState != ServiceState::stopped) {
+            m_lastState = ServiceState::stopped;
+            m_serviceState.add(ServiceState::stopped);
+        }
+        co_await m_environment.timers->sleep(m_environment.timings.resubscribeDelay);
+        if (!alive) {
+            co_return;
+        }
+    }
+}
+
+QCoro::Task<> SingboxDesktop::_trafficLoop()
+{
+    const LivenessToken alive = m_liveness.token();
+    while (true) {
+        if (m_stubs) {
+            auto started = m_stubs->started;
+            co_await followStream<daemon::SubscribeStatusRequest, daemon::Status>(
+                m_bridge, m_openStreams, daemon::SubscribeStatusRequest(),
+                [started](grpc::ClientContext* context, const daemon::SubscribeStatusRequest* request,
+                          grpc::ClientReadReactor<daemon::Status>* reactor) {
+                    started->async()->SubscribeStatus(context, request, reactor);
+                },
+                [this](const daemon::Status& message) { m_traffic.add(toTraffic(message)); });
+            if (!alive) {
+                co_return;
+            }
+        }
+        co_await m_environment.timers->sleep(m_environment.timings.resubscribeDelay);
+        if (!alive) {
+            co_return;
+        }
+    }
+}
+
+QCoro::Task<> SingboxDesktop::_groupLoop()
+{
+    const LivenessToken alive = m_liveness.token();
+    while (true) {
+        if (m_stubs) {
+            auto started = m_stubs->started;
+            co_await followStream<Empty, daemon::Groups>(
+                m_bridge, m_openStreams, Empty(),
+                [started](grpc::ClientContext* context, const Empty* request, grpc::ClientReadReactor<daemon::Groups>* reactor) {
+                    started->async()->SubscribeGroups(context, request, reactor);
+                },
+                [this](const daemon::Groups& message) { m_groups.add(toGroups(message)); });
+            if (!alive) {
+                co_return;
+            }
+        }
+        co_await m_environment.timers->sleep(m_environment.timings.resubscribeDelay);
+        if (!alive) {
+            co_return;
+        }
+    }
+}
+
+QCoro::Task<> SingboxDesktop::connect(SessionOptions options)
+{
+    auto control = stubs().control;
+    singbox_desktop::StartServiceRequest request;
+    request.set_configcontent(options.configContent.toStdString());
+    singbox_desktop::StartOptions* start = request.mutable_options();
+    start->set_systemproxyenabled(false);
+    start->set_oomkillerenabled(false);
+    start->set_oommemorylimit(0);
+    start->set_disableipv6(false);
+    start->set_networkmode(singbox_desktop::NETWORK_MODE_VPN);
+    co_await asPlatformError(
+        dropResult(unaryCall<singbox_desktop::StartServiceRequest, Empty>(
+            m_bridge, std::move(request),
+            [control](grpc::ClientContext* context, const singbox_desktop::StartServiceRequest* req, Empty* resp,
+                      std::function<void(grpc::Status)> done) { control->async()->StartService(context, req, resp, std::move(done)); })),
+        QStringLiteral("CONNECT_FAILED"));
+}
+
+QCoro::Task<> SingboxDesktop::disconnect()
+{
+    auto managed = stubs().managed;
+    co_await asPlatformError(
+        dropResult(unaryCall<Empty, Empty>(
+            m_bridge, Empty(),
+            [managed](grpc::ClientContext* context, const Empty* req, Empty* resp, std::function<void(grpc::Status)> done) {
+                managed->async()->StopService(context, req, resp, std::move(done));
+            },
+            m_environment.timings.stopServiceDeadline)),
+        QStringLiteral("DISCONNECT_FAILED"));
+}
+
+QCoro::Task<> SingboxDesktop::checkConfig(QString content)
+{
+    if (!m_worker) {
+        throw StateError(notInitializedMessage);
+    }
+    co_await asPlatformError(m_worker->checkConfig(std::move(content)), QStringLiteral("INVALID_CONFIG"));
+}
+
+QCoro::Task<> SingboxDesktop::urlTest(QString groupTag)
+{
+    auto started = stubs().started;
+    daemon::URLTestRequest request;
+    request.set_outboundtag(groupTag.toStdString());
+    co_await unaryCall<daemon::URLTestRequest, Empty>(
+        m_bridge, std::move(request),
+        [started](grpc::ClientContext* context, const daemon::URLTestRequest* req, Empty* resp,
+                  std::function<void(grpc::Status)> done) { started->async()->URLTest(context, req, resp, std::move(done)); });
+}
+
+QCoro::Task<> SingboxDesktop::selectOutbound(QString groupTag, QString outboundTag)
+{
+    auto started = stubs().started;
+    daemon::SelectOutboundRequest request;
+    request.set_grouptag(groupTag.toStdString());
+    request.set_outboundtag(outboundTag.toStdString());
+    co_await unaryCall<daemon::SelectOutboundRequest, Empty>(
+        m_bridge, std::move(request),
+        [started](grpc::ClientContext* context, const daemon::SelectOutboundRequest* req, Empty* resp,
+                  std::function<void(grpc::Status)> done) {
+            started->async()->SelectOutbound(context, req, resp, std::move(done));
+        });
+}
+
+QCoro::Task<> SingboxDesktop::closeAllConnections()
+{
+    auto started = stubs().started;
+    co_await unaryCall<Empty, Empty>(
+        m_bridge, Empty(),
+        [started](grpc::ClientContext* context, const Empty* req, Empty* resp, std::function<void(grpc::Status)> done) {
+            started->async()->CloseAllConnections(context, req, resp, std::move(done));
+        },
+        m_environment.timings.closeConnectionsDeadline);
+}
+
+QCoro::Task<std::optional<singbox_desktop::DaemonInfo>> SingboxDesktop::_daemonInfoOrNull()
+{
+    if (!m_stubs) {
+        co_return std::nullopt;
+    }
+    auto control = m_stubs->control;
+    try {
+        co_return co_await unaryCall<Empty, singbox_desktop::DaemonInfo>(
+            m_bridge, Empty(),
+            [control](grpc::ClientContext* context, const Empty* req, singbox_desktop::DaemonInfo* resp,
+                      std::function<void(grpc::Status)> done) {
+                control->async()->GetDaemonInfo(context, req, resp, std::move(done));
+            },
+            m_environment.timings.daemonInfoDeadline);
+    } catch (const std::exception&) {
+        co_return std::nullopt;
+    }
+}
+
+bool SingboxDesktop::_isStaleInstall(const singbox_desktop::DaemonInfo& info) const
+{
+    const std::optional<DaemonFingerprint> bundled = m_manager ? m_manager->bundledFingerprint() : std::nullopt;
+    if (!bundled) {
+        return false;
+    }
+    if (info.executablesize() == 0 && info.executablemodtimeunix() == 0) {
+        return true;
+    }
+    return info.executablesize() != bundled->size || info.executablemodtimeunix() != bundled->modTimeUnix;
+}
+
+QCoro::Task<bool> SingboxDesktop::_waitForDaemon()
+{
+    const int attempts = m_environment.timings.readinessAttempts;
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        if (co_await _daemonInfoOrNull()) {
+            co_return true;
+        }
+        if (attempt < attempts) {
+            co_await m_environment.timers->sleep(m_environment.timings.readinessRetryDelay);
+        }
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> SingboxDesktop::requestVPNPermission()
+{
+    if (!m_manager) {
+        throw StateError(notInitializedMessage);
+    }
+    const DaemonServiceStatus status = co_await m_manager->probeService();
+    bool elevated = false;
+    if (status == DaemonServiceStatus::running) {
+        const std::optional<singbox_desktop::DaemonInfo> info = co_await _daemonInfoOrNull();
+        if (info && !_isStaleInstall(*info)) {
+            co_return true;
+        }
+        Log::i(info ? QStringLiteral("Installed daemon differs from the bundled one; reinstalling")
+                    : QStringLiteral("Daemon service runs but does not answer; reinstalling"),
+               logName);
+        elevated = co_await m_manager->repairInstall();
+    } else if (status == DaemonServiceStatus::stopped) {
+        elevated = co_await m_manager->repairStart();
+    } else {
+        elevated = co_await m_manager->repairInstall();
+    }
+    if (!elevated) {
+        co_return false;
+    }
+    co_return co_await _waitForDaemon();
+}
+
+namespace {
+
+std::shared_ptr<SingboxDesktop>& platformInstance()
+{
+    static std::shared_ptr<SingboxDesktop> instance;
+    return instance;
+}
+
+}  // namespace
+
+std::shared_ptr<SingboxDesktop> SingboxPlatformInterface::instance()
+{
+    return platformInstance();
+}
+
+void SingboxPlatformInterface::setInstance(std::shared_ptr<SingboxDesktop> desktop)
+{
+    platformInstance() = std::move(desktop);
+}
+
+}  // namespace tavix

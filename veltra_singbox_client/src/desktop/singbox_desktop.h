@@ -1,0 +1,100 @@
+#pragma once
+
+#include "shared/state/liveness.h"
+#include "veltra_singbox_client/src/desktop/application_worker.h"
+#include "veltra_singbox_client/src/desktop/daemon_service_manager.h"
+#include "veltra_singbox_client/src/desktop/singbox_environment.h"
+#include "veltra_singbox_client/src/grpc/grpc_bridge.h"
+#include "veltra_singbox_client/src/model/broadcast.h"
+#include "veltra_singbox_client/src/model/engine_models.h"
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+#include <optional>
+
+namespace singbox_desktop {
+class DaemonInfo;
+}
+
+namespace tavix {
+
+struct DaemonChannelStubs;
+
+// The desktop platform of the engine client: the daemon channel and its stubs, the service
+// manager, the configuration-check worker, and the loops that follow the daemon's streams.
+// Lives on the event loop; every result of a call is handed there before it is used.
+class SingboxDesktop {
+public:
+    static const QString notInitializedMessage;
+
+    explicit SingboxDesktop(SingboxEnvironment environment);
+    ~SingboxDesktop();
+    SingboxDesktop(const SingboxDesktop&) = delete;
+    SingboxDesktop& operator=(const SingboxDesktop&) = delete;
+
+    // Makes a desktop with the process's environment the platform instance.
+    static void registerWith();
+
+    QCoro::Task<> initialize(EngineOptions options);
+    bool isInitialized() const { return m_stubs != nullptr; }
+    const std::optional<EngineOptions>& engineOptions() const { return m_options; }
+
+    QCoro::Task<ServiceState> getServiceState();
+    Broadcast<ServiceState>& serviceStateStream() { return m_serviceState; }
+    Broadcast<QString>& faultStream() { return m_faults; }
+    Broadcast<TrafficStats>& trafficStatsStream() { return m_traffic; }
+    Broadcast<QList<OutboundGroup>>& outboundGroupStream() { return m_groups; }
+
+    QCoro::Task<> connect(SessionOptions options);
+    QCoro::Task<> disconnect();
+    QCoro::Task<> checkConfig(QString content);
+    QCoro::Task<> urlTest(QString groupTag);
+    QCoro::Task<> selectOutbound(QString groupTag, QString outboundTag);
+    QCoro::Task<> closeAllConnections();
+    QCoro::Task<bool> requestVPNPermission();
+
+    // Exposed for tests of the staleness rule.
+    bool _isStaleInstall(const singbox_desktop::DaemonInfo& info) const;
+    DaemonServiceManager* serviceManager() const { return m_manager.get(); }
+
+    static ServiceState stateFromStatus(int status);
+
+private:
+    QCoro::Task<std::optional<singbox_desktop::DaemonInfo>> _daemonInfoOrNull();
+    QCoro::Task<bool> _waitForDaemon();
+    QCoro::Task<> _statusLoop();
+    QCoro::Task<> _trafficLoop();
+    QCoro::Task<> _groupLoop();
+    void startStatusLoop();
+    void startTrafficLoop();
+    void startGroupLoop();
+    const DaemonChannelStubs& stubs() const;
+
+    SingboxEnvironment m_environment;
+    GrpcBridge m_bridge;
+    std::optional<EngineOptions> m_options;
+    std::unique_ptr<DaemonChannelStubs> m_stubs;
+    std::unique_ptr<DaemonServiceManager> m_manager;
+    std::unique_ptr<ApplicationWorker> m_worker;
+
+    Broadcast<ServiceState> m_serviceState;
+    Broadcast<QString> m_faults;
+    Broadcast<TrafficStats> m_traffic;
+    Broadcast<QList<OutboundGroup>> m_groups;
+    bool m_statusLoopStarted = false;
+    bool m_trafficLoopStarted = false;
+    bool m_groupLoopStarted = false;
+    std::optional<ServiceState> m_lastState;
+    std::vector<std::shared_ptr<StreamControl>> m_openStreams;
+    Liveness m_liveness;
+};
+
+// Holder of the process-wide platform instance.
+class SingboxPlatformInterface {
+public:
+    static std::shared_ptr<SingboxDesktop> instance();
+    static void setInstance(std::shared_ptr<SingboxDesktop> desktop);
+};
+
+}  // namespace tavix

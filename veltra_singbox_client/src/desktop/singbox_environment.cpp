@@ -1,0 +1,24 @@
+#include "veltra_singbox_client/src/desktop/singbox_environment.h"
+
+#include "shared/async/timer_service.h"
+#include "veltra_singbox_client/src/process/elevator.h"
+#include "veltra_singbox_client/src/process/process_runner.h"
+
+#include <QCoreApplication>
+
+namespace tavix {
+
+SingboxEnvironment SingboxEnvironment::production()
+{
+    static QtTimerService timers;
+    static QtProcessRunner runner;
+    static const std::unique_ptr<Elevator> elevator = createPlatformElevator(runner);
+    SingboxEnvironment environment;
+    environment.timers = &timers;
+    environment.processRunner = &runner;
+    environment.elevator = elevator.get();
+    environment.hostDir = QCoreApplication::applicationDirPath();
+    return environment;
+}
+
+}  // namespace tavix

@@ -1,0 +1,148 @@
+#include "veltra_singbox_client/src/process/process_runner.h"
+
+#include "veltra_singbox_client/src/errors/vpn_error.h"
+
+#include <QPointer>
+#include <QProcess>
+
+#include <deque>
+
+namespace tavix {
+
+namespace {
+
+// Starts the process and waits for it to be running or to have failed to start.
+QCoro::Task<> startProcess(QProcess& process, const QString& program, const QStringList& arguments)
+{
+    Completion<bool> started;
+    auto onStarted = QObject::connect(&process, &QProcess::started, &process, [started]() mutable { started.complete(true); });
+    auto onError = QObject::connect(&process, &QProcess::errorOccurred, &process, [started](QProcess::ProcessError error) mutable {
+        if (error == QProcess::FailedToStart) {
+            started.complete(false);
+        }
+    });
+    process.start(program, arguments);
+    const bool ok = co_await started;
+    QObject::disconnect(onStarted);
+    QObject::disconnect(onError);
+    if (!ok) {
+        throw ProcessError(program, arguments, process.errorString());
+    }
+}
+
+class QtRunningProcess final : public RunningProcess {
+public:
+    QtRunningProcess() : m_process(new QProcess)
+    {
+        QObject::connect(m_process, &QProcess::readyReadStandardOutput, m_process, [this] { takeLines(); });
+        QObject::connect(m_process, &QProcess::finished, m_process, [this] {
+            takeLines();
+            m_ended = true;
+            wake();
+        });
+    }
+
+    ~QtRunningProcess() override
+    {
+        kill();
+        // The process object goes when its process has gone, so Qt does not block waiting for it.
+        QProcess* process = m_process;
+        process->disconnect();
+        if (process->state() == QProcess::NotRunning) {
+            process->deleteLater();
+        } else {
+            QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        }
+    }
+
+    QProcess& process() { return *m_process; }
+
+    QCoro::Task<std::optional<QString>> readLine() override
+    {
+        while (m_lines.empty() && !m_ended) {
+            m_wake = Completion<>();
+            Completion<> wake = *m_wake;
+            co_await wake;
+        }
+        if (m_lines.empty()) {
+            co_return std::nullopt;
+        }
+        QString line = std::move(m_lines.front());
+        m_lines.pop_front();
+        co_return line;
+    }
+
+    QCoro::Task<QByteArray> readAllStandardError() override
+    {
+        while (!m_ended) {
+            m_wake = Completion<>();
+            Completion<> wake = *m_wake;
+            co_await wake;
+        }
+        co_return m_process->readAllStandardError();
+    }
+
+    void kill() override
+    {
+        if (m_process->state() != QProcess::NotRunning) {
+            m_process->kill();
+        }
+    }
+
+private:
+    void takeLines()
+    {
+        m_pending += m_process->readAllStandardOutput();
+        qsizetype end;
+        while ((end = m_pending.indexOf('\n')) >= 0) {
+            QByteArray line = m_pending.left(end);
+            m_pending.remove(0, end + 1);
+            if (line.endsWith('\r')) {
+                line.chop(1);
+            }
+            m_lines.push_back(QString::fromUtf8(line));
+        }
+        wake();
+    }
+
+    void wake()
+    {
+        if (m_wake) {
+            auto wake = std::move(*m_wake);
+            m_wake.reset();
+            wake.complete();
+        }
+    }
+
+    QProcess* m_process;
+    QByteArray m_pending;
+    std::deque<QString> m_lines;
+    bool m_ended = false;
+    std::optional<Completion<>> m_wake;
+};
+
+}  // namespace
+
+QCoro::Task<ProcessResult> QtProcessRunner::run(const QString& program, const QStringList& arguments)
+{
+    auto process = std::make_shared<QProcess>();
+    Completion<> finished;
+    QObject::connect(process.get(), &QProcess::finished, process.get(), [finished]() mutable { finished.complete(); });
+    co_await startProcess(*process, program, arguments);
+    co_await finished;
+    ProcessResult result;
+    result.crashed = process->exitStatus() == QProcess::CrashExit;
+    result.exitCode = result.crashed ? -1 : process->exitCode();
+    result.standardOutput = process->readAllStandardOutput();
+    result.standardError = process->readAllStandardError();
+    co_return result;
+}
+
+QCoro::Task<std::unique_ptr<RunningProcess>> QtProcessRunner::start(const QString& program, const QStringList& arguments)
+{
+    auto running = std::make_unique<QtRunningProcess>();
+    co_await startProcess(running->process(), program, arguments);
+    co_return std::unique_ptr<RunningProcess>(std::move(running));
+}
+
+}  // namespace tavix

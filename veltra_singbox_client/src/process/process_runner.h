@@ -1,0 +1,54 @@
+#pragma once
+
+#include "shared/async/completion.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QProcess;
+
+namespace tavix {
+
+struct ProcessResult {
+    int exitCode = -1;
+    bool crashed = false;
+    QByteArray standardOutput;
+    QByteArray standardError;
+};
+
+// A child process that runs on after start: its output arrives as it is written.
+class RunningProcess {
+public:
+    virtual ~RunningProcess() = default;
+
+    // The next whole line of standard output (without the line break), or none when the
+    // output ended first.
+    virtual QCoro::Task<std::optional<QString>> readLine() = 0;
+    // Everything standard error has written until the process ended, as far as it has come.
+    virtual QCoro::Task<QByteArray> readAllStandardError() = 0;
+    // Ends the process at once, without waiting for it.
+    virtual void kill() = 0;
+};
+
+// Starting child processes without blocking the event loop.
+class ProcessRunner {
+public:
+    virtual ~ProcessRunner() = default;
+
+    // Runs the program to its end. Fails with a ProcessError when it cannot be started.
+    virtual QCoro::Task<ProcessResult> run(const QString& program, const QStringList& arguments) = 0;
+    // Starts the program and hands it over running. Fails with a ProcessError when it cannot be started.
+    virtual QCoro::Task<std::unique_ptr<RunningProcess>> start(const QString& program, const QStringList& arguments) = 0;
+};
+
+class QtProcessRunner final : public ProcessRunner {
+public:
+    QCoro::Task<ProcessResult> run(const QString& program, const QStringList& arguments) override;
+    QCoro::Task<std::unique_ptr<RunningProcess>> start(const QString& program, const QStringList& arguments) override;
+};
+
+}  // namespace tavix
