@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+namespace standin {
+
+// The runtime folder: service record, pid file, log and the control file.
+// VELTRA_DAEMON_RUNTIME_DIR chooses it, so parallel tests keep apart.
+QString runtimeDir();
+QString runtimePath(const QString& name);
+
+// The fault script for tests, re-read on every call ("control.json" in the runtime folder):
+//   "startService": "refuse" | "hang", "startMessage": text
+//   "afterStart": "stayStarting" | "fallBackToIdle" | "fatal", "fatalMessage": text
+//   "stopService": "fail" | "hang", "stopMessage": text
+//   "daemonInfo": "slow" | "wrong"
+//   "statusExitCode": number
+//   "worker": "silent" | "badReady" | "rejectConfig", "rejectMessage": text
+QJsonObject control();
+QString controlText(const char* key);
+
+// Checks an engine configuration document: a JSON object with an "outbounds" array.
+// Gives the reason when it is not valid.
+std::optional<QString> configProblem(const QString& content);
+
+}  // namespace standin
