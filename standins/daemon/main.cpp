@@ -144,6 +144,7 @@ int serviceCommand(const QStringList& arguments)
 
 int runDaemon(const QString& listen)
 {
+    recordOwnExecutable();
     StandinEngine engine;
     StartedServiceImpl started(engine);
     ManagedServiceImpl managed(engine);
@@ -190,8 +191,11 @@ int runWorker(const QString& listen)
         return 1;
     }
     if (fault == QLatin1String("badReady")) {
+        // A worker that gets its ready line wrong and gives up.
         std::cerr << "listener reported as an address" << std::endl;
         std::printf("READY 127.0.0.1:%d\n", port);
+        std::fflush(stdout);
+        return 1;
     } else {
         std::printf("READY %d\n", port);
     }

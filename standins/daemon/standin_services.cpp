@@ -46,7 +46,24 @@ grpc::Status follow(grpc::ServerContext* context, grpc::ServerWriter<Message>* w
     return grpc::Status::OK;
 }
 
+struct ExecutableIdentity {
+    qint64 size = 0;
+    qint64 modTimeUnix = 0;
+};
+
+ExecutableIdentity& ownExecutable()
+{
+    static ExecutableIdentity identity;
+    return identity;
+}
+
 }  // namespace
+
+void recordOwnExecutable()
+{
+    const QFileInfo self(QCoreApplication::applicationFilePath());
+    ownExecutable() = {self.size(), self.lastModified().toMSecsSinceEpoch() / 1000};
+}
 
 void holdUntilCancelled(grpc::ServerContext* context)
 {
@@ -143,9 +160,8 @@ grpc::Status ControlServiceImpl::GetDaemonInfo(grpc::ServerContext* context, con
     if (fault == QLatin1String("wrong")) {
         return grpc::Status::OK;  // size and time 0: a daemon that does not know itself
     }
-    const QFileInfo self(QCoreApplication::applicationFilePath());
-    info->set_executablesize(self.size());
-    info->set_executablemodtimeunix(self.lastModified().toMSecsSinceEpoch() / 1000);
+    info->set_executablesize(ownExecutable().size);
+    info->set_executablemodtimeunix(ownExecutable().modTimeUnix);
     return grpc::Status::OK;
 }
 

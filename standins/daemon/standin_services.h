@@ -50,6 +50,10 @@ public:
     grpc::Status CheckConfig(grpc::ServerContext*, const singbox_desktop::ConfigContent* request, Empty*) override;
 };
 
+// Remembers the size and time of the executable this daemon was started from; GetDaemonInfo
+// reports them, so a file replaced on disk afterwards shows up as a different daemon.
+void recordOwnExecutable();
+
 // Blocks until the caller cancels the call (or gives up after a long while).
 void holdUntilCancelled(grpc::ServerContext* context);
 

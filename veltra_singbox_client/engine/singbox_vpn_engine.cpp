@@ -15,13 +15,6 @@ namespace {
 
 const QString engineLog = QStringLiteral("SingboxVpnEngine");
 const QString stopLog = QStringLiteral("SingboxVpnEngine.stop");
-constexpr auto pingInterval = std::chrono::seconds(45);
-constexpr auto connectLimit = std::chrono::seconds(45);
-constexpr auto startedLimit = std::chrono::seconds(15);
-constexpr auto stopStartedLimit = std::chrono::seconds(2);
-constexpr auto stoppedLimit = std::chrono::seconds(5);
-constexpr auto statePollDelay = std::chrono::milliseconds(150);
-constexpr auto downloadLimit = std::chrono::seconds(20);
 
 // The subscription URL carries the user's credentials: errors show only its scheme and host.
 QString maskedUrl(const QString& text)
@@ -80,7 +73,8 @@ QCoro::Task<> SingboxVpnEngine::initialize()
         co_return;
     }
     // A second caller while the first runs joins it, so the streams are subscribed once.
-    co_await m_initializing.run([this] { return _doInitialize(); });
+    const auto factory = [this] { return _doInitialize(); };
+    co_await m_initializing.run(factory);
 }
 
 QCoro::Task<> SingboxVpnEngine::_doInitialize()
@@ -211,7 +205,7 @@ void SingboxVpnEngine::_startPingRefreshTimer()
 {
     m_pingTimer.cancel();
     spawn(refreshOutboundPing(), QStringLiteral("SingboxVpnEngine.urlTest"));
-    m_pingTimer = timers().periodic(pingInterval, [this] {
+    m_pingTimer = timers().periodic(m_services.timings.pingInterval, [this] {
         spawn(refreshOutboundPing(), QStringLiteral("SingboxVpnEngine.urlTest"));
     });
 }
@@ -240,24 +234,26 @@ QCoro::Task<> SingboxVpnEngine::start(QString subUrl, EngineStageRunner& trace)
     co_await initialize();
 
     QString config;
-    co_await trace.run(EngineStage::configDownload, [&]() -> QCoro::Task<bool> {
+    const auto download = [&]() -> QCoro::Task<bool> {
         config = co_await _fetchConfig(subUrl);
         co_return true;
-    });
+    };
+    co_await trace.run(EngineStage::configDownload, download);
 
     if (co_await m_client.getServiceState() != ServiceState::stopped) {
         co_await _stopInternal();
     }
 
-    co_await trace.run(EngineStage::configCheck, [&]() -> QCoro::Task<bool> {
+    const auto check = [&]() -> QCoro::Task<bool> {
         co_await m_client.checkConfig(config);
         co_return true;
-    });
+    };
+    co_await trace.run(EngineStage::configCheck, check);
 
-    co_await trace.run(EngineStage::engineConnect, [&]() -> QCoro::Task<bool> {
+    const auto connect = [&]() -> QCoro::Task<bool> {
         SessionOptions options;
         options.configContent = config;
-        const bool answered = co_await withTimeout(timers(), connectLimit, m_client.connect(options));
+        const bool answered = co_await withTimeout(timers(), m_services.timings.connectLimit, m_client.connect(options));
         if (!answered) {
             try {
                 co_await m_client.disconnect();
@@ -268,13 +264,15 @@ QCoro::Task<> SingboxVpnEngine::start(QString subUrl, EngineStageRunner& trace)
             throw TimeoutError(QStringLiteral("VPN connect timed out after 45s"));
         }
         co_return true;
-    });
+    };
+    co_await trace.run(EngineStage::engineConnect, connect);
 
     bool started = false;
-    co_await trace.run(EngineStage::serviceStarted, [&]() -> QCoro::Task<bool> {
-        started = co_await _waitUntilServiceStarted(startedLimit);
+    const auto waitStarted = [&]() -> QCoro::Task<bool> {
+        started = co_await _waitUntilServiceStarted(m_services.timings.startedLimit);
         co_return started;
-    });
+    };
+    co_await trace.run(EngineStage::serviceStarted, waitStarted);
     if (!started) {
         throw StateError(QStringLiteral("Сервис Sing-box не вышел в состояние started."));
     }
@@ -327,7 +325,7 @@ QCoro::Task<QString> SingboxVpnEngine::_fetchConfig(QString subUrl)
     const Stopwatch stopwatch(timers());
     ConfigHttpResponse response;
     try {
-        response = co_await m_services.http->get(url, downloadLimit);
+        response = co_await m_services.http->get(url, m_services.timings.downloadLimit);
     } catch (const std::exception& error) {
         _logConfigHttp(stopwatch.elapsedMs(), std::nullopt, downloadErrorClass(error));
         throw;
@@ -353,7 +351,7 @@ QCoro::Task<> SingboxVpnEngine::_stopInternal()
     if (initial == ServiceState::stopped) {
         Log::i(QStringLiteral("Service already stopped"), stopLog);
     } else {
-        if (co_await _waitUntilServiceStarted(stopStartedLimit)) {
+        if (co_await _waitUntilServiceStarted(m_services.timings.stopStartedLimit)) {
             Log::i(QStringLiteral("Closing active connections"), stopLog);
             co_await m_client.closeAllConnections();
             Log::i(QStringLiteral("Active connections closed"), stopLog);
@@ -363,7 +361,7 @@ QCoro::Task<> SingboxVpnEngine::_stopInternal()
         Log::i(QStringLiteral("Requesting service disconnect"), stopLog);
         co_await m_client.disconnect();
         Log::i(QStringLiteral("Disconnect request completed; waiting for stopped state"), stopLog);
-        if (co_await _waitUntilServiceStopped(stoppedLimit)) {
+        if (co_await _waitUntilServiceStopped(m_services.timings.stoppedLimit)) {
             Log::i(QStringLiteral("Stopped state confirmed"), stopLog);
         } else {
             Log::i(QStringLiteral("Stopped state not confirmed within 5 seconds"), stopLog);
@@ -389,7 +387,7 @@ QCoro::Task<bool> SingboxVpnEngine::_waitUntilServiceStarted(std::chrono::millis
         } else if (state == ServiceState::stopped && sawStarting) {
             co_return false;
         }
-        co_await timers().sleep(statePollDelay);
+        co_await timers().sleep(m_services.timings.statePollDelay);
     }
     co_return false;
 }
@@ -401,7 +399,7 @@ QCoro::Task<bool> SingboxVpnEngine::_waitUntilServiceStopped(std::chrono::millis
         if (co_await m_client.getServiceState() == ServiceState::stopped) {
             co_return true;
         }
-        co_await timers().sleep(statePollDelay);
+        co_await timers().sleep(m_services.timings.statePollDelay);
     }
     co_return false;
 }

@@ -12,10 +12,22 @@
 
 namespace tavix {
 
+// The adapter's waits; the defaults are the product's, tests against the stand-in shorten them.
+struct VpnEngineTimings {
+    std::chrono::milliseconds pingInterval = std::chrono::seconds(45);
+    std::chrono::milliseconds connectLimit = std::chrono::seconds(45);
+    std::chrono::milliseconds startedLimit = std::chrono::seconds(15);
+    std::chrono::milliseconds stopStartedLimit = std::chrono::seconds(2);
+    std::chrono::milliseconds stoppedLimit = std::chrono::seconds(5);
+    std::chrono::milliseconds statePollDelay = std::chrono::milliseconds(150);
+    std::chrono::milliseconds downloadLimit = std::chrono::seconds(20);
+};
+
 // What the adapter runs on besides its callbacks.
 struct VpnEngineServices {
     SingboxEnvironment environment;     // for its own SingboxClient; its timers serve the adapter too
     ConfigHttpClient* http = nullptr;
+    VpnEngineTimings timings;
 };
 
 // Adapts the engine client to the connection service: status texts, outbound options, the

@@ -58,16 +58,17 @@ QCoro::Task<> ApplicationWorker::checkConfig(QString content)
     std::shared_ptr<grpc::Channel> channel;
     std::exception_ptr failure;
     try {
-        const std::optional<QString> line =
-            co_await withTimeout(*m_environment.timers, m_environment.timings.workerReadyLimit, readReadyLine(*worker));
+        auto ready = withTimeout(*m_environment.timers, m_environment.timings.workerReadyLimit, readReadyLine(*worker));
+        const std::optional<QString> line = co_await std::move(ready);
         if (!line) {
             throw TimeoutError(QStringLiteral("worker did not report a ready port within %1 ms")
                                    .arg(m_environment.timings.workerReadyLimit.count()));
         }
         const std::optional<int> port = readyPort(*line);
         if (!port) {
-            const std::optional<QByteArray> errorOutput = co_await withTimeout(
-                *m_environment.timers, m_environment.timings.workerErrorReadLimit, worker->readAllStandardError());
+            auto errorRead = withTimeout(*m_environment.timers, m_environment.timings.workerErrorReadLimit,
+                                         worker->readAllStandardError());
+            const std::optional<QByteArray> errorOutput = co_await std::move(errorRead);
             const QString errorText = errorOutput ? QString::fromUtf8(*errorOutput).trimmed() : QString();
             QString message = QStringLiteral("worker did not report a ready port");
             if (!errorText.isEmpty()) {
@@ -79,13 +80,14 @@ QCoro::Task<> ApplicationWorker::checkConfig(QString content)
         auto stub = singbox_desktop::ApplicationService::NewStub(channel);
         singbox_desktop::ConfigContent request;
         request.set_content(content.toStdString());
-        co_await unaryCall<singbox_desktop::ConfigContent, google::protobuf::Empty>(
+        auto call = unaryCall<singbox_desktop::ConfigContent, google::protobuf::Empty>(
             *m_bridge, std::move(request),
             [stub = std::shared_ptr(std::move(stub))](grpc::ClientContext* context, const singbox_desktop::ConfigContent* req,
                                                      google::protobuf::Empty* resp, std::function<void(grpc::Status)> done) {
                 stub->async()->CheckConfig(context, req, resp, std::move(done));
             },
             m_environment.timings.checkConfigDeadline);
+        co_await std::move(call);
     } catch (const GrpcError& error) {
         // A worker that takes the call and never answers is bounded; that is a time-out, not a rejection.
         failure = error.statusCode() == int(grpc::StatusCode::DEADLINE_EXCEEDED)

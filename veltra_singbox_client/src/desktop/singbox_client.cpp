@@ -22,7 +22,8 @@ std::shared_ptr<SingboxDesktop> SingboxClient::platform()
 
 QCoro::Task<> SingboxClient::initialize()
 {
-    co_await m_init.run([this] { return _doInit(); });
+    const auto factory = [this] { return _doInit(); };
+    co_await m_init.run(factory);
 }
 
 QCoro::Task<> SingboxClient::_doInit()

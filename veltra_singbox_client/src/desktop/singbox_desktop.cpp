@@ -215,7 +215,7 @@ QCoro::Task<> SingboxDesktop::_statusLoop()
         std::optional<GrpcError> error = GrpcError(int(grpc::StatusCode::UNAVAILABLE), notInitializedMessage);
         if (m_stubs) {
             auto started = m_stubs->started;
-            error = co_await followStream<Empty, daemon::ServiceStatus>(
+            auto follow = followStream<Empty, daemon::ServiceStatus>(
                 m_bridge, m_openStreams, Empty(),
                 [started](grpc::ClientContext* context, const Empty* request,
                           grpc::ClientReadReactor<daemon::ServiceStatus>* reactor) {
@@ -231,6 +231,7 @@ QCoro::Task<> SingboxDesktop::_statusLoop()
                         m_faults.add(QString::fromStdString(message.errormessage()));
                     }
                 });
+            error = co_await std::move(follow);
             if (!alive) {
                 co_return;
             }
@@ -252,13 +253,14 @@ QCoro::Task<> SingboxDesktop::_trafficLoop()
     while (true) {
         if (m_stubs) {
             auto started = m_stubs->started;
-            co_await followStream<daemon::SubscribeStatusRequest, daemon::Status>(
+            auto follow = followStream<daemon::SubscribeStatusRequest, daemon::Status>(
                 m_bridge, m_openStreams, daemon::SubscribeStatusRequest(),
                 [started](grpc::ClientContext* context, const daemon::SubscribeStatusRequest* request,
                           grpc::ClientReadReactor<daemon::Status>* reactor) {
                     started->async()->SubscribeStatus(context, request, reactor);
                 },
                 [this](const daemon::Status& message) { m_traffic.add(toTraffic(message)); });
+            co_await std::move(follow);
             if (!alive) {
                 co_return;
             }
@@ -276,12 +278,13 @@ QCoro::Task<> SingboxDesktop::_groupLoop()
     while (true) {
         if (m_stubs) {
             auto started = m_stubs->started;
-            co_await followStream<Empty, daemon::Groups>(
+            auto follow = followStream<Empty, daemon::Groups>(
                 m_bridge, m_openStreams, Empty(),
                 [started](grpc::ClientContext* context, const Empty* request, grpc::ClientReadReactor<daemon::Groups>* reactor) {
                     started->async()->SubscribeGroups(context, request, reactor);
                 },
                 [this](const daemon::Groups& message) { m_groups.add(toGroups(message)); });
+            co_await std::move(follow);
             if (!alive) {
                 co_return;
             }
@@ -304,25 +307,23 @@ QCoro::Task<> SingboxDesktop::connect(SessionOptions options)
     start->set_oommemorylimit(0);
     start->set_disableipv6(false);
     start->set_networkmode(singbox_desktop::NETWORK_MODE_VPN);
-    co_await asPlatformError(
-        dropResult(unaryCall<singbox_desktop::StartServiceRequest, Empty>(
-            m_bridge, std::move(request),
-            [control](grpc::ClientContext* context, const singbox_desktop::StartServiceRequest* req, Empty* resp,
-                      std::function<void(grpc::Status)> done) { control->async()->StartService(context, req, resp, std::move(done)); })),
-        QStringLiteral("CONNECT_FAILED"));
+    auto call = unaryCall<singbox_desktop::StartServiceRequest, Empty>(
+        m_bridge, std::move(request),
+        [control](grpc::ClientContext* context, const singbox_desktop::StartServiceRequest* req, Empty* resp,
+                  std::function<void(grpc::Status)> done) { control->async()->StartService(context, req, resp, std::move(done)); });
+    co_await asPlatformError(dropResult(std::move(call)), QStringLiteral("CONNECT_FAILED"));
 }
 
 QCoro::Task<> SingboxDesktop::disconnect()
 {
     auto managed = stubs().managed;
-    co_await asPlatformError(
-        dropResult(unaryCall<Empty, Empty>(
-            m_bridge, Empty(),
-            [managed](grpc::ClientContext* context, const Empty* req, Empty* resp, std::function<void(grpc::Status)> done) {
-                managed->async()->StopService(context, req, resp, std::move(done));
-            },
-            m_environment.timings.stopServiceDeadline)),
-        QStringLiteral("DISCONNECT_FAILED"));
+    auto call = unaryCall<Empty, Empty>(
+        m_bridge, Empty(),
+        [managed](grpc::ClientContext* context, const Empty* req, Empty* resp, std::function<void(grpc::Status)> done) {
+            managed->async()->StopService(context, req, resp, std::move(done));
+        },
+        m_environment.timings.stopServiceDeadline);
+    co_await asPlatformError(dropResult(std::move(call)), QStringLiteral("DISCONNECT_FAILED"));
 }
 
 QCoro::Task<> SingboxDesktop::checkConfig(QString content)
@@ -330,7 +331,8 @@ QCoro::Task<> SingboxDesktop::checkConfig(QString content)
     if (!m_worker) {
         throw StateError(notInitializedMessage);
     }
-    co_await asPlatformError(m_worker->checkConfig(std::move(content)), QStringLiteral("INVALID_CONFIG"));
+    auto check = m_worker->checkConfig(std::move(content));
+    co_await asPlatformError(std::move(check), QStringLiteral("INVALID_CONFIG"));
 }
 
 QCoro::Task<> SingboxDesktop::urlTest(QString groupTag)
@@ -338,10 +340,11 @@ QCoro::Task<> SingboxDesktop::urlTest(QString groupTag)
     auto started = stubs().started;
     daemon::URLTestRequest request;
     request.set_outboundtag(groupTag.toStdString());
-    co_await unaryCall<daemon::URLTestRequest, Empty>(
+    auto call = unaryCall<daemon::URLTestRequest, Empty>(
         m_bridge, std::move(request),
         [started](grpc::ClientContext* context, const daemon::URLTestRequest* req, Empty* resp,
                   std::function<void(grpc::Status)> done) { started->async()->URLTest(context, req, resp, std::move(done)); });
+    co_await std::move(call);
 }
 
 QCoro::Task<> SingboxDesktop::selectOutbound(QString groupTag, QString outboundTag)
@@ -350,23 +353,25 @@ QCoro::Task<> SingboxDesktop::selectOutbound(QString groupTag, QString outboundT
     daemon::SelectOutboundRequest request;
     request.set_grouptag(groupTag.toStdString());
     request.set_outboundtag(outboundTag.toStdString());
-    co_await unaryCall<daemon::SelectOutboundRequest, Empty>(
+    auto call = unaryCall<daemon::SelectOutboundRequest, Empty>(
         m_bridge, std::move(request),
         [started](grpc::ClientContext* context, const daemon::SelectOutboundRequest* req, Empty* resp,
                   std::function<void(grpc::Status)> done) {
             started->async()->SelectOutbound(context, req, resp, std::move(done));
         });
+    co_await std::move(call);
 }
 
 QCoro::Task<> SingboxDesktop::closeAllConnections()
 {
     auto started = stubs().started;
-    co_await unaryCall<Empty, Empty>(
+    auto call = unaryCall<Empty, Empty>(
         m_bridge, Empty(),
         [started](grpc::ClientContext* context, const Empty* req, Empty* resp, std::function<void(grpc::Status)> done) {
             started->async()->CloseAllConnections(context, req, resp, std::move(done));
         },
         m_environment.timings.closeConnectionsDeadline);
+    co_await std::move(call);
 }
 
 QCoro::Task<std::optional<singbox_desktop::DaemonInfo>> SingboxDesktop::_daemonInfoOrNull()
@@ -375,14 +380,13 @@ QCoro::Task<std::optional<singbox_desktop::DaemonInfo>> SingboxDesktop::_daemonI
         co_return std::nullopt;
     }
     auto control = m_stubs->control;
+    auto call = unaryCall<Empty, singbox_desktop::DaemonInfo>(
+        m_bridge, Empty(),
+        [control](grpc::ClientContext* context, const Empty* req, singbox_desktop::DaemonInfo* resp,
+                  std::function<void(grpc::Status)> done) { control->async()->GetDaemonInfo(context, req, resp, std::move(done)); },
+        m_environment.timings.daemonInfoDeadline);
     try {
-        co_return co_await unaryCall<Empty, singbox_desktop::DaemonInfo>(
-            m_bridge, Empty(),
-            [control](grpc::ClientContext* context, const Empty* req, singbox_desktop::DaemonInfo* resp,
-                      std::function<void(grpc::Status)> done) {
-                control->async()->GetDaemonInfo(context, req, resp, std::move(done));
-            },
-            m_environment.timings.daemonInfoDeadline);
+        co_return co_await std::move(call);
     } catch (const std::exception&) {
         co_return std::nullopt;
     }

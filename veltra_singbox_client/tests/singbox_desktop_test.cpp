@@ -1,0 +1,275 @@
+// The engine client against the stand-in daemon running as a real process.
+#include "standin_fixture.h"
+
+#include "shared/testing/support/async_test.h"
+#include "veltra_singbox_client/src/desktop/singbox_desktop.h"
+#include "veltra_singbox_client/src/errors/vpn_error.h"
+
+#include <QFileInfo>
+#include <QThread>
+
+#include <csignal>
+
+namespace tavix::testing {
+namespace {
+
+class SingboxDesktopTest : public StandinFixture {
+protected:
+    std::unique_ptr<SingboxDesktop> makeDesktop()
+    {
+        auto desktop = std::make_unique<SingboxDesktop>(environment);
+        await(desktop->initialize(EngineOptions{}));
+        return desktop;
+    }
+
+    template <typename T>
+    static T run(QCoro::Task<T> task)
+    {
+        Started<T> started(std::move(task));
+        EXPECT_TRUE(spinUntil([&] { return started.done(); }));
+        started.rethrow();
+        if constexpr (!std::is_void_v<T>) {
+            return started.value();
+        }
+    }
+
+    // A desktop whose daemon is installed and answering.
+    std::unique_ptr<SingboxDesktop> readyDesktop()
+    {
+        auto desktop = makeDesktop();
+        EXPECT_TRUE(run(desktop->requestVPNPermission()));
+        elevator.calls.clear();
+        return desktop;
+    }
+
+    static std::exception_ptr failureOf(QCoro::Task<> task)
+    {
+        Started<> started(std::move(task));
+        EXPECT_TRUE(spinUntil([&] { return started.done(); }));
+        return started.error();
+    }
+
+    static void expectPlatformError(std::exception_ptr error, const QString& code, const QString& messagePart)
+    {
+        ASSERT_TRUE(error);
+        try {
+            std::rethrow_exception(error);
+        } catch (const PlatformError& platform) {
+            EXPECT_EQ(platform.code(), code);
+            EXPECT_TRUE(platform.message().contains(messagePart)) << platform.message().toStdString();
+        } catch (const std::exception& other) {
+            FAIL() << "unexpected error " << other.what();
+        }
+    }
+};
+
+const QStringList installCommand(const QString& address)
+{
+    return {QStringLiteral("service"), QStringLiteral("install"), QStringLiteral("--listen"), address};
+}
+
+TEST_F(SingboxDesktopTest, InstallsWhenMissingAndThenAnswersWithoutElevation)
+{
+    auto desktop = makeDesktop();
+    EXPECT_TRUE(run(desktop->requestVPNPermission()));
+    ASSERT_EQ(elevator.calls.size(), 1);
+    EXPECT_EQ(elevator.calls.at(0), installCommand(address));
+
+    // A running, current service: true at once, no elevation.
+    EXPECT_TRUE(run(desktop->requestVPNPermission()));
+    EXPECT_EQ(elevator.calls.size(), 1);
+}
+
+TEST_F(SingboxDesktopTest, StartsWhenStopped)
+{
+    install();
+    QFile pidFile(runtime.filePath(QStringLiteral("daemon.pid")));
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    ::kill(pid_t(pidFile.readAll().trimmed().toLongLong()), SIGKILL);
+    auto desktop = makeDesktop();
+    ASSERT_TRUE(spinUntil([&] { return run(desktop->serviceManager()->probeService()) == DaemonServiceStatus::stopped; }));
+
+    EXPECT_TRUE(run(desktop->requestVPNPermission()));
+    ASSERT_EQ(elevator.calls.size(), 1);
+    EXPECT_EQ(elevator.calls.at(0), (QStringList{QStringLiteral("service"), QStringLiteral("start")}));
+}
+
+TEST_F(SingboxDesktopTest, ReinstallsWhenTheInstalledDaemonDiffers)
+{
+    struct Case {
+        const char* name;
+        QByteArray control;
+        bool touchExecutable;
+    };
+    const Case cases[] = {
+        {"modification time differs", "{}", true},
+        {"daemon reports no identity", R"({"daemonInfo":"wrong"})", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto desktop = readyDesktop();
+        writeControl(c.control);
+        if (c.touchExecutable) {
+            QFile file(daemonPath);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            ASSERT_TRUE(file.setFileTime(QFileInfo(daemonPath).lastModified().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
+        EXPECT_TRUE(run(desktop->requestVPNPermission()));
+        ASSERT_EQ(elevator.calls.size(), 1);
+        EXPECT_EQ(elevator.calls.at(0), installCommand(address));
+        writeControl("{}");
+    }
+}
+
+TEST_F(SingboxDesktopTest, ProbeOutcomesLeadToInstallStartOrGiveUp)
+{
+    auto desktop = makeDesktop();
+
+    // "service status" exiting 1 is unknown: an install, not a start.
+    writeControl(R"({"statusExitCode":1})");
+    EXPECT_TRUE(run(desktop->requestVPNPermission()));
+    EXPECT_EQ(elevator.calls.value(0), installCommand(address));
+
+    // A declined elevation gives false.
+    elevator.calls.clear();
+    elevator.decline = true;
+    writeControl(R"({"statusExitCode":3})");
+    EXPECT_FALSE(run(desktop->requestVPNPermission()));
+    EXPECT_EQ(elevator.calls.size(), 1);
+    elevator.decline = false;
+
+    // A daemon that never answers GetDaemonInfo in time: reinstalled, then the wait gives false.
+    elevator.calls.clear();
+    environment.timings.readinessAttempts = 3;
+    auto impatient = makeDesktop();
+    writeControl(R"({"statusExitCode":0,"daemonInfo":"slow"})");
+    EXPECT_FALSE(run(impatient->requestVPNPermission()));
+    EXPECT_EQ(elevator.calls.value(0), installCommand(address));
+}
+
+TEST_F(SingboxDesktopTest, WorkerChecksTheConfigurationAndIsAlwaysKilled)
+{
+    environment.timings.workerReadyLimit = std::chrono::milliseconds(1500);
+    auto desktop = makeDesktop();
+
+    run(desktop->checkConfig(validConfig.arg(1)));
+    EXPECT_EQ(runner.kills, 1);
+
+    expectPlatformError(failureOf(desktop->checkConfig(QStringLiteral("{\"log\":{}}"))), QStringLiteral("INVALID_CONFIG"),
+                        QStringLiteral("outbounds must be an array"));
+    EXPECT_EQ(runner.kills, 2);
+
+    writeControl(R"({"worker":"rejectConfig","rejectMessage":"unknown outbound type"})");
+    expectPlatformError(failureOf(desktop->checkConfig(validConfig.arg(1))), QStringLiteral("INVALID_CONFIG"),
+                        QStringLiteral("unknown outbound type"));
+    EXPECT_EQ(runner.kills, 3);
+
+    writeControl(R"({"worker":"badReady"})");
+    try {
+        std::rethrow_exception(failureOf(desktop->checkConfig(validConfig.arg(1))));
+    } catch (const StateError& error) {
+        EXPECT_EQ(error.message().toStdString(), "worker did not report a ready port: listener reported as an address");
+    }
+    EXPECT_EQ(runner.kills, 4);
+
+    writeControl(R"({"worker":"silent"})");
+    EXPECT_THROW(std::rethrow_exception(failureOf(desktop->checkConfig(validConfig.arg(1)))), TimeoutError);
+    EXPECT_EQ(runner.kills, 5);
+}
+
+TEST_F(SingboxDesktopTest, SessionStreamsReachTheMainThread)
+{
+    QTcpServer outboundServer;
+    ASSERT_TRUE(outboundServer.listen(QHostAddress::LocalHost, 0));
+    auto desktop = readyDesktop();
+
+    QList<ServiceState> states;
+    QList<TrafficStats> traffic;
+    QList<QList<OutboundGroup>> groups;
+    bool offThread = false;
+    auto onMain = [&] { offThread = offThread || QThread::currentThread() != qApp->thread(); };
+    auto stateSub = desktop->serviceStateStream().listen([&](ServiceState s) { onMain(); states.append(s); });
+    auto trafficSub = desktop->trafficStatsStream().listen([&](const TrafficStats& t) { onMain(); traffic.append(t); });
+    auto groupSub = desktop->outboundGroupStream().listen([&](const QList<OutboundGroup>& g) { onMain(); groups.append(g); });
+
+    ASSERT_TRUE(spinUntil([&] { return states.contains(ServiceState::stopped); }));
+    EXPECT_EQ(run(desktop->getServiceState()), ServiceState::stopped);
+
+    run(desktop->connect(SessionOptions{validConfig.arg(outboundServer.serverPort())}));
+    ASSERT_TRUE(spinUntil([&] { return states.contains(ServiceState::started); }));
+    EXPECT_EQ(states.mid(0, 3), (QList{ServiceState::stopped, ServiceState::starting, ServiceState::started}));
+    EXPECT_EQ(run(desktop->getServiceState()), ServiceState::started);
+
+    ASSERT_TRUE(spinUntil([&] { return traffic.size() >= 2 && traffic.last().uplinkTotal > 0; }));
+    const qsizetype seen = traffic.size();
+    ASSERT_TRUE(spinUntil([&] { return traffic.size() > seen; }));
+    EXPECT_GT(traffic.last().downlinkTotal, traffic.at(seen - 1).downlinkTotal);
+
+    ASSERT_TRUE(spinUntil([&] { return !groups.isEmpty() && !groups.last().isEmpty(); }));
+    const OutboundGroup group = groups.last().first();
+    EXPECT_EQ(group.tag, QStringLiteral("select"));
+    EXPECT_TRUE(group.selectable);
+    EXPECT_EQ(group.selected, QStringLiteral("auto"));
+    EXPECT_EQ(group.items.size(), 4);
+
+    run(desktop->selectOutbound(QStringLiteral("select"), QStringLiteral("vless-a")));
+    ASSERT_TRUE(spinUntil([&] { return groups.last().value(0).selected == QLatin1String("vless-a"); }));
+    run(desktop->urlTest(QStringLiteral("select")));
+    ASSERT_TRUE(spinUntil([&] {
+        const auto items = groups.last().value(0).items;
+        return std::any_of(items.begin(), items.end(), [](const OutboundGroupItem& i) { return i.urlTestDelay > 0; });
+    }));
+    // Errors of these calls are plain gRPC errors.
+    EXPECT_THROW(std::rethrow_exception(failureOf(desktop->selectOutbound(QStringLiteral("select"), QStringLiteral("nope")))),
+                 GrpcError);
+    run(desktop->closeAllConnections());
+
+    run(desktop->disconnect());
+    ASSERT_TRUE(spinUntil([&] { return states.last() == ServiceState::stopped; }));
+    EXPECT_TRUE(states.contains(ServiceState::stopping));
+    EXPECT_FALSE(offThread);
+}
+
+TEST_F(SingboxDesktopTest, DaemonFaultsReachCallersAsPlatformErrors)
+{
+    environment.timings.stopServiceDeadline = std::chrono::milliseconds(500);
+    auto desktop = readyDesktop();
+
+    writeControl(R"({"startService":"refuse","startMessage":"tun device busy"})");
+    expectPlatformError(failureOf(desktop->connect(SessionOptions{validConfig.arg(1)})), QStringLiteral("CONNECT_FAILED"),
+                        QStringLiteral("tun device busy"));
+
+    writeControl(R"({"stopService":"fail","stopMessage":"engine stuck"})");
+    expectPlatformError(failureOf(desktop->disconnect()), QStringLiteral("DISCONNECT_FAILED"), QStringLiteral("engine stuck"));
+
+    // A hung StopService is bounded.
+    writeControl(R"({"stopService":"hang"})");
+    expectPlatformError(failureOf(desktop->disconnect()), QStringLiteral("DISCONNECT_FAILED"), QStringLiteral("Deadline"));
+}
+
+TEST_F(SingboxDesktopTest, FatalStateEmitsItsMessageAsAFault)
+{
+    auto desktop = readyDesktop();
+    QList<ServiceState> states;
+    QStringList faults;
+    auto faultSub = desktop->faultStream().listen([&](const QString& f) { faults.append(f); });
+    auto stateSub = desktop->serviceStateStream().listen([&](ServiceState s) { states.append(s); });
+
+    writeControl(R"({"afterStart":"fatal","fatalMessage":"permission denied: open tun"})");
+    run(desktop->connect(SessionOptions{validConfig.arg(1)}));
+    ASSERT_TRUE(spinUntil([&] { return !faults.isEmpty(); }));
+    EXPECT_EQ(faults, QStringList{QStringLiteral("permission denied: open tun")});
+    EXPECT_EQ(states.last(), ServiceState::stopped);
+}
+
+TEST_F(SingboxDesktopTest, UnreachableDaemonReadsAsStopped)
+{
+    auto desktop = makeDesktop();
+    EXPECT_EQ(run(desktop->getServiceState()), ServiceState::stopped);
+    SingboxDesktop uninitialized(environment);
+    EXPECT_EQ(run(uninitialized.getServiceState()), ServiceState::stopped);
+    EXPECT_THROW(std::rethrow_exception(failureOf(uninitialized.disconnect())), StateError);
+}
+
+}  // namespace
+}  // namespace tavix::testing
