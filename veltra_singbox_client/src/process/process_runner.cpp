@@ -125,7 +125,8 @@ private:
 
 QCoro::Task<ProcessResult> QtProcessRunner::run(const QString& program, const QStringList& arguments)
 {
-    auto process = std::make_shared<QProcess>();
+    // Waiters resume inside QProcess's own signals, so the object is deleted later, not here.
+    std::unique_ptr<QProcess, void (*)(QProcess*)> process(new QProcess, [](QProcess* p) { p->deleteLater(); });
     Completion<> finished;
     QObject::connect(process.get(), &QProcess::finished, process.get(), [finished]() mutable { finished.complete(); });
     co_await startProcess(*process, program, arguments);
