@@ -5,6 +5,7 @@
 
 #include "shared/async/timer_service.h"
 #include "veltra_singbox_client/src/desktop/daemon_service_manager.h"
+#include "veltra_singbox_client/src/desktop/singbox_desktop.h"
 #include "veltra_singbox_client/src/desktop/singbox_environment.h"
 #include "veltra_singbox_client/src/process/elevator.h"
 #include "veltra_singbox_client/src/process/process_runner.h"
@@ -109,7 +110,12 @@ protected:
         environment.timings.resubscribeDelay = std::chrono::milliseconds(200);
     }
 
-    void TearDown() override { daemonCommand({QStringLiteral("service"), QStringLiteral("uninstall")}); }
+    void TearDown() override
+    {
+        // The platform instance of an engine client lives on in a global; it must not outlive this test's timers.
+        SingboxPlatformInterface::setInstance(nullptr);
+        daemonCommand({QStringLiteral("service"), QStringLiteral("uninstall")});
+    }
 
     // Runs the stand-in's command line directly (set-up and clean-up only).
     int daemonCommand(const QStringList& arguments)
