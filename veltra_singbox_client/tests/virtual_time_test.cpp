@@ -59,14 +59,24 @@ public:
     QString address() const { return QStringLiteral("127.0.0.1:%1").arg(serverPort()); }
 };
 
-// Lets real I/O happen between steps of virtual time until the task is done.
+// Gives real I/O (gRPC answers, cancellations) a moment on the event loop.
+void settle()
+{
+    QDeadlineTimer moment(20);
+    while (!moment.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+}
+
+// Alternates real I/O and steps of virtual time until the task is done.
 template <typename T>
-void drive(FakeTimerService& clock, const Started<T>& started, std::chrono::milliseconds step, int maxSteps = 2000)
+void drive(FakeTimerService& clock, const Started<T>& started, std::chrono::milliseconds step, int maxSteps = 1000)
 {
     for (int i = 0; i < maxSteps && !started.done(); ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        settle();
         clock.advance(step);
     }
+    spinUntil([&] { return started.done(); }, 2000);
 }
 
 TEST(VirtualTime, HungDaemonIsReinstalledAndTheWaitGivesUp)
@@ -114,13 +124,12 @@ TEST(VirtualTime, HungStateQueryReadsStoppedAfterThreeSeconds)
     QList<ServiceState> states;
     auto subscription = desktop.serviceStateStream().listen([&](ServiceState s) { states.append(s); });
     Started<ServiceState> state(desktop.getServiceState());
-    for (int i = 0; i < 20; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        clock.advance(100ms);
-    }
+    settle();
+    clock.advance(2900ms);
+    settle();
     EXPECT_FALSE(state.done());
-    drive(clock, state, 100ms, 20);
-    ASSERT_TRUE(state.done());
+    clock.advance(100ms);
+    ASSERT_TRUE(spinUntil([&] { return state.done(); }));
     EXPECT_EQ(state.value(), ServiceState::stopped);
     // The status stream never opened, so nothing was emitted for it.
     EXPECT_TRUE(states.isEmpty());
@@ -150,7 +159,7 @@ TEST(VirtualTime, UnreachableDaemonEmitsStoppedOnceWhileRetrying)
     EXPECT_TRUE(spinUntil([&] { return !states.isEmpty(); }));
     for (int retry = 0; retry < 4; ++retry) {
         clock.advance(3s);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        settle();
     }
     EXPECT_EQ(states, QList{ServiceState::stopped});
     EXPECT_TRUE(faults.isEmpty());
