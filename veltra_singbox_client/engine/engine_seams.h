@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/src/events/app_event.h"
+
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -28,19 +30,11 @@ public:
     virtual QCoro::Task<bool> run(EngineStage stage, std::function<QCoro::Task<bool>()> action) = 0;
 };
 
-// The HTTP event of one configuration download (an HttpAppEvent on the application's event bus).
-struct EngineHttpEvent {
-    QString name;
-    qint64 durationMs = 0;
-    std::optional<int> status;
-    std::optional<QString> error;
-    bool operator==(const EngineHttpEvent&) const = default;
-};
-
+// Where the adapter's HTTP event goes: the application's event bus.
 class EngineEventSink {
 public:
     virtual ~EngineEventSink() = default;
-    virtual void emitHttpEvent(const EngineHttpEvent& event) = 0;
+    virtual void emitHttpEvent(const HttpAppEvent& event) = 0;
 };
 
 struct ConfigHttpResponse {

@@ -310,7 +310,7 @@ QString SingboxVpnEngine::decodeBody(const QByteArray& body, const QByteArray& c
 void SingboxVpnEngine::_logConfigHttp(qint64 durationMs, std::optional<int> status, std::optional<QString> error)
 {
     try {
-        m_bus->emitHttpEvent(EngineHttpEvent{QStringLiteral("GET [vpn_config]"), durationMs, status, std::move(error)});
+        m_bus->emitHttpEvent(HttpAppEvent{QStringLiteral("GET [vpn_config]"), durationMs, status, std::move(error)});
     } catch (...) {
         // a diagnostic event never breaks the connection
     }

@@ -30,8 +30,8 @@ public:
 
 class RecordingBus final : public EngineEventSink {
 public:
-    void emitHttpEvent(const EngineHttpEvent& event) override { events.append(event); }
-    QList<EngineHttpEvent> events;
+    void emitHttpEvent(const HttpAppEvent& event) override { events.append(event); }
+    QList<HttpAppEvent> events;
 };
 
 class ScriptedHttp final : public ConfigHttpClient {

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace tavix {
@@ -115,13 +116,32 @@ struct StreamHandlers {
 
 namespace detail {
 
+// The stream's client context, which gRPC's thread deletes when the call is done; the event
+// loop cancels through this guard so it never touches a deleted context.
+struct StreamContextGuard {
+    std::mutex mutex;
+    grpc::ClientContext* context = nullptr;
+
+    void tryCancel()
+    {
+        std::lock_guard lock(mutex);
+        if (context != nullptr) {
+            context->TryCancel();
+        }
+    }
+    void release()
+    {
+        std::lock_guard lock(mutex);
+        context = nullptr;
+    }
+};
+
 // Event-loop side of a stream: only touched on the bridge's thread.
 template <typename Response>
 struct StreamSink final : StreamControl {
     StreamHandlers<Response> handlers;
-    grpc::ClientContext* context = nullptr;  // valid until `ended`
+    std::shared_ptr<StreamContextGuard> guard = std::make_shared<StreamContextGuard>();
     bool closed = false;
-    bool ended = false;
     bool deadlinePassed = false;
     TimerHandle deadlineTimer;
 
@@ -129,9 +149,7 @@ struct StreamSink final : StreamControl {
     {
         closed = true;
         deadlineTimer.cancel();
-        if (!ended && context != nullptr) {
-            context->TryCancel();
-        }
+        guard->tryCancel();
     }
 };
 
@@ -168,9 +186,8 @@ public:
 
     void OnDone(const grpc::Status& status) override
     {
+        m_sink->guard->release();
         GrpcBridge::post(m_context, [sink = m_sink, status] {
-            sink->ended = true;
-            sink->context = nullptr;
             sink->deadlineTimer.cancel();
             if (sink->closed) {
                 return;
@@ -207,13 +224,13 @@ std::shared_ptr<StreamControl> openStream(GrpcBridge& bridge, Request request, S
     sink->handlers = std::move(handlers);
     auto* reactor = new detail::StreamReactor<Request, Response>(bridge.context(), sink, std::move(request),
                                                                  std::move(start));
-    sink->context = reactor->clientContext();
+    sink->guard->context = reactor->clientContext();
     if (deadline) {
         std::weak_ptr<detail::StreamSink<Response>> weak = sink;
         sink->deadlineTimer = bridge.timers().singleShot(*deadline, [weak] {
-            if (auto s = weak.lock(); s && !s->ended && s->context != nullptr) {
+            if (auto s = weak.lock(); s && !s->closed) {
                 s->deadlinePassed = true;
-                s->context->TryCancel();
+                s->guard->tryCancel();
             }
         });
     }
