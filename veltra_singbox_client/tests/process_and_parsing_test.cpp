@@ -1,4 +1,6 @@
 // Pure rules of the service manager and worker: quoting, the elevation script, exit codes, ready lines.
+#include "standin_fixture.h"
+
 #include "shared/testing/support/async_test.h"
 #include "veltra_singbox_client/src/desktop/application_worker.h"
 #include "veltra_singbox_client/src/desktop/daemon_service_manager.h"
@@ -58,31 +60,6 @@ TEST(ElevationScript, ScriptLaunchesThroughTheElevationPrompt)
               (QStringList{QStringLiteral("-NoProfile"), QStringLiteral("-NonInteractive"), QStringLiteral("-WindowStyle"),
                            QStringLiteral("Hidden"), QStringLiteral("-Command"), script}));
 }
-
-// Answers every run with a scripted exit code and remembers the command.
-class ScriptedRunner final : public ProcessRunner {
-public:
-    QCoro::Task<ProcessResult> run(const QString& program, const QStringList& arguments) override
-    {
-        lastProgram = program;
-        lastArguments = arguments;
-        if (failToStart) {
-            throw ProcessError(program, arguments, QStringLiteral("No such file or directory"));
-        }
-        ProcessResult result;
-        result.exitCode = exitCode;
-        co_return result;
-    }
-    QCoro::Task<std::unique_ptr<RunningProcess>> start(const QString& program, const QStringList& arguments) override
-    {
-        throw ProcessError(program, arguments, QStringLiteral("not supported"));
-        co_return std::unique_ptr<RunningProcess>();
-    }
-    int exitCode = 0;
-    bool failToStart = false;
-    QString lastProgram;
-    QStringList lastArguments;
-};
 
 // The runner answers at once, so the elevation's outcome is known when the call returns.
 bool elevate(Elevator& elevator, const QString& program, const QStringList& arguments)

@@ -22,31 +22,14 @@ protected:
         return desktop;
     }
 
-    template <typename T>
-    static T run(QCoro::Task<T> task)
-    {
-        Started<T> started(std::move(task));
-        EXPECT_TRUE(spinUntil([&] { return started.done(); }));
-        started.rethrow();
-        if constexpr (!std::is_void_v<T>) {
-            return started.value();
-        }
-    }
 
     // A desktop whose daemon is installed and answering.
     std::unique_ptr<SingboxDesktop> readyDesktop()
     {
         auto desktop = makeDesktop();
-        EXPECT_TRUE(run(desktop->requestVPNPermission()));
+        EXPECT_TRUE(finish(desktop->requestVPNPermission()));
         elevator.calls.clear();
         return desktop;
-    }
-
-    static std::exception_ptr failureOf(QCoro::Task<> task)
-    {
-        Started<> started(std::move(task));
-        EXPECT_TRUE(spinUntil([&] { return started.done(); }));
-        return started.error();
     }
 
     static void expectPlatformError(std::exception_ptr error, const QString& code, const QString& messagePart)
@@ -71,12 +54,12 @@ const QStringList installCommand(const QString& address)
 TEST_F(SingboxDesktopTest, InstallsWhenMissingAndThenAnswersWithoutElevation)
 {
     auto desktop = makeDesktop();
-    EXPECT_TRUE(run(desktop->requestVPNPermission()));
+    EXPECT_TRUE(finish(desktop->requestVPNPermission()));
     ASSERT_EQ(elevator.calls.size(), 1);
     EXPECT_EQ(elevator.calls.at(0), installCommand(address));
 
     // A running, current service: true at once, no elevation.
-    EXPECT_TRUE(run(desktop->requestVPNPermission()));
+    EXPECT_TRUE(finish(desktop->requestVPNPermission()));
     EXPECT_EQ(elevator.calls.size(), 1);
 }
 
@@ -87,9 +70,9 @@ TEST_F(SingboxDesktopTest, StartsWhenStopped)
     ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
     ::kill(pid_t(pidFile.readAll().trimmed().toLongLong()), SIGKILL);
     auto desktop = makeDesktop();
-    ASSERT_TRUE(spinUntil([&] { return run(desktop->serviceManager()->probeService()) == DaemonServiceStatus::stopped; }));
+    ASSERT_TRUE(spinUntil([&] { return finish(desktop->serviceManager()->probeService()) == DaemonServiceStatus::stopped; }));
 
-    EXPECT_TRUE(run(desktop->requestVPNPermission()));
+    EXPECT_TRUE(finish(desktop->requestVPNPermission()));
     ASSERT_EQ(elevator.calls.size(), 1);
     EXPECT_EQ(elevator.calls.at(0), (QStringList{QStringLiteral("service"), QStringLiteral("start")}));
 }
@@ -114,7 +97,7 @@ TEST_F(SingboxDesktopTest, ReinstallsWhenTheInstalledDaemonDiffers)
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             ASSERT_TRUE(file.setFileTime(QFileInfo(daemonPath).lastModified().addSecs(-3600), QFileDevice::FileModificationTime));
         }
-        EXPECT_TRUE(run(desktop->requestVPNPermission()));
+        EXPECT_TRUE(finish(desktop->requestVPNPermission()));
         ASSERT_EQ(elevator.calls.size(), 1);
         EXPECT_EQ(elevator.calls.at(0), installCommand(address));
         writeControl("{}");
@@ -127,14 +110,14 @@ TEST_F(SingboxDesktopTest, ProbeOutcomesLeadToInstallStartOrGiveUp)
 
     // "service status" exiting 1 is unknown: an install, not a start.
     writeControl(R"({"statusExitCode":1})");
-    EXPECT_TRUE(run(desktop->requestVPNPermission()));
+    EXPECT_TRUE(finish(desktop->requestVPNPermission()));
     EXPECT_EQ(elevator.calls.value(0), installCommand(address));
 
     // A declined elevation gives false.
     elevator.calls.clear();
     elevator.decline = true;
     writeControl(R"({"statusExitCode":3})");
-    EXPECT_FALSE(run(desktop->requestVPNPermission()));
+    EXPECT_FALSE(finish(desktop->requestVPNPermission()));
     EXPECT_EQ(elevator.calls.size(), 1);
     elevator.decline = false;
 
@@ -143,7 +126,7 @@ TEST_F(SingboxDesktopTest, ProbeOutcomesLeadToInstallStartOrGiveUp)
     environment.timings.readinessAttempts = 3;
     auto impatient = makeDesktop();
     writeControl(R"({"statusExitCode":0,"daemonInfo":"slow"})");
-    EXPECT_FALSE(run(impatient->requestVPNPermission()));
+    EXPECT_FALSE(finish(impatient->requestVPNPermission()));
     EXPECT_EQ(elevator.calls.value(0), installCommand(address));
 }
 
@@ -152,7 +135,7 @@ TEST_F(SingboxDesktopTest, WorkerChecksTheConfigurationAndIsAlwaysKilled)
     environment.timings.workerReadyLimit = std::chrono::milliseconds(1500);
     auto desktop = makeDesktop();
 
-    run(desktop->checkConfig(validConfig.arg(1)));
+    finish(desktop->checkConfig(validConfig.arg(1)));
     EXPECT_EQ(runner.kills, 1);
 
     expectPlatformError(failureOf(desktop->checkConfig(QStringLiteral("{\"log\":{}}"))), QStringLiteral("INVALID_CONFIG"),
@@ -193,12 +176,12 @@ TEST_F(SingboxDesktopTest, SessionStreamsReachTheMainThread)
     auto groupSub = desktop->outboundGroupStream().listen([&](const QList<OutboundGroup>& g) { onMain(); groups.append(g); });
 
     ASSERT_TRUE(spinUntil([&] { return states.contains(ServiceState::stopped); }));
-    EXPECT_EQ(run(desktop->getServiceState()), ServiceState::stopped);
+    EXPECT_EQ(finish(desktop->getServiceState()), ServiceState::stopped);
 
-    run(desktop->connect(SessionOptions{validConfig.arg(outboundServer.serverPort())}));
+    finish(desktop->connect(SessionOptions{validConfig.arg(outboundServer.serverPort())}));
     ASSERT_TRUE(spinUntil([&] { return states.contains(ServiceState::started); }));
     EXPECT_EQ(states.mid(0, 3), (QList{ServiceState::stopped, ServiceState::starting, ServiceState::started}));
-    EXPECT_EQ(run(desktop->getServiceState()), ServiceState::started);
+    EXPECT_EQ(finish(desktop->getServiceState()), ServiceState::started);
 
     ASSERT_TRUE(spinUntil([&] { return traffic.size() >= 2 && traffic.last().uplinkTotal > 0; }));
     const qsizetype seen = traffic.size();
@@ -212,9 +195,9 @@ TEST_F(SingboxDesktopTest, SessionStreamsReachTheMainThread)
     EXPECT_EQ(group.selected, QStringLiteral("auto"));
     EXPECT_EQ(group.items.size(), 4);
 
-    run(desktop->selectOutbound(QStringLiteral("select"), QStringLiteral("vless-a")));
+    finish(desktop->selectOutbound(QStringLiteral("select"), QStringLiteral("vless-a")));
     ASSERT_TRUE(spinUntil([&] { return groups.last().value(0).selected == QLatin1String("vless-a"); }));
-    run(desktop->urlTest(QStringLiteral("select")));
+    finish(desktop->urlTest(QStringLiteral("select")));
     ASSERT_TRUE(spinUntil([&] {
         const auto items = groups.last().value(0).items;
         return std::any_of(items.begin(), items.end(), [](const OutboundGroupItem& i) { return i.urlTestDelay > 0; });
@@ -222,9 +205,9 @@ TEST_F(SingboxDesktopTest, SessionStreamsReachTheMainThread)
     // Errors of these calls are plain gRPC errors.
     EXPECT_THROW(std::rethrow_exception(failureOf(desktop->selectOutbound(QStringLiteral("select"), QStringLiteral("nope")))),
                  GrpcError);
-    run(desktop->closeAllConnections());
+    finish(desktop->closeAllConnections());
 
-    run(desktop->disconnect());
+    finish(desktop->disconnect());
     ASSERT_TRUE(spinUntil([&] { return states.last() == ServiceState::stopped; }));
     EXPECT_TRUE(states.contains(ServiceState::stopping));
     EXPECT_FALSE(offThread);
@@ -256,7 +239,7 @@ TEST_F(SingboxDesktopTest, FatalStateEmitsItsMessageAsAFault)
     auto stateSub = desktop->serviceStateStream().listen([&](ServiceState s) { states.append(s); });
 
     writeControl(R"({"afterStart":"fatal","fatalMessage":"permission denied: open tun"})");
-    run(desktop->connect(SessionOptions{validConfig.arg(1)}));
+    finish(desktop->connect(SessionOptions{validConfig.arg(1)}));
     ASSERT_TRUE(spinUntil([&] { return !faults.isEmpty(); }));
     EXPECT_EQ(faults, QStringList{QStringLiteral("permission denied: open tun")});
     EXPECT_EQ(states.last(), ServiceState::stopped);
@@ -265,9 +248,9 @@ TEST_F(SingboxDesktopTest, FatalStateEmitsItsMessageAsAFault)
 TEST_F(SingboxDesktopTest, UnreachableDaemonReadsAsStopped)
 {
     auto desktop = makeDesktop();
-    EXPECT_EQ(run(desktop->getServiceState()), ServiceState::stopped);
+    EXPECT_EQ(finish(desktop->getServiceState()), ServiceState::stopped);
     SingboxDesktop uninitialized(environment);
-    EXPECT_EQ(run(uninitialized.getServiceState()), ServiceState::stopped);
+    EXPECT_EQ(finish(uninitialized.getServiceState()), ServiceState::stopped);
     EXPECT_THROW(std::rethrow_exception(failureOf(uninitialized.disconnect())), StateError);
 }
 

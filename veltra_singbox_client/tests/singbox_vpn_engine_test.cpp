@@ -76,27 +76,10 @@ protected:
     std::unique_ptr<VpnEngine> readyEngine()
     {
         auto engine = makeEngine();
-        EXPECT_TRUE(run(engine->requestPermission()));
+        EXPECT_TRUE(finish(engine->requestPermission()));
         return engine;
     }
 
-    template <typename T>
-    static T run(QCoro::Task<T> task)
-    {
-        Started<T> started(std::move(task));
-        EXPECT_TRUE(spinUntil([&] { return started.done(); }));
-        started.rethrow();
-        if constexpr (!std::is_void_v<T>) {
-            return started.value();
-        }
-    }
-
-    static std::exception_ptr failureOf(QCoro::Task<> task)
-    {
-        Started<> started(std::move(task));
-        EXPECT_TRUE(spinUntil([&] { return started.done(); }));
-        return started.error();
-    }
 
     template <typename E>
     static QString messageOf(std::exception_ptr error)
@@ -128,7 +111,7 @@ TEST_F(SingboxVpnEngineTest, StartsAndStopsASession)
     auto engine = readyEngine();
     EXPECT_EQ(statuses.value(0), QStringLiteral("DISCONNECTED"));
 
-    run(engine->start(subUrl, stages));
+    finish(engine->start(subUrl, stages));
     EXPECT_EQ(stages.stages, (QStringList{QStringLiteral("config_download"), QStringLiteral("config_check"),
                                           QStringLiteral("engine_connect"), QStringLiteral("service_started")}));
     EXPECT_EQ(stages.results, QStringList(4, QStringLiteral("success")));
@@ -147,7 +130,7 @@ TEST_F(SingboxVpnEngineTest, StartsAndStopsASession)
     EXPECT_EQ(options.last().at(1).tag, QStringLiteral("vless-a"));
     EXPECT_EQ(options.last().at(1).protocol, QStringLiteral("vless"));
 
-    run(engine->selectOutboundOption(QStringLiteral("trojan-b")));
+    finish(engine->selectOutboundOption(QStringLiteral("trojan-b")));
     ASSERT_TRUE(spinUntil([&] {
         const auto last = options.last();
         return std::any_of(last.begin(), last.end(), [](const VpnOutboundOption& o) { return o.selected && o.tag == QLatin1String("trojan-b"); });
@@ -158,7 +141,7 @@ TEST_F(SingboxVpnEngineTest, StartsAndStopsASession)
     ASSERT_TRUE(spinUntil([&] { return statuses.size() > seen + 1; }));
     EXPECT_EQ(statuses.last(), QStringLiteral("CONNECTED"));
 
-    run(engine->stop());
+    finish(engine->stop());
     EXPECT_TRUE(options.last().isEmpty());
     ASSERT_TRUE(spinUntil([&] { return statuses.last() == QLatin1String("DISCONNECTED"); }));
 }
@@ -166,10 +149,10 @@ TEST_F(SingboxVpnEngineTest, StartsAndStopsASession)
 TEST_F(SingboxVpnEngineTest, StartWhileRunningStopsFirst)
 {
     auto engine = readyEngine();
-    run(engine->start(subUrl, stages));
+    finish(engine->start(subUrl, stages));
     statuses.clear();
     options.clear();
-    run(engine->start(subUrl, stages));
+    finish(engine->start(subUrl, stages));
     // The session went down (stop sequence) before the new one came up.
     const qsizetype down = statuses.indexOf(QStringLiteral("DISCONNECTED"));
     ASSERT_GE(down, 0);
@@ -221,7 +204,7 @@ TEST_F(SingboxVpnEngineTest, StartedStateNotReached)
         EXPECT_EQ(stages.stages.last(), QStringLiteral("service_started"));
         EXPECT_EQ(stages.results.last(), QStringLiteral("failed"));
         writeControl("{}");
-        run(engine->stop());
+        finish(engine->stop());
     }
 }
 
@@ -236,7 +219,7 @@ TEST_F(SingboxVpnEngineTest, HungStartTimesOutAndDisconnects)
 TEST_F(SingboxVpnEngineTest, StopFailuresPassOnAndKeepTheOptions)
 {
     auto engine = readyEngine();
-    run(engine->start(subUrl, stages));
+    finish(engine->start(subUrl, stages));
     ASSERT_TRUE(spinUntil([&] { return !options.isEmpty() && !options.last().isEmpty(); }));
     for (const QByteArray& control : {QByteArray(R"({"stopService":"fail","stopMessage":"stuck"})"), QByteArray(R"({"stopService":"hang"})")}) {
         writeControl(control);
@@ -250,7 +233,7 @@ TEST_F(SingboxVpnEngineTest, StopFailuresPassOnAndKeepTheOptions)
         EXPECT_FALSE(options.last().isEmpty());
     }
     writeControl("{}");
-    run(engine->stop());
+    finish(engine->stop());
 }
 
 TEST_F(SingboxVpnEngineTest, EngineFaultsGoToLogAndFaultCallbacks)

@@ -4,6 +4,8 @@
 // of its executable, a free port, and an engine-client environment pointing at them.
 
 #include "shared/async/timer_service.h"
+#include "shared/testing/support/async_test.h"
+#include "veltra_singbox_client/src/errors/vpn_error.h"
 #include "veltra_singbox_client/src/desktop/daemon_service_manager.h"
 #include "veltra_singbox_client/src/desktop/singbox_desktop.h"
 #include "veltra_singbox_client/src/desktop/singbox_environment.h"
@@ -36,6 +38,51 @@ inline bool spinUntil(const std::function<bool()>& condition, int boundMs = 2000
     }
     return true;
 }
+
+// Runs a task to its end on the event loop (real I/O and real timers) and gives its value.
+template <typename T>
+T finish(QCoro::Task<T> task)
+{
+    Started<T> started(std::move(task));
+    EXPECT_TRUE(spinUntil([&] { return started.done(); }));
+    started.rethrow();
+    if constexpr (!std::is_void_v<T>) {
+        return started.value();
+    }
+}
+
+// Runs a task to its end and gives its error (none when it succeeded).
+inline std::exception_ptr failureOf(QCoro::Task<> task)
+{
+    Started<> started(std::move(task));
+    EXPECT_TRUE(spinUntil([&] { return started.done(); }));
+    return started.error();
+}
+
+// Answers every run with a scripted exit code and remembers the command; starts nothing.
+class ScriptedRunner final : public ProcessRunner {
+public:
+    QCoro::Task<ProcessResult> run(const QString& program, const QStringList& arguments) override
+    {
+        lastProgram = program;
+        lastArguments = arguments;
+        if (failToStart) {
+            throw ProcessError(program, arguments, QStringLiteral("No such file or directory"));
+        }
+        ProcessResult result;
+        result.exitCode = exitCode;
+        co_return result;
+    }
+    QCoro::Task<std::unique_ptr<RunningProcess>> start(const QString& program, const QStringList& arguments) override
+    {
+        throw ProcessError(program, arguments, QStringLiteral("not supported"));
+        co_return std::unique_ptr<RunningProcess>();
+    }
+    int exitCode = 0;
+    bool failToStart = false;
+    QString lastProgram;
+    QStringList lastArguments;
+};
 
 // Records elevated commands and runs them directly.
 class RecordingElevator final : public Elevator {

@@ -14,26 +14,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Answers "service status" with a fixed code; elevated commands are accepted without running.
-class FixedProbeRunner final : public ProcessRunner {
-public:
-    explicit FixedProbeRunner(int exitCode) : m_exitCode(exitCode) {}
-    QCoro::Task<ProcessResult> run(const QString&, const QStringList&) override
-    {
-        ProcessResult result;
-        result.exitCode = m_exitCode;
-        co_return result;
-    }
-    QCoro::Task<std::unique_ptr<RunningProcess>> start(const QString& program, const QStringList& arguments) override
-    {
-        throw ProcessError(program, arguments, QStringLiteral("not here"));
-        co_return std::unique_ptr<RunningProcess>();
-    }
-
-private:
-    int m_exitCode;
-};
-
 class AcceptingElevator final : public Elevator {
 public:
     QCoro::Task<bool> runElevated(const QString&, const QStringList& arguments) override
@@ -59,6 +39,16 @@ public:
     QString address() const { return QStringLiteral("127.0.0.1:%1").arg(serverPort()); }
 };
 
+SingboxEnvironment virtualEnvironment(FakeTimerService& clock, ProcessRunner& runner, Elevator& elevator, const QString& address)
+{
+    SingboxEnvironment environment;
+    environment.timers = &clock;
+    environment.processRunner = &runner;
+    environment.elevator = &elevator;
+    environment.daemonAddress = address;
+    return environment;
+}
+
 // Gives real I/O (gRPC answers, cancellations) a moment on the event loop.
 void settle()
 {
@@ -82,16 +72,12 @@ void drive(FakeTimerService& clock, const Started<T>& started, std::chrono::mill
 TEST(VirtualTime, HungDaemonIsReinstalledAndTheWaitGivesUp)
 {
     FakeTimerService clock;
-    FixedProbeRunner runner(0);  // "running"
+    ScriptedRunner runner;  // "service status" exits 0: running
     AcceptingElevator elevator;
     SilentServer daemon;
     QTemporaryDir host;
-    SingboxEnvironment environment;
-    environment.timers = &clock;
-    environment.processRunner = &runner;
-    environment.elevator = &elevator;
+    SingboxEnvironment environment = virtualEnvironment(clock, runner, elevator, daemon.address());
     environment.hostDir = host.path();
-    environment.daemonAddress = daemon.address();
     SingboxDesktop desktop(environment);
     await(desktop.initialize(EngineOptions{}));
 
@@ -110,14 +96,10 @@ TEST(VirtualTime, HungDaemonIsReinstalledAndTheWaitGivesUp)
 TEST(VirtualTime, HungStateQueryReadsStoppedAfterThreeSeconds)
 {
     FakeTimerService clock;
-    FixedProbeRunner runner(0);
+    ScriptedRunner runner;
     AcceptingElevator elevator;
     SilentServer daemon;
-    SingboxEnvironment environment;
-    environment.timers = &clock;
-    environment.processRunner = &runner;
-    environment.elevator = &elevator;
-    environment.daemonAddress = daemon.address();
+    const SingboxEnvironment environment = virtualEnvironment(clock, runner, elevator, daemon.address());
     SingboxDesktop desktop(environment);
     await(desktop.initialize(EngineOptions{}));
 
@@ -138,17 +120,13 @@ TEST(VirtualTime, HungStateQueryReadsStoppedAfterThreeSeconds)
 TEST(VirtualTime, UnreachableDaemonEmitsStoppedOnceWhileRetrying)
 {
     FakeTimerService clock;
-    FixedProbeRunner runner(0);
+    ScriptedRunner runner;
     AcceptingElevator elevator;
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
     const QString address = QStringLiteral("127.0.0.1:%1").arg(closed.serverPort());
     closed.close();
-    SingboxEnvironment environment;
-    environment.timers = &clock;
-    environment.processRunner = &runner;
-    environment.elevator = &elevator;
-    environment.daemonAddress = address;
+    const SingboxEnvironment environment = virtualEnvironment(clock, runner, elevator, address);
     SingboxDesktop desktop(environment);
     await(desktop.initialize(EngineOptions{}));
 

@@ -162,29 +162,15 @@ QCoro::Task<ServiceState> SingboxDesktop::getServiceState()
     co_return co_await result;
 }
 
-void SingboxDesktop::startStatusLoop()
-{
-    if (!m_statusLoopStarted) {
-        m_statusLoopStarted = true;
-        spawn(_statusLoop(), QStringLiteral("SingboxDesktop.statusLoop"));
-    }
-}
-
-void SingboxDesktop::startTrafficLoop()
-{
-    if (!m_trafficLoopStarted) {
-        m_trafficLoopStarted = true;
-        spawn(_trafficLoop(), QStringLiteral("SingboxDesktop.trafficLoop"));
-    }
-}
-
-void SingboxDesktop::startGroupLoop()
-{
-    if (!m_groupLoopStarted) {
-        m_groupLoopStarted = true;
-        spawn(_groupLoop(), QStringLiteral("SingboxDesktop.groupLoop"));
-    }
-}
+// What a subscription loop runs on; checked for liveness after every wait.
+struct LoopContext {
+    GrpcBridge* bridge;
+    std::vector<std::shared_ptr<StreamControl>>* open;
+    TimerService* timers;
+    std::chrono::milliseconds resubscribeDelay;
+    LivenessToken alive;
+    std::function<std::shared_ptr<daemon::StartedService::Stub>()> stub;
+};
 
 namespace {
 
@@ -206,94 +192,96 @@ QCoro::Task<std::optional<GrpcError>> followStream(GrpcBridge& bridge, std::vect
     co_return error;
 }
 
-}  // namespace
+template <typename Request, typename Response>
+using StartedStreamMethod =
+    void (daemon::StartedService::Stub::async::*)(grpc::ClientContext*, const Request*, grpc::ClientReadReactor<Response>*);
 
-QCoro::Task<> SingboxDesktop::_statusLoop()
+// Follows one of the daemon's streams for the life of the desktop: subscribes, hands on every
+// message, reports whether the call failed, waits and subscribes again. Without a stub the
+// attempt counts as failed.
+template <typename Request, typename Response>
+QCoro::Task<> followForever(LoopContext loop, StartedStreamMethod<Request, Response> method,
+                            std::function<void(const Response&)> onMessage, std::function<void(bool failed)> onEnd)
 {
-    const LivenessToken alive = m_liveness.token();
     while (true) {
-        std::optional<GrpcError> error = GrpcError(int(grpc::StatusCode::UNAVAILABLE), notInitializedMessage);
-        if (m_stubs) {
-            auto started = m_stubs->started;
-            auto follow = followStream<Empty, daemon::ServiceStatus>(
-                m_bridge, m_openStreams, Empty(),
-                [started](grpc::ClientContext* context, const Empty* request,
-                          grpc::ClientReadReactor<daemon::ServiceStatus>* reactor) {
-                    started->async()->SubscribeServiceStatus(context, request, reactor);
-                },
-                [this](const daemon::ServiceStatus& message) {
-                    const ServiceState state = stateFromStatus(message.status());
-                    if (m_lastState != state) {
-                        m_lastState = state;
-                        m_serviceState.add(state);
-                    }
-                    if (message.status() == daemon::ServiceStatus::FATAL && !message.errormessage().empty()) {
-                        m_faults.add(QString::fromStdString(message.errormessage()));
-                    }
-                });
-            error = co_await std::move(follow);
-            if (!alive) {
+        bool failed = true;
+        if (std::shared_ptr<daemon::StartedService::Stub> stub = loop.stub()) {
+            const StreamStart<Request, Response> start = [stub, method](grpc::ClientContext* context, const Request* request,
+                                                                        grpc::ClientReadReactor<Response>* reactor) {
+                (stub->async()->*method)(context, request, reactor);
+            };
+            auto follow = followStream<Request, Response>(*loop.bridge, *loop.open, Request(), start, onMessage);
+            const std::optional<GrpcError> error = co_await std::move(follow);
+            if (!loop.alive) {
                 co_return;
             }
+            failed = error.has_value();
         }
-        if (error && m_lastState != ServiceState::stopped) {
+        onEnd(failed);
+        co_await loop.timers->sleep(loop.resubscribeDelay);
+        if (!loop.alive) {
+            co_return;
+        }
+    }
+}
+
+}  // namespace
+
+LoopContext SingboxDesktop::loopContext()
+{
+    return LoopContext{&m_bridge, &m_openStreams, m_environment.timers, m_environment.timings.resubscribeDelay,
+                       m_liveness.token(), [this] { return m_stubs ? m_stubs->started : nullptr; }};
+}
+
+void SingboxDesktop::startStatusLoop()
+{
+    if (m_statusLoopStarted) {
+        return;
+    }
+    m_statusLoopStarted = true;
+    auto onMessage = [this](const daemon::ServiceStatus& message) {
+        const ServiceState state = stateFromStatus(message.status());
+        if (m_lastState != state) {
+            m_lastState = state;
+            m_serviceState.add(state);
+        }
+        if (message.status() == daemon::ServiceStatus::FATAL && !message.errormessage().empty()) {
+            m_faults.add(QString::fromStdString(message.errormessage()));
+        }
+    };
+    auto onEnd = [this](bool failed) {
+        if (failed && m_lastState != ServiceState::stopped) {
             m_lastState = ServiceState::stopped;
             m_serviceState.add(ServiceState::stopped);
         }
-        co_await m_environment.timers->sleep(m_environment.timings.resubscribeDelay);
-        if (!alive) {
-            co_return;
-        }
-    }
+    };
+    spawn(followForever<Empty, daemon::ServiceStatus>(loopContext(), &daemon::StartedService::Stub::async::SubscribeServiceStatus,
+                                                     onMessage, onEnd),
+          QStringLiteral("SingboxDesktop.statusLoop"));
 }
 
-QCoro::Task<> SingboxDesktop::_trafficLoop()
+void SingboxDesktop::startTrafficLoop()
 {
-    const LivenessToken alive = m_liveness.token();
-    while (true) {
-        if (m_stubs) {
-            auto started = m_stubs->started;
-            auto follow = followStream<daemon::SubscribeStatusRequest, daemon::Status>(
-                m_bridge, m_openStreams, daemon::SubscribeStatusRequest(),
-                [started](grpc::ClientContext* context, const daemon::SubscribeStatusRequest* request,
-                          grpc::ClientReadReactor<daemon::Status>* reactor) {
-                    started->async()->SubscribeStatus(context, request, reactor);
-                },
-                [this](const daemon::Status& message) { m_traffic.add(toTraffic(message)); });
-            co_await std::move(follow);
-            if (!alive) {
-                co_return;
-            }
-        }
-        co_await m_environment.timers->sleep(m_environment.timings.resubscribeDelay);
-        if (!alive) {
-            co_return;
-        }
+    if (m_trafficLoopStarted) {
+        return;
     }
+    m_trafficLoopStarted = true;
+    auto onMessage = [this](const daemon::Status& message) { m_traffic.add(toTraffic(message)); };
+    spawn(followForever<daemon::SubscribeStatusRequest, daemon::Status>(
+              loopContext(), &daemon::StartedService::Stub::async::SubscribeStatus, onMessage, [](bool) {}),
+          QStringLiteral("SingboxDesktop.trafficLoop"));
 }
 
-QCoro::Task<> SingboxDesktop::_groupLoop()
+void SingboxDesktop::startGroupLoop()
 {
-    const LivenessToken alive = m_liveness.token();
-    while (true) {
-        if (m_stubs) {
-            auto started = m_stubs->started;
-            auto follow = followStream<Empty, daemon::Groups>(
-                m_bridge, m_openStreams, Empty(),
-                [started](grpc::ClientContext* context, const Empty* request, grpc::ClientReadReactor<daemon::Groups>* reactor) {
-                    started->async()->SubscribeGroups(context, request, reactor);
-                },
-                [this](const daemon::Groups& message) { m_groups.add(toGroups(message)); });
-            co_await std::move(follow);
-            if (!alive) {
-                co_return;
-            }
-        }
-        co_await m_environment.timers->sleep(m_environment.timings.resubscribeDelay);
-        if (!alive) {
-            co_return;
-        }
+    if (m_groupLoopStarted) {
+        return;
     }
+    m_groupLoopStarted = true;
+    auto onMessage = [this](const daemon::Groups& message) { m_groups.add(toGroups(message)); };
+    spawn(followForever<Empty, daemon::Groups>(loopContext(), &daemon::StartedService::Stub::async::SubscribeGroups,
+                                              onMessage, [](bool) {}),
+          QStringLiteral("SingboxDesktop.groupLoop"));
 }
 
 QCoro::Task<> SingboxDesktop::connect(SessionOptions options)

@@ -20,6 +20,7 @@ class DaemonInfo;
 namespace tavix {
 
 struct DaemonChannelStubs;
+struct LoopContext;
 
 // The desktop platform of the engine client: the daemon channel and its stubs, the service
 // manager, the configuration-check worker, and the loops that follow the daemon's streams.
@@ -63,9 +64,8 @@ public:
 private:
     QCoro::Task<std::optional<singbox_desktop::DaemonInfo>> _daemonInfoOrNull();
     QCoro::Task<bool> _waitForDaemon();
-    QCoro::Task<> _statusLoop();
-    QCoro::Task<> _trafficLoop();
-    QCoro::Task<> _groupLoop();
+    // The three subscription loops (status with faults, traffic, groups), each started once.
+    LoopContext loopContext();
     void startStatusLoop();
     void startTrafficLoop();
     void startGroupLoop();
