@@ -108,6 +108,7 @@ int main(int argc, char** argv)
     std::printf("daemon_bridge: %d GetDaemonInfo calls\n", calls);
     std::printf("  blocking stub on a thread: %8.2f ms (%6.1f us/call)\n", blocking, blocking * 1000 / calls);
     std::printf("  bridge to the event loop:  %8.2f ms (%6.1f us/call)\n", bridged, bridged * 1000 / calls);
-    std::printf("  ratio bridge/blocking: %.2f (goal <= 1.5)\n", bridged / blocking);
+    std::printf("RESULT daemon_bridge_get_daemon_info ratio=%.2f (bridge %.1f us vs blocking stub %.1f us per call; goal <= 1.5)\n",
+                bridged / blocking, bridged * 1000 / calls, blocking * 1000 / calls);
     return 0;
 }
