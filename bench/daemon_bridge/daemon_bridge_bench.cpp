@@ -79,6 +79,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir runtime;
     qputenv("VELTRA_DAEMON_RUNTIME_DIR", runtime.path().toUtf8());
+    qputenv("VELTRA_DAEMON_OWNER_PID", QByteArray::number(QCoreApplication::applicationPid()));
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     const QString address = QStringLiteral("127.0.0.1:%1").arg(probe.serverPort());

@@ -5,6 +5,8 @@
 //   service uninstall                   stops it and forgets the service (stand-in only)
 //   run --listen ADDR                   the daemon itself (what install and start launch)
 //   worker --listen 127.0.0.1:0         configuration-check worker; prints "READY <port>"
+// Environment: VELTRA_DAEMON_RUNTIME_DIR (state and control.json), VELTRA_DAEMON_OWNER_PID (the
+// daemon ends with that process). The port is the one given to "service install --listen".
 #include "standins/daemon/standin_control.h"
 #include "standins/daemon/standin_engine.h"
 #include "standins/daemon/standin_services.h"
@@ -159,9 +161,10 @@ int runDaemon(const QString& listen)
         std::cerr << "cannot listen on " << listen.toStdString() << std::endl;
         return 1;
     }
-    // Serves until terminated, or until the service record is removed (a test that died
-    // without cleaning up leaves no daemon behind for long).
-    while (installed()) {
+    // Serves until terminated, until the service record is removed, or until the process named
+    // by VELTRA_DAEMON_OWNER_PID has gone (a test that crashed leaves no daemon behind).
+    const qint64 owner = qEnvironmentVariableIntValue("VELTRA_DAEMON_OWNER_PID");
+    while (installed() && (owner <= 0 || ::kill(pid_t(owner), 0) == 0)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
     server->Shutdown(std::chrono::system_clock::now() + std::chrono::seconds(1));

@@ -140,6 +140,7 @@ protected:
         ASSERT_TRUE(runtime.isValid());
         ASSERT_TRUE(host.isValid());
         qputenv("VELTRA_DAEMON_RUNTIME_DIR", runtime.path().toUtf8());
+        qputenv("VELTRA_DAEMON_OWNER_PID", QByteArray::number(QCoreApplication::applicationPid()));
         daemonPath = host.filePath(DaemonServiceManager::executableName);
         ASSERT_TRUE(QFile::copy(qEnvironmentVariable("TAVIX_DAEMON_STANDIN"), daemonPath));
         QTcpServer probe;

@@ -1,4 +1,5 @@
 // The stand-in's command line as the client relies on it.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -15,6 +16,7 @@ protected:
         ASSERT_TRUE(m_runtime.isValid());
         m_environment = QProcessEnvironment::systemEnvironment();
         m_environment.insert(QStringLiteral("VELTRA_DAEMON_RUNTIME_DIR"), m_runtime.path());
+        m_environment.insert(QStringLiteral("VELTRA_DAEMON_OWNER_PID"), QString::number(QCoreApplication::applicationPid()));
     }
 
     void TearDown() override { run({QStringLiteral("service"), QStringLiteral("uninstall")}); }
