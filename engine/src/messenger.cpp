@@ -1,0 +1,90 @@
+#include "engine/src/messenger.h"
+
+#include <algorithm>
+
+namespace veltra {
+
+namespace {
+
+QCoro::Task<> answer(Messenger::Handler handler, MethodCall call, tavix::Completion<QVariant> done)
+{
+    // Plain statements around co_await: GCC 12 mishandles temporaries inside co_await expressions.
+    try {
+        auto task = handler(std::move(call));
+        QVariant result = co_await std::move(task);
+        done.complete(std::move(result));
+    } catch (...) {
+        done.fail(std::current_exception());
+    }
+}
+
+}  // namespace
+
+void Messenger::setHandler(const QString& channel, Handler handler)
+{
+    if (handler) {
+        m_handlers.insert(channel, std::move(handler));
+    } else {
+        m_handlers.remove(channel);
+    }
+}
+
+QCoro::Task<QVariant> Messenger::call(QString channel, MethodCall call)
+{
+    tavix::Completion<QVariant> done;
+    QMetaObject::invokeMethod(
+        this, [this, channel, call, done]() { deliverCall(channel, call, done); }, Qt::QueuedConnection);
+    QVariant result = co_await done;
+    co_return result;
+}
+
+void Messenger::deliverCall(const QString& channel, MethodCall call, tavix::Completion<QVariant> done)
+{
+    const auto found = m_handlers.constFind(channel);
+    if (found == m_handlers.constEnd()) {
+        done.fail(std::make_exception_ptr(MissingPluginException(channel, call.method)));
+        return;
+    }
+    // The task runs on by itself once started; its completion carries the answer.
+    answer(*found, std::move(call), done);
+}
+
+void Messenger::postEvent(const QString& channel, const QString& event, const QVariant& arguments)
+{
+    QMetaObject::invokeMethod(
+        this, [this, channel, event, arguments]() { deliverEvent(channel, event, arguments); }, Qt::QueuedConnection);
+}
+
+void Messenger::deliverEvent(const QString& channel, const QString& event, const QVariant& arguments)
+{
+    std::erase_if(m_listeners, [](const Listener& l) { return l.hasContext && !l.context; });
+    // A listener may add or remove listeners; deliver to those present now.
+    std::vector<int> ids;
+    for (const auto& l : m_listeners) {
+        if (l.channel == channel) {
+            ids.push_back(l.id);
+        }
+    }
+    for (int id : ids) {
+        auto it = std::find_if(m_listeners.begin(), m_listeners.end(), [id](const Listener& l) { return l.id == id; });
+        if (it == m_listeners.end() || (it->hasContext && !it->context)) {
+            continue;
+        }
+        auto callback = it->callback;
+        callback(event, arguments);
+    }
+}
+
+int Messenger::addEventListener(const QString& channel, QObject* context, EventListener listener)
+{
+    const int id = m_nextListenerId++;
+    m_listeners.push_back(Listener{id, channel, context, context != nullptr, std::move(listener)});
+    return id;
+}
+
+void Messenger::removeEventListener(int id)
+{
+    std::erase_if(m_listeners, [id](const Listener& l) { return l.id == id; });
+}
+
+}  // namespace veltra

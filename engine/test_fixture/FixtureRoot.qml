@@ -1,0 +1,6 @@
+import QtQuick
+
+Rectangle {
+    objectName: "fixtureRoot"
+    color: "#102030"
+}

@@ -1,0 +1,94 @@
+#include "engine/src/messenger.h"
+#include "shared/testing/support/async_test.h"
+
+#include <gtest/gtest.h>
+
+using tavix::testing::await;
+using veltra::MethodCall;
+using veltra::MethodChannel;
+using veltra::Messenger;
+
+namespace {
+
+QCoro::Task<QVariant> echo(MethodCall call)
+{
+    if (call.method == QStringLiteral("fail")) {
+        throw veltra::PlatformException(QStringLiteral("bad"), call.arguments.toString());
+    }
+    co_return QVariant(call.method + QLatin1Char(':') + call.arguments.toString());
+}
+
+}  // namespace
+
+TEST(MessengerTest, CallsReachTheHandlerOnALaterTurnAndCarryItsAnswerOrError)
+{
+    Messenger messenger;
+    const MethodChannel plugin(&messenger, QStringLiteral("echo"));
+    bool ran = false;
+    plugin.setMethodCallHandler([&ran](MethodCall call) {
+        ran = true;
+        return echo(std::move(call));
+    });
+
+    const MethodChannel module(&messenger, QStringLiteral("echo"));
+    tavix::testing::Started<QVariant> started(module.invokeMethod(QStringLiteral("ping"), 7));
+    EXPECT_FALSE(ran) << "the handler must not run inside the caller";
+    EXPECT_EQ(await(module.invokeMethod(QStringLiteral("ping"), 7)).toString(), QStringLiteral("ping:7"));
+
+    try {
+        await(module.invokeMethod(QStringLiteral("fail"), QStringLiteral("why")));
+        FAIL() << "expected a PlatformException";
+    } catch (const veltra::PlatformException& e) {
+        EXPECT_EQ(e.code(), QStringLiteral("bad"));
+        EXPECT_EQ(e.message(), QStringLiteral("why"));
+    }
+}
+
+TEST(MessengerTest, ACallOnAChannelWithoutHandlerFailsAsMissingPlugin)
+{
+    Messenger messenger;
+    const MethodChannel module(&messenger, QStringLiteral("nobody"));
+    EXPECT_THROW(await(module.invokeMethod(QStringLiteral("x"))), veltra::MissingPluginException);
+
+    const MethodChannel plugin(&messenger, QStringLiteral("nobody"));
+    plugin.setMethodCallHandler(echo);
+    plugin.setMethodCallHandler(nullptr);
+    EXPECT_FALSE(messenger.hasHandler(QStringLiteral("nobody")));
+}
+
+TEST(MessengerTest, EventsReachListenersOfTheirChannelUntilTheContextGoes)
+{
+    Messenger messenger;
+    const MethodChannel channel(&messenger, QStringLiteral("events"));
+    const MethodChannel other(&messenger, QStringLiteral("other"));
+    QStringList seen;
+    auto context = std::make_unique<QObject>();
+    channel.addEventListener(context.get(), [&seen](const QString& event, const QVariant& args) {
+        seen.append(event + QLatin1Char('=') + args.toString());
+    });
+    const int removable = channel.addEventListener(nullptr, [&seen](const QString& event, const QVariant&) {
+        seen.append(QStringLiteral("second ") + event);
+    });
+    other.addEventListener(nullptr, [&seen](const QString& event, const QVariant&) { seen.append(QStringLiteral("other ") + event); });
+
+    channel.sendEvent(QStringLiteral("a"), 1);
+    EXPECT_TRUE(seen.isEmpty()) << "events are delivered after sendEvent returns";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("a=1"), QStringLiteral("second a")}));
+
+    seen.clear();
+    context.reset();
+    channel.removeEventListener(removable);
+    channel.sendEvent(QStringLiteral("b"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(seen.isEmpty());
+}
+
+TEST(MessengerTest, AChannelWhoseMessengerIsGoneFailsItsCalls)
+{
+    auto messenger = std::make_unique<Messenger>();
+    const MethodChannel channel(messenger.get(), QStringLiteral("late"));
+    messenger.reset();
+    EXPECT_THROW(await(channel.invokeMethod(QStringLiteral("x"))), veltra::MissingPluginException);
+    channel.sendEvent(QStringLiteral("ignored"));
+}
