@@ -1,0 +1,7 @@
+// Registered so that the plugin order holds; the application module sends it nothing.
+#include "plugins/common/noop_plugin.h"
+
+extern "C" void VeltraSharePluginRegisterWithRegistrar(VeltraPluginRegistrarRef registrar)
+{
+    veltra::plugins::registerNoopPlugin(registrar, QStringLiteral("share"));
+}

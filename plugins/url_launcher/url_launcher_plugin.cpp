@@ -1,0 +1,49 @@
+#include "plugins/url_launcher/url_launcher_plugin.h"
+
+#include <QDesktopServices>
+
+namespace veltra::plugins {
+
+UrlLauncherPlugin::UrlLauncherPlugin(PluginRegistrar* registrar)
+    : m_channel(registrar->channel(QString::fromLatin1(channelName)))
+{
+    m_channel.setMethodCallHandler([this](MethodCall call) { return handle(std::move(call)); });
+}
+
+UrlLauncherPlugin::~UrlLauncherPlugin()
+{
+    m_channel.setMethodCallHandler(nullptr);
+}
+
+bool UrlLauncherPlugin::isAllowed(const QUrl& url)
+{
+    if (!url.isValid()) {
+        return false;
+    }
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https")) {
+        return !url.host().isEmpty();
+    }
+    return scheme == QLatin1String("mailto");
+}
+
+QCoro::Task<QVariant> UrlLauncherPlugin::handle(MethodCall call)
+{
+    const QUrl url(call.arguments.toString(), QUrl::StrictMode);
+    if (call.method == QLatin1String("canLaunch")) {
+        co_return QVariant(isAllowed(url));
+    }
+    if (call.method == QLatin1String("launch")) {
+        co_return QVariant(isAllowed(url) && QDesktopServices::openUrl(url));
+    }
+    throw MissingPluginException(QString::fromLatin1(channelName), call.method);
+}
+
+}  // namespace veltra::plugins
+
+extern "C" void VeltraUrlLauncherPluginRegisterWithRegistrar(VeltraPluginRegistrarRef ref)
+{
+    if (auto* registrar = veltra::PluginRegistrar::fromRef(ref)) {
+        registrar->keep(std::make_unique<veltra::plugins::UrlLauncherPlugin>(registrar));
+    }
+}
