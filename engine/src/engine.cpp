@@ -4,17 +4,22 @@
 #include "engine/src/messenger.h"
 
 #include <QLibrary>
+#include <QLoggingCategory>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 
-#include <cstdio>
 
 namespace veltra {
 
 namespace {
+
 Engine* g_instance = nullptr;
-}
+
+// Quiet unless asked for (QT_LOGGING_RULES): the host reports a refused start in its own words.
+Q_LOGGING_CATEGORY(lcEngine, "veltra.engine", QtWarningMsg)
+
+}  // namespace
 
 struct Engine::Impl {
     std::vector<std::unique_ptr<PluginRegistrar>> registrars;  // in the order they were asked for
@@ -68,14 +73,13 @@ bool Engine::createView(int physicalWidth, int physicalHeight)
 {
     m_impl->appModule.setFileName(m_project.appModulePath);
     if (!m_impl->appModule.load()) {
-        std::fprintf(stderr, "veltra: cannot load the application module: %s\n",
-                     qPrintable(m_impl->appModule.errorString()));
+        qCInfo(lcEngine) << "cannot load the application module:" << m_impl->appModule.errorString();
         return false;
     }
     const QString entryName = m_project.entrypoint.isEmpty() ? QStringLiteral(VELTRA_APP_ENTRY_SYMBOL) : m_project.entrypoint;
     m_impl->entry = reinterpret_cast<VeltraAppEntry>(m_impl->appModule.resolve(qPrintable(entryName)));
     if (!m_impl->entry) {
-        std::fprintf(stderr, "veltra: the application module has no entry %s\n", qPrintable(entryName));
+        qCInfo(lcEngine) << "the application module has no entry" << entryName;
         return false;
     }
 
@@ -107,7 +111,7 @@ void Engine::runApp(const QUrl& rootView)
     }
     m_impl->view->setSource(rootView);
     for (const auto& error : m_impl->view->errors()) {
-        std::fprintf(stderr, "veltra: %s\n", qPrintable(error.toString()));
+        qCWarning(lcEngine) << error.toString();
     }
 }
 

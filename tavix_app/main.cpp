@@ -1,0 +1,7 @@
+// Entry of the application module; the engine calls it once the host has registered the plugins.
+#include "engine/include/veltra/engine.h"
+
+extern "C" VELTRA_EXPORT void veltra_app_main()
+{
+    veltra::Engine::instance()->runApp(QUrl(QStringLiteral("qrc:/tavix/PlaceholderRootView.qml")));
+}
