@@ -1,0 +1,34 @@
+#ifndef RUNNER_VELTRA_VIEW_CONTROLLER_H_
+#define RUNNER_VELTRA_VIEW_CONTROLLER_H_
+
+#include <windows.h>
+
+#include <optional>
+
+#include "engine/include/veltra/embedder.h"
+#include "veltra_project.h"
+
+// Owns the engine's view controller; releasing it shuts the engine down.
+class VeltraViewController {
+ public:
+  VeltraViewController(int width, int height, const VeltraProject& project);
+  ~VeltraViewController();
+
+  VeltraViewController(const VeltraViewController&) = delete;
+  VeltraViewController& operator=(const VeltraViewController&) = delete;
+
+  VeltraEngineRef engine() const { return controller_ ? VeltraViewControllerGetEngine(controller_) : nullptr; }
+  VeltraViewRef view() const { return controller_ ? VeltraViewControllerGetView(controller_) : nullptr; }
+  HWND view_window() const;
+
+  // Offers a top-level window message to the engine and its plugins first.
+  std::optional<LRESULT> HandleTopLevelWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+  void ReloadSystemFonts();
+  void SetNextFrameCallback(VeltraNextFrameCallback callback, void* user_data);
+  void ForceRedraw();
+
+ private:
+  VeltraViewControllerRef controller_ = nullptr;
+};
+
+#endif  // RUNNER_VELTRA_VIEW_CONTROLLER_H_
