@@ -28,6 +28,7 @@ struct Engine::Impl {
     QLibrary appModule;
     VeltraAppEntry entry = nullptr;
     bool offscreenFrameQueued = false;
+    bool firstFrameDone = false;
     bool visible = false;
     bool active = false;
     bool minimized = false;
@@ -163,6 +164,10 @@ void Engine::forceRedraw()
 
 void Engine::runPendingFrameCallbacks()
 {
+    if (!m_impl->firstFrameDone) {
+        m_impl->firstFrameDone = true;
+        qCInfo(lcEngine) << "first frame";
+    }
     auto callbacks = std::move(m_impl->frameCallbacks);
     m_impl->frameCallbacks.clear();
     for (auto& callback : callbacks) {
