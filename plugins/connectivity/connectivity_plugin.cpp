@@ -6,6 +6,15 @@ ConnectivityPlugin::ConnectivityPlugin(PluginRegistrar* registrar)
     : m_channel(registrar->channel(QString::fromLatin1(channelName)))
 {
     m_channel.setMethodCallHandler([this](MethodCall call) { return handle(std::move(call)); });
+}
+
+void ConnectivityPlugin::loadBackend()
+{
+    // Loaded on first use, not at registration: it costs a noticeable part of the start-up.
+    if (m_backendTried) {
+        return;
+    }
+    m_backendTried = true;
     if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
         auto* info = QNetworkInformation::instance();
         connect(info, &QNetworkInformation::reachabilityChanged, this, &ConnectivityPlugin::publish);
@@ -69,6 +78,7 @@ QCoro::Task<QVariant> ConnectivityPlugin::handle(MethodCall call)
     if (call.method != QLatin1String("check")) {
         throw MissingPluginException(QString::fromLatin1(channelName), call.method);
     }
+    loadBackend();
     const auto types = current();
     if (!types) {
         throw PlatformException(QStringLiteral("unknown"), QStringLiteral("the system gives no network information"));

@@ -10,7 +10,7 @@
 namespace veltra::plugins {
 
 // The present connection types: "wifi", "ethernet", "mobile", "bluetooth", "other" or "none".
-// Calls on "connectivity": check. Events: "connectivityChanged" with the types.
+// Calls on "connectivity": check. Events, from the first check on: "connectivityChanged" with the types.
 // Where the system gives no network information (no backend, or it does not know), check fails
 // with the code "unknown" and no event is sent: unknown is not offline.
 class ConnectivityPlugin : public QObject {
@@ -26,9 +26,11 @@ public:
     QCoro::Task<QVariant> handle(MethodCall call);
 
 private:
+    void loadBackend();
     std::optional<QStringList> current() const;
     void publish();
 
+    bool m_backendTried = false;
     MethodChannel m_channel;
 };
 

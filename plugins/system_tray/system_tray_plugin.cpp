@@ -7,12 +7,20 @@ namespace veltra::plugins {
 
 SystemTrayPlugin::SystemTrayPlugin(PluginRegistrar* registrar)
     : m_registrar(registrar),
-      m_channel(registrar->channel(QString::fromLatin1(channelName))),
-      m_icon(std::make_unique<QSystemTrayIcon>()),
-      m_menu(std::make_unique<QMenu>())
+      m_channel(registrar->channel(QString::fromLatin1(channelName)))
 {
-    connect(m_icon.get(), &QSystemTrayIcon::activated, this, &SystemTrayPlugin::onActivated);
     m_channel.setMethodCallHandler([this](MethodCall call) { return handle(std::move(call)); });
+}
+
+void SystemTrayPlugin::ensureTray()
+{
+    // Made on first use, not at registration: asking the desktop for its tray costs start-up time.
+    if (m_icon) {
+        return;
+    }
+    m_icon = std::make_unique<QSystemTrayIcon>();
+    m_menu = std::make_unique<QMenu>();
+    connect(m_icon.get(), &QSystemTrayIcon::activated, this, &SystemTrayPlugin::onActivated);
 }
 
 SystemTrayPlugin::~SystemTrayPlugin()
@@ -22,6 +30,7 @@ SystemTrayPlugin::~SystemTrayPlugin()
 
 QCoro::Task<QVariant> SystemTrayPlugin::handle(MethodCall call)
 {
+    ensureTray();
     const QString& method = call.method;
     if (method == QLatin1String("isAvailable")) {
         co_return QVariant(QSystemTrayIcon::isSystemTrayAvailable());

@@ -24,11 +24,12 @@ public:
     ~SystemTrayPlugin() override;
 
     QCoro::Task<QVariant> handle(MethodCall call);
-    QMenu* menu() const { return m_menu.get(); }
+    QMenu* menu() const { return m_menu.get(); }  // null until the first call
     QSystemTrayIcon* icon() const { return m_icon.get(); }
     void onActivated(QSystemTrayIcon::ActivationReason reason);
 
 private:
+    void ensureTray();
     QVariantList setContextMenu(const QVariantList& items);
     void send(const char* event, const QVariant& arguments = {}) const;
 

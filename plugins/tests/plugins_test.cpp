@@ -151,21 +151,25 @@ TEST(ConnectivityPluginTest, ConnectionTypesFollowReachabilityAndMedium)
     }
 }
 
-TEST(ConnectivityPluginTest, CheckFailsAsUnknownWhenTheSystemGivesNoAnswer)
+TEST(ConnectivityPluginTest, CheckAnswersTheSystemStateOrFailsAsUnknownWithoutOne)
 {
     veltra::Engine engine{veltra::EngineProject{}};
     veltra::plugins::ConnectivityPlugin plugin(engine.registrar(QStringLiteral("connectivity")));
     const MethodChannel channel = engine.channel(QStringLiteral("connectivity"));
+    std::optional<QStringList> types;
+    QString code;
+    try {
+        types = call(channel, QStringLiteral("check")).toStringList();
+    } catch (const veltra::PlatformException& e) {
+        code = e.code();
+    }
+    // Which backend this machine has decides the branch; both must agree with it.
     const auto* info = QNetworkInformation::instance();
     if (info && info->reachability() != QNetworkInformation::Reachability::Unknown) {
-        EXPECT_FALSE(call(channel, QStringLiteral("check")).toStringList().isEmpty());
-        return;
-    }
-    try {
-        call(channel, QStringLiteral("check"));
-        FAIL() << "expected the unknown state";
-    } catch (const veltra::PlatformException& e) {
-        EXPECT_EQ(e.code(), QStringLiteral("unknown"));
+        EXPECT_EQ(types, veltra::plugins::ConnectivityPlugin::connectionTypes(info->reachability(), info->transportMedium()));
+    } else {
+        EXPECT_FALSE(types.has_value());
+        EXPECT_EQ(code, QStringLiteral("unknown"));
     }
 }
 

@@ -1,0 +1,20 @@
+// The baseline: a Qt Quick window of the program's size showing the same placeholder view,
+// with no engine, application module or plugins. Writes "first frame" on its first frame.
+#include <QApplication>
+#include <QQuickView>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QQuickView view;
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.resize(890, 666);
+    view.setSource(QUrl(QStringLiteral("qrc:/tavix/PlaceholderRootView.qml")));
+    QObject::connect(
+        &view, &QQuickWindow::frameSwapped, &app, []() { std::fputs("first frame\n", stderr); },
+        Qt::SingleShotConnection);
+    view.show();
+    return app.exec();
+}
