@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the Win32 host (built against the stub engine) under Wine and checks what the stub logged.
-# Usage: wine_host_tests.sh prefix <prefix dir>        create the Wine prefix once
-#        wine_host_tests.sh run <build dir> <prefix dir>  every case, in one X session (xvfb-run)
+# Usage: wine_host_tests.sh prefix <prefix dir>             create the Wine prefix once
+#        wine_host_tests.sh run <build dir> <prefix dir>       every case, in one X session (xvfb-run)
+#        wine_host_tests.sh resources <exe> <windres>          the icon, version block and manifest
 set -uo pipefail
 
 WINE="${TAVIX_WINE:-/usr/lib/wine/wine64}"
@@ -9,6 +10,23 @@ WINESERVER="${TAVIX_WINESERVER:-/usr/lib/wine/wineserver}"
 export WINEDEBUG=-all
 # No Mono or Gecko: nothing is downloaded, and the prefix is ready sooner.
 export WINEDLLOVERRIDES="mscoree,mshtml="
+
+if [ "$1" = resources ]; then
+  rc=$("$3" -i "$2" -O rc) || exit 1
+  status=0
+  for wanted in '101 14 /* RT_GROUP_ICON */' '0, 1, 1,' 'FILEVERSION 1, 5, 1, 151' 'PRODUCTVERSION 1, 5, 1, 151' \
+      'BLOCK "040904e4"' 'VALUE "FileDescription", "TavixVPN"' 'VALUE "InternalName", "TavixVPN"' \
+      'VALUE "ProductName", "TavixVPN"' 'VALUE "OriginalFilename", "TavixVPN.exe"' \
+      'VALUE "FileVersion", "1.5.1+151"' 'VALUE "ProductVersion", "1.5.1+151"' 'VALUE "Translation", 0x409, 1252' \
+      'level=""requireAdministrator"" uiAccess=""false""' '>PerMonitorV2<' '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}'; do
+    grep -qF -- "$wanted" <<<"$rc" || { echo "FAIL resources: missing $wanted"; status=1; }
+  done
+  # The one icon image is a PNG (signature, then IHDR: 256 x 256, 8 bits per channel, RGBA).
+  grep -A2 '1 3 /\* RT_ICON \*/' <<<"$rc" | tr -d ' \n' | grep -q '0x474e5089L,0xa1a0a0dL,0xd000000L,0x52444849L,0x10000L,0x10000L,0x608L' ||
+    { echo "FAIL resources: the icon is not one 256 x 256 32-bit PNG"; status=1; }
+  [ $status -eq 0 ] && echo "PASS resources"
+  exit $status
+fi
 
 if [ "$1" = prefix ]; then
   export WINEPREFIX="$2"
