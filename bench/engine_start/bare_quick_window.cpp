@@ -1,5 +1,5 @@
 // The baseline: a Qt Quick window of the program's size showing the same placeholder view,
-// with no engine, application module or plugins. Writes "first frame" on its first frame.
+// with no engine, application module or plugins. Notes its first frame on screen, as the engine does.
 #include <QApplication>
 #include <QQuickView>
 
@@ -13,7 +13,7 @@ int main(int argc, char** argv)
     view.resize(890, 666);
     view.setSource(QUrl(QStringLiteral("qrc:/tavix/PlaceholderRootView.qml")));
     QObject::connect(
-        &view, &QQuickWindow::frameSwapped, &app, []() { std::fputs("first frame\n", stderr); },
+        &view, &QQuickWindow::frameSwapped, &app, []() { std::fputs("first frame on screen\n", stderr); },
         Qt::SingleShotConnection);
     view.show();
     return app.exec();

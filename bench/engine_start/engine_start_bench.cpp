@@ -1,6 +1,7 @@
 // Starts TavixVPN and the bare Qt Quick window alternately, each as a new process, and times
-// the way from the start to the first frame; then reads each one's resident memory once idle.
+// the way from the start to the first frame on screen; then reads each one's resident memory once idle.
 // Usage: bench_engine_start [runs per program, default 10] [idle ms before the memory reading, default 1500]
+// (options of other benchmarks, starting with '-', are ignored: scripts/bench passes its arguments to all)
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -45,7 +46,7 @@ Sample runOnce(const QString& program, const QProcessEnvironment& env, int idleM
     QByteArray errors;
     QObject::connect(&process, &QProcess::readyReadStandardError, &loop, [&]() {
         errors += process.readAllStandardError();
-        if (sample.startMs < 0 && errors.contains("first frame")) {
+        if (sample.startMs < 0 && errors.contains("first frame on screen")) {
             sample.startMs = clock.nsecsElapsed() / 1e6;
             QTimer::singleShot(idleMs, &loop, [&]() {
                 sample.rssMiB = residentMiB(process.processId());
@@ -81,8 +82,14 @@ double median(std::vector<double> values)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
-    const int idleMs = argc > 2 ? std::max(0, atoi(argv[2])) : 1500;
+    std::vector<int> numbers;
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] != '-') {
+            numbers.push_back(atoi(argv[i]));
+        }
+    }
+    const int runs = numbers.size() > 0 ? std::max(1, numbers[0]) : 10;
+    const int idleMs = numbers.size() > 1 ? std::max(0, numbers[1]) : 1500;
 
     QTemporaryDir runtime;  // a private single-instance name, apart from a running TavixVPN
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -112,10 +119,11 @@ int main(int argc, char** argv)
     const double ratio = median(tavixStart) / median(bareStart);
     std::printf("engine_start: %d runs each, platform %s\n", runs,
                 qPrintable(env.value(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("default"))));
-    std::printf("  start to first frame (median): TavixVPN %.1f ms, bare Qt Quick window %.1f ms\n", median(tavixStart),
-                median(bareStart));
-    std::printf("  ratio %.2f (goal: at most 1.50) %s\n", ratio, ratio <= 1.5 ? "ok" : "OVER GOAL");
-    std::printf("  resident memory once idle (median): TavixVPN %.1f MiB, bare Qt Quick window %.1f MiB, ratio %.2f\n",
-                median(tavixRss), median(bareRss), median(tavixRss) / median(bareRss));
+    std::printf("RESULT engine_start ratio=%.2f (TavixVPN %.1f ms vs bare Qt Quick window %.1f ms from start to first "
+                "frame, medians; goal at most 1.50: %s)\n",
+                ratio, median(tavixStart), median(bareStart), ratio <= 1.5 ? "met" : "MISSED");
+    std::printf("RESULT engine_start_memory ratio=%.2f (TavixVPN %.1f MiB vs bare Qt Quick window %.1f MiB resident "
+                "once idle, medians)\n",
+                median(tavixRss) / median(bareRss), median(tavixRss), median(bareRss));
     return 0;
 }

@@ -90,6 +90,9 @@ bool Engine::createView(int physicalWidth, int physicalHeight)
     const qreal ratio = view->devicePixelRatio() > 0 ? view->devicePixelRatio() : 1.0;
     view->resize(qRound(physicalWidth / ratio), qRound(physicalHeight / ratio));
     connect(view.get(), &QQuickWindow::frameSwapped, this, &Engine::runPendingFrameCallbacks, Qt::QueuedConnection);
+    connect(
+        view.get(), &QQuickWindow::frameSwapped, this, []() { qCInfo(lcEngine) << "first frame on screen"; },
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     m_impl->view = std::move(view);
     g_instance = this;
 
@@ -135,12 +138,12 @@ void Engine::forceRedraw()
     if (!view) {
         return;
     }
-    if (view->isExposed()) {
-        view->update();
+    if (view->isExposed() || view->isVisible()) {
+        view->update();  // a shown window draws once it is exposed
         return;
     }
-    // Qt Quick draws only exposed windows, and the host shows its window only after a frame:
-    // render one off screen so the scene is ready and the frame callbacks run.
+    // Qt Quick draws only exposed windows, and a host may keep its window hidden until a frame
+    // exists: render one off screen so the scene is ready and the frame callbacks run.
     if (m_impl->offscreenFrameQueued) {
         return;
     }
@@ -166,7 +169,7 @@ void Engine::runPendingFrameCallbacks()
 {
     if (!m_impl->firstFrameDone) {
         m_impl->firstFrameDone = true;
-        qCInfo(lcEngine) << "first frame";
+        qCInfo(lcEngine) << "first frame ready";
     }
     auto callbacks = std::move(m_impl->frameCallbacks);
     m_impl->frameCallbacks.clear();

@@ -100,6 +100,10 @@ int LinuxRunner::start()
         offer(VELTRA_WM_SIZE, state == Qt::WindowMinimized ? VELTRA_SIZE_MINIMIZED : VELTRA_SIZE_RESTORED);
     });
 
+    // Shown transparent, so that it is exposed and draws at once; it appears with its first frame.
+    // (Without a compositor the dark window shows a moment early; that is all.)
+    m_window->setOpacity(0.0);
+    m_window->show();
     VeltraEngineSetNextFrameCallback(
         VeltraViewControllerGetEngine(m_controller), [](void* self) { static_cast<LinuxRunner*>(self)->onFirstFrame(); },
         this);
@@ -118,6 +122,7 @@ void LinuxRunner::onFirstFrame()
     if (!m_window) {
         return;
     }
+    m_window->setOpacity(1.0);
     m_window->showNormal();
     m_revealed = true;
     emit revealed();

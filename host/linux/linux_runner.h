@@ -11,7 +11,7 @@
 #include <vector>
 
 // The program on Linux: one instance per user, the fixed-size main window holding the engine's
-// view, shown after the engine's first frame; closing hides it unless a plugin answers the close.
+// view, transparent until the engine's first frame; closing hides it unless a plugin answers the close.
 class LinuxRunner : public QObject {
     Q_OBJECT
 public:

@@ -38,9 +38,11 @@ protected:
         QSignalSpy revealed(runner.get(), &LinuxRunner::revealed);
         ASSERT_EQ(runner->start(), -1);
         ASSERT_NE(runner->window(), nullptr);
-        EXPECT_FALSE(runner->window()->isVisible()) << "shown before the engine's first frame";
+        EXPECT_EQ(runner->window()->opacity(), 0.0) << "seen before the engine's first frame";
+        EXPECT_FALSE(runner->isRevealed());
         ASSERT_TRUE(revealed.wait(waitMs));
         EXPECT_TRUE(runner->window()->isVisible());
+        EXPECT_EQ(runner->window()->opacity(), 1.0);
     }
 
     QProcess* program(const QString& path)
