@@ -2,11 +2,7 @@
 
 namespace veltra::plugins {
 
-ConnectivityPlugin::ConnectivityPlugin(PluginRegistrar* registrar)
-    : m_channel(registrar->channel(QString::fromLatin1(channelName)))
-{
-    m_channel.setMethodCallHandler([this](MethodCall call) { return handle(std::move(call)); });
-}
+ConnectivityPlugin::ConnectivityPlugin(PluginRegistrar* registrar) : ChannelPlugin(registrar, "connectivity") {}
 
 void ConnectivityPlugin::loadBackend()
 {
@@ -20,11 +16,6 @@ void ConnectivityPlugin::loadBackend()
         connect(info, &QNetworkInformation::reachabilityChanged, this, &ConnectivityPlugin::publish);
         connect(info, &QNetworkInformation::transportMediumChanged, this, &ConnectivityPlugin::publish);
     }
-}
-
-ConnectivityPlugin::~ConnectivityPlugin()
-{
-    m_channel.setMethodCallHandler(nullptr);
 }
 
 std::optional<QStringList> ConnectivityPlugin::connectionTypes(QNetworkInformation::Reachability reachability,
@@ -69,14 +60,14 @@ std::optional<QStringList> ConnectivityPlugin::current() const
 void ConnectivityPlugin::publish()
 {
     if (const auto types = current()) {
-        m_channel.sendEvent(QStringLiteral("connectivityChanged"), *types);
+        send("connectivityChanged", *types);
     }
 }
 
 QCoro::Task<QVariant> ConnectivityPlugin::handle(MethodCall call)
 {
     if (call.method != QLatin1String("check")) {
-        throw MissingPluginException(QString::fromLatin1(channelName), call.method);
+        unknownMethod(call);
     }
     loadBackend();
     const auto types = current();
@@ -88,9 +79,7 @@ QCoro::Task<QVariant> ConnectivityPlugin::handle(MethodCall call)
 
 }  // namespace veltra::plugins
 
-extern "C" void VeltraConnectivityPluginRegisterWithRegistrar(VeltraPluginRegistrarRef ref)
+extern "C" void VeltraConnectivityPluginRegisterWithRegistrar(VeltraPluginRegistrarRef registrar)
 {
-    if (auto* registrar = veltra::PluginRegistrar::fromRef(ref)) {
-        registrar->keep(std::make_unique<veltra::plugins::ConnectivityPlugin>(registrar));
-    }
+    veltra::plugins::registerPlugin<veltra::plugins::ConnectivityPlugin>(registrar);
 }

@@ -1,7 +1,11 @@
 // Registered so that the plugin order holds; the application module sends it nothing.
 #include "plugins/common/noop_plugin.h"
 
+namespace {
+constexpr char channelName[] = "firebase_core";
+}
+
 extern "C" void VeltraFirebaseCorePluginRegisterWithRegistrar(VeltraPluginRegistrarRef registrar)
 {
-    veltra::plugins::registerNoopPlugin(registrar, QStringLiteral("firebase_core"));
+    veltra::plugins::registerPlugin<veltra::plugins::NoopPlugin<channelName>>(registrar);
 }

@@ -1,7 +1,11 @@
 // Registered so that the plugin order holds; the application module sends it nothing.
 #include "plugins/common/noop_plugin.h"
 
+namespace {
+constexpr char channelName[] = "screen_info";
+}
+
 extern "C" void VeltraScreenInfoPluginRegisterWithRegistrar(VeltraPluginRegistrarRef registrar)
 {
-    veltra::plugins::registerNoopPlugin(registrar, QStringLiteral("screen_info"));
+    veltra::plugins::registerPlugin<veltra::plugins::NoopPlugin<channelName>>(registrar);
 }

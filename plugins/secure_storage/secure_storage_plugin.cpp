@@ -1,7 +1,11 @@
 // Registered so that the plugin order holds; the application module sends it nothing.
 #include "plugins/common/noop_plugin.h"
 
+namespace {
+constexpr char channelName[] = "secure_storage";
+}
+
 extern "C" void VeltraSecureStoragePluginRegisterWithRegistrar(VeltraPluginRegistrarRef registrar)
 {
-    veltra::plugins::registerNoopPlugin(registrar, QStringLiteral("secure_storage"));
+    veltra::plugins::registerPlugin<veltra::plugins::NoopPlugin<channelName>>(registrar);
 }

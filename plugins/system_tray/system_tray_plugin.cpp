@@ -5,12 +5,7 @@
 
 namespace veltra::plugins {
 
-SystemTrayPlugin::SystemTrayPlugin(PluginRegistrar* registrar)
-    : m_registrar(registrar),
-      m_channel(registrar->channel(QString::fromLatin1(channelName)))
-{
-    m_channel.setMethodCallHandler([this](MethodCall call) { return handle(std::move(call)); });
-}
+SystemTrayPlugin::SystemTrayPlugin(PluginRegistrar* registrar) : ChannelPlugin(registrar, "system_tray") {}
 
 void SystemTrayPlugin::ensureTray()
 {
@@ -23,11 +18,6 @@ void SystemTrayPlugin::ensureTray()
     connect(m_icon.get(), &QSystemTrayIcon::activated, this, &SystemTrayPlugin::onActivated);
 }
 
-SystemTrayPlugin::~SystemTrayPlugin()
-{
-    m_channel.setMethodCallHandler(nullptr);
-}
-
 QCoro::Task<QVariant> SystemTrayPlugin::handle(MethodCall call)
 {
     ensureTray();
@@ -36,7 +26,7 @@ QCoro::Task<QVariant> SystemTrayPlugin::handle(MethodCall call)
         co_return QVariant(QSystemTrayIcon::isSystemTrayAvailable());
     }
     if (method == QLatin1String("setIcon")) {
-        const QString path = QDir(m_registrar->assetsPath()).absoluteFilePath(call.arguments.toString());
+        const QString path = QDir(registrar()->assetsPath()).absoluteFilePath(call.arguments.toString());
         m_icon->setIcon(QIcon(path));
         m_icon->show();
     } else if (method == QLatin1String("setToolTip")) {
@@ -48,7 +38,7 @@ QCoro::Task<QVariant> SystemTrayPlugin::handle(MethodCall call)
     } else if (method == QLatin1String("destroy")) {
         m_icon->hide();
     } else {
-        throw MissingPluginException(QString::fromLatin1(channelName), method);
+        unknownMethod(call);
     }
     co_return QVariant();
 }
@@ -85,16 +75,9 @@ void SystemTrayPlugin::onActivated(QSystemTrayIcon::ActivationReason reason)
     }
 }
 
-void SystemTrayPlugin::send(const char* event, const QVariant& arguments) const
-{
-    m_channel.sendEvent(QString::fromLatin1(event), arguments);
-}
-
 }  // namespace veltra::plugins
 
-extern "C" void VeltraSystemTrayPluginRegisterWithRegistrar(VeltraPluginRegistrarRef ref)
+extern "C" void VeltraSystemTrayPluginRegisterWithRegistrar(VeltraPluginRegistrarRef registrar)
 {
-    if (auto* registrar = veltra::PluginRegistrar::fromRef(ref)) {
-        registrar->keep(std::make_unique<veltra::plugins::SystemTrayPlugin>(registrar));
-    }
+    veltra::plugins::registerPlugin<veltra::plugins::SystemTrayPlugin>(registrar);
 }

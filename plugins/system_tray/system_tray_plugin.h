@@ -1,9 +1,8 @@
 #pragma once
 
-#include "engine/include/veltra/plugin_registrar.h"
+#include "plugins/common/channel_plugin.h"
 
 #include <QMenu>
-#include <QObject>
 #include <QSystemTrayIcon>
 
 #include <memory>
@@ -15,15 +14,12 @@ namespace veltra::plugins {
 // setToolTip(text), setContextMenu(list of {type "normal"|"separator", key, label, disabled, id}),
 // returning the item ids (given ones are kept, missing ones assigned), popUpContextMenu, destroy.
 // Events: "leftMouseDown", "leftMouseUp", "rightMouseDown", "rightMouseUp", "menuItemClick" (id).
-class SystemTrayPlugin : public QObject {
+class SystemTrayPlugin : public ChannelPlugin {
     Q_OBJECT
 public:
-    static constexpr const char* channelName = "system_tray";
-
     explicit SystemTrayPlugin(PluginRegistrar* registrar);
-    ~SystemTrayPlugin() override;
 
-    QCoro::Task<QVariant> handle(MethodCall call);
+    QCoro::Task<QVariant> handle(MethodCall call) override;
     QMenu* menu() const { return m_menu.get(); }  // null until the first call
     QSystemTrayIcon* icon() const { return m_icon.get(); }
     void onActivated(QSystemTrayIcon::ActivationReason reason);
@@ -31,10 +27,6 @@ public:
 private:
     void ensureTray();
     QVariantList setContextMenu(const QVariantList& items);
-    void send(const char* event, const QVariant& arguments = {}) const;
-
-    PluginRegistrar* m_registrar;
-    MethodChannel m_channel;
     std::unique_ptr<QSystemTrayIcon> m_icon;
     std::unique_ptr<QMenu> m_menu;
     int m_nextId = 1;

@@ -4,16 +4,7 @@
 
 namespace veltra::plugins {
 
-UrlLauncherPlugin::UrlLauncherPlugin(PluginRegistrar* registrar)
-    : m_channel(registrar->channel(QString::fromLatin1(channelName)))
-{
-    m_channel.setMethodCallHandler([this](MethodCall call) { return handle(std::move(call)); });
-}
-
-UrlLauncherPlugin::~UrlLauncherPlugin()
-{
-    m_channel.setMethodCallHandler(nullptr);
-}
+UrlLauncherPlugin::UrlLauncherPlugin(PluginRegistrar* registrar) : ChannelPlugin(registrar, "url_launcher") {}
 
 bool UrlLauncherPlugin::isAllowed(const QUrl& url)
 {
@@ -36,14 +27,12 @@ QCoro::Task<QVariant> UrlLauncherPlugin::handle(MethodCall call)
     if (call.method == QLatin1String("launch")) {
         co_return QVariant(isAllowed(url) && QDesktopServices::openUrl(url));
     }
-    throw MissingPluginException(QString::fromLatin1(channelName), call.method);
+    unknownMethod(call);
 }
 
 }  // namespace veltra::plugins
 
-extern "C" void VeltraUrlLauncherPluginRegisterWithRegistrar(VeltraPluginRegistrarRef ref)
+extern "C" void VeltraUrlLauncherPluginRegisterWithRegistrar(VeltraPluginRegistrarRef registrar)
 {
-    if (auto* registrar = veltra::PluginRegistrar::fromRef(ref)) {
-        registrar->keep(std::make_unique<veltra::plugins::UrlLauncherPlugin>(registrar));
-    }
+    veltra::plugins::registerPlugin<veltra::plugins::UrlLauncherPlugin>(registrar);
 }

@@ -2,17 +2,20 @@
 
 namespace veltra::plugins {
 
-WindowManagerPlugin::WindowManagerPlugin(PluginRegistrar* registrar, std::unique_ptr<TopLevelWindow> window)
-    : m_registrar(registrar), m_channel(registrar->channel(QString::fromLatin1(channelName))), m_window(std::move(window))
+WindowManagerPlugin::WindowManagerPlugin(PluginRegistrar* registrar)
+    : WindowManagerPlugin(registrar, TopLevelWindow::around(registrar->view()))
 {
-    m_channel.setMethodCallHandler([this](MethodCall call) { return handle(std::move(call)); });
+}
+
+WindowManagerPlugin::WindowManagerPlugin(PluginRegistrar* registrar, std::unique_ptr<TopLevelWindow> window)
+    : ChannelPlugin(registrar, "window_manager"), m_window(std::move(window))
+{
     m_delegateId = registrar->addWindowDelegate([this](const WindowMessage& m) { return onWindowMessage(m); });
 }
 
 WindowManagerPlugin::~WindowManagerPlugin()
 {
-    m_registrar->removeWindowDelegate(m_delegateId);
-    m_channel.setMethodCallHandler(nullptr);
+    registrar()->removeWindowDelegate(m_delegateId);
 }
 
 QCoro::Task<QVariant> WindowManagerPlugin::handle(MethodCall call)
@@ -44,7 +47,7 @@ QCoro::Task<QVariant> WindowManagerPlugin::handle(MethodCall call)
         // After the answer: destroying the window ends the engine that carries this call.
         QMetaObject::invokeMethod(this, [this]() { m_window->destroy(); }, Qt::QueuedConnection);
     } else {
-        throw MissingPluginException(QString::fromLatin1(channelName), method);
+        unknownMethod(call);
     }
     co_return QVariant();
 }
@@ -80,18 +83,9 @@ std::optional<intptr_t> WindowManagerPlugin::onWindowMessage(const WindowMessage
     return std::nullopt;
 }
 
-void WindowManagerPlugin::send(const char* event) const
-{
-    m_channel.sendEvent(QString::fromLatin1(event));
-}
-
 }  // namespace veltra::plugins
 
-extern "C" void VeltraWindowManagerPluginRegisterWithRegistrar(VeltraPluginRegistrarRef ref)
+extern "C" void VeltraWindowManagerPluginRegisterWithRegistrar(VeltraPluginRegistrarRef registrar)
 {
-    using namespace veltra::plugins;
-    auto* registrar = veltra::PluginRegistrar::fromRef(ref);
-    if (registrar) {
-        registrar->keep(std::make_unique<WindowManagerPlugin>(registrar, TopLevelWindow::around(registrar->view())));
-    }
+    veltra::plugins::registerPlugin<veltra::plugins::WindowManagerPlugin>(registrar);
 }
