@@ -77,6 +77,12 @@ TEST(OrderedJson, KeepsMemberOrderAndEscapes)
     EXPECT_TRUE(json.toJson().startsWith(R"({"z":2,)"));
 }
 
+TEST(OrderedJson, KeepsCharactersOutsideTheBasicPlaneWhole)
+{
+    const QString text = QStringLiteral("a\U0001F600\u00e9\"\x01");
+    EXPECT_EQ(jsonQuote(text), QByteArray("\"a\xF0\x9F\x98\x80\xC3\xA9\\\"\\u0001\""));
+}
+
 TEST(OrderedJson, IndentsByTheGivenNumberOfBlanks)
 {
     auto json = OrderedJson::object();
