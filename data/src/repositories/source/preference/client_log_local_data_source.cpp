@@ -50,6 +50,22 @@ std::optional<QString> asText(const std::optional<QVariant>& value)
     return value->toString();
 }
 
+const QString overflowMarkerName = QStringLiteral("buffer_overflow");
+
+ClientLogEntryData makeOverflowMarker(const QString& time, const QString& sessionId, const std::optional<QString>& screen,
+                                  qint64 dropped)
+{
+    ClientLogEntryData marker;
+    marker.timestamp = time;
+    marker.sessionId = sessionId;
+    marker.level = ClientLogLevelData::warn;
+    marker.type = enumName(ClientLogType::state);
+    marker.name = overflowMarkerName;
+    marker.screen = screen;
+    marker.data = QJsonObject{{QStringLiteral("dropped"), dropped}};
+    return marker;
+}
+
 struct EncodedEntry {
     ClientLogEntryData entry;
     QByteArray text;
@@ -239,14 +255,8 @@ QCoro::Task<> ClientLogLocalDataSource::appendNow(ClientLogRecord record, qint64
 
     std::optional<EncodedEntry> marker;
     if (dropped > 0 && overflowMarker) {
-        ClientLogEntryData markerEntry;
+        ClientLogEntryData markerEntry = makeOverflowMarker(time, record.sessionId, record.screen, dropped);
         markerEntry.seq = co_await _allocateSeq();
-        markerEntry.timestamp = time;
-        markerEntry.sessionId = record.sessionId;
-        markerEntry.level = ClientLogLevelData::warn;
-        markerEntry.type = enumName(ClientLogType::state);
-        markerEntry.name = QStringLiteral("buffer_overflow");
-        markerEntry.screen = record.screen;
         const auto makeMarker = [&] {
             markerEntry.data = QJsonObject{{QStringLiteral("dropped"), dropped}};
             marker = encode(markerEntry);
@@ -472,6 +482,39 @@ QCoro::Task<std::optional<QDateTime>> ClientLogLocalDataSource::readRetryAfter()
         const std::optional<QString> text = asText(m_box->get(retryAfterKey));
         co_return text ? parseClientLogTime(*text) : std::nullopt;
     });
+}
+
+QCoro::Task<> ClientLogLocalDataSource::dropOversizedEntry(qint64 seq)
+{
+    return _serial<void>([this, seq]() { return dropOversizedEntryNow(seq); });
+}
+
+QCoro::Task<> ClientLogLocalDataSource::dropOversizedEntryNow(qint64 seq)
+{
+    if (!m_index.contains(seq)) {
+        co_return;
+    }
+    ClientLogEntryData dropped;
+    try {
+        const auto text = asText(m_box->get(entryKey(seq)));
+        dropped = ClientLogEntryData::fromJson(JsonReader::parseObject(text.value_or(QString()).toUtf8()).object());
+    } catch (const JsonFormatError&) {
+        invalidEntry();
+    }
+    std::vector<std::pair<QString, QVariant>> puts;
+    std::optional<EncodedEntry> marker;
+    if (dropped.name != overflowMarkerName) {
+        ClientLogEntryData entry = makeOverflowMarker(dropped.timestamp, dropped.sessionId, dropped.screen, 1);
+        entry.seq = co_await _allocateSeq();
+        marker = encode(std::move(entry));
+        puts = {{lastSeqKey, m_next - 1}, {entryKey(marker->entry.seq), QString::fromUtf8(marker->text)}};
+    }
+    m_box->write(puts, {entryKey(seq)});
+    forgetEntries({seq});
+    if (marker) {
+        m_index[marker->entry.seq] = marker->size();
+        m_total += marker->size();
+    }
 }
 
 }  // namespace tavix

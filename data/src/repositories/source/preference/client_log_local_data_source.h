@@ -47,6 +47,8 @@ public:
     QCoro::Task<qint64> recordFailedAttempt(ClientLogBatchData batch);
     QCoro::Task<> saveRetryAfter(ClientLogBatchData batch, QDateTime time);
     QCoro::Task<std::optional<QDateTime>> readRetryAfter();
+    // Removes one entry that can never fit a batch and leaves an overflow marker in its place.
+    QCoro::Task<> dropOversizedEntry(qint64 seq);
 
 private:
     template <typename T>
@@ -56,6 +58,7 @@ private:
     QCoro::Task<qint64> _allocateSeq();
     void recover();
 
+    QCoro::Task<> dropOversizedEntryNow(qint64 seq);
     QCoro::Task<> appendNow(ClientLogRecord record, qint64 budget, bool overflowMarker);
     std::optional<QJsonObject> readBufferNow(std::optional<qint64> maxEntries, std::optional<qint64> maxBytes);
     bool savePendingBatchNow(const ClientLogBatchData& batch);
