@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace tavix;
 using tavix::testing::await;
 using tavix::testing::FakeSecureStore;
@@ -164,7 +166,6 @@ TEST_F(ClientLogStoreTest, LostIdentityKeepsEntriesAndGoesOnAboveThem)
     EXPECT_FALSE(box()->get(QStringLiteral("retry_count")));
     EXPECT_FALSE(box()->get(QStringLiteral("retry_after")));
     await(store->append(record(), unlimited, true));
-    EXPECT_EQ(box()->get(QStringLiteral("last_seq")), QVariant(qint64(301)));
     EXPECT_TRUE(box()->get(QStringLiteral("entry:301")));
 }
 
@@ -176,6 +177,29 @@ TEST_F(ClientLogStoreTest, RestartContinuesFromTheLastNumber)
     append();
     EXPECT_EQ(seqs(), (QList<qint64>{1, 2, 3}));
     EXPECT_EQ(identity()->seq, 256);  // still covered: no new reservation
+}
+
+TEST_F(ClientLogStoreTest, NumbersOfRemovedEntriesAreNotReusedAfterRestart)
+{
+    const std::pair<const char*, std::function<void()>> removals[] = {
+        {"sent", [&] {
+             ASSERT_TRUE(await(store->savePendingBatch(batchOf(seqs()))));
+             await(store->finishPendingBatch(batchOf(seqs())));
+         }},
+        {"cleared", [&] { await(store->clear()); }},
+        {"evicted", [&] { append(1, false); }},
+    };
+    qint64 last = 0;
+    for (const auto& [name, remove] : removals) {
+        append();
+        append();
+        last = seqs().last();
+        remove();
+        restart();
+        append();
+        EXPECT_GT(seqs().last(), last) << name;
+        await(store->clear());
+    }
 }
 
 TEST_F(ClientLogStoreTest, BudgetExactlyMetEvictsNothing)

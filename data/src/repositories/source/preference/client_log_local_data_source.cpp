@@ -282,7 +282,12 @@ QCoro::Task<> ClientLogLocalDataSource::appendNow(ClientLogRecord record, qint64
     for (qint64 seq : evicted) {
         removals.push_back(entryKey(seq));
     }
-    std::vector<std::pair<QString, QVariant>> puts{{lastSeqKey, m_next - 1}};
+    // "last_seq" must cover every number that leaves the box; while entries are only added, the
+    // highest entry itself does that at opening, so a plain append writes one row.
+    std::vector<std::pair<QString, QVariant>> puts;
+    if (!storeRecord || !removals.isEmpty()) {
+        puts.emplace_back(lastSeqKey, m_next - 1);
+    }
     if (storeRecord) {
         puts.emplace_back(entryKey(encoded.entry.seq), QString::fromUtf8(encoded.text));
     }
@@ -356,7 +361,7 @@ QCoro::Task<> ClientLogLocalDataSource::clear()
         for (const auto& entry : m_index) {
             removals.push_back(entryKey(entry.first));
         }
-        m_box->remove(removals);
+        m_box->write({{lastSeqKey, m_next - 1}}, removals);
         m_index.clear();
         m_total = 0;
         m_pendingSize = 0;
@@ -446,7 +451,7 @@ void ClientLogLocalDataSource::finishPendingBatchNow(const ClientLogBatchData& b
         }
     }
     // The entries and the batch go together, so a crash cannot leave a batch without entries.
-    m_box->remove(removals);
+    m_box->write({{lastSeqKey, m_next - 1}}, removals);
     forgetEntries(seqs);
     m_pendingSize = 0;
 }
@@ -501,13 +506,15 @@ QCoro::Task<> ClientLogLocalDataSource::dropOversizedEntryNow(qint64 seq)
     } catch (const JsonFormatError&) {
         invalidEntry();
     }
-    std::vector<std::pair<QString, QVariant>> puts;
     std::optional<EncodedEntry> marker;
     if (dropped.name != overflowMarkerName) {
         ClientLogEntryData entry = makeOverflowMarker(dropped.timestamp, dropped.sessionId, dropped.screen, 1);
         entry.seq = co_await _allocateSeq();
         marker = encode(std::move(entry));
-        puts = {{lastSeqKey, m_next - 1}, {entryKey(marker->entry.seq), QString::fromUtf8(marker->text)}};
+    }
+    std::vector<std::pair<QString, QVariant>> puts{{lastSeqKey, m_next - 1}};
+    if (marker) {
+        puts.emplace_back(entryKey(marker->entry.seq), QString::fromUtf8(marker->text));
     }
     m_box->write(puts, {entryKey(seq)});
     forgetEntries({seq});
