@@ -3,7 +3,7 @@
 #include "data/src/repositories/source/preference/client_log_identity_data_source.h"
 #include "data/src/repositories/source/preference/client_log_local_data_source.h"
 #include "data/testing/fake_secure_store.h"
-#include "shared/json/json_format_error.h"
+#include "shared/errors/format_error.h"
 #include "shared/testing/support/async_test.h"
 
 #include <QCryptographicHash>
@@ -338,7 +338,7 @@ TEST_F(ClientLogStoreTest, UnreadableStoredDataFailsWithFixedMessages)
         try {
             await(std::move(task));
             ADD_FAILURE() << "expected " << message;
-        } catch (const JsonFormatError& error) {
+        } catch (const FormatError& error) {
             EXPECT_EQ(error.message(), QString::fromLatin1(message));
         }
     };
@@ -380,7 +380,7 @@ TEST_F(ClientLogStoreTest, IdentityValidation)
         if (valid) {
             EXPECT_TRUE(identity()) << text;
         } else {
-            EXPECT_THROW(identity(), JsonFormatError) << text;
+            EXPECT_THROW(identity(), FormatError) << text;
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "data/src/repositories/source/preference/client_log_identity_data_source.h"
 
 #include "data/src/repositories/source/preference/secure_store.h"
+#include "shared/errors/format_error.h"
 #include "shared/json/json_format_error.h"
 #include "shared/json/json_reader.h"
 #include "shared/json/json_writer.h"
@@ -20,7 +21,7 @@ QCoro::Task<std::optional<ClientLogIdentityDataSource::Identity>> ClientLogIdent
     if (!text) {
         co_return std::nullopt;
     }
-    const JsonFormatError invalid(QStringLiteral("Invalid client log identity"));
+    const FormatError invalid(QStringLiteral("Invalid client log identity"));
     QJsonValue document;
     try {
         document = JsonReader::parseValue(text->toUtf8());

@@ -3,6 +3,7 @@
 #include "data/src/repositories/source/preference/box_store.h"
 #include "data/src/repositories/source/preference/client_log_identity_data_source.h"
 #include "data/src/repositories/source/preference/client_log_redaction.h"
+#include "shared/errors/format_error.h"
 #include "shared/json/json_format_error.h"
 #include "shared/json/json_reader.h"
 
@@ -31,7 +32,7 @@ QString entryKey(qint64 seq)
 
 [[noreturn]] void invalidEntry()
 {
-    throw JsonFormatError(QStringLiteral("Invalid client log buffer entry"));
+    throw FormatError(QStringLiteral("Invalid client log buffer entry"));
 }
 
 std::optional<qint64> asInteger(const std::optional<QVariant>& value)
@@ -376,7 +377,7 @@ QCoro::Task<std::optional<ClientLogBatchData>> ClientLogLocalDataSource::readPen
         if (!stored) {
             co_return std::nullopt;
         }
-        const JsonFormatError invalid(QStringLiteral("Invalid pending batch"));
+        const FormatError invalid(QStringLiteral("Invalid pending batch"));
         const std::optional<QString> text = asText(stored);
         if (!text) {
             throw invalid;
@@ -388,7 +389,7 @@ QCoro::Task<std::optional<ClientLogBatchData>> ClientLogLocalDataSource::readPen
             throw invalid;
         }
         if (batch.deviceId != *m_deviceId) {
-            throw JsonFormatError(QStringLiteral("Pending batch has a different identity"));
+            throw FormatError(QStringLiteral("Pending batch has a different identity"));
         }
         co_return batch;
     });
