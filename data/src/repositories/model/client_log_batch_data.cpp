@@ -11,11 +11,7 @@ namespace {
 
 QString requiredText(const QJsonObject& object, const QString& key)
 {
-    const QJsonValue value = object.value(key);
-    if (!value.isString()) {
-        JsonReader::fail(key, QStringLiteral("string"), value);
-    }
-    return value.toString();
+    return JsonReader::asText(object.value(key), key);
 }
 
 template <NamedEnum E>

@@ -39,13 +39,7 @@ OrderedJson ClientLogEntryData::toJson() const
 ClientLogEntryData ClientLogEntryData::fromJson(const QJsonObject& object)
 {
     const JsonReader reader(object);
-    const auto required = [&](const QString& key) {
-        const QJsonValue value = object.value(key);
-        if (!value.isString()) {
-            JsonReader::fail(key, QStringLiteral("string"), value);
-        }
-        return value.toString();
-    };
+    const auto required = [&](const QString& key) { return JsonReader::asText(object.value(key), key); };
     const QJsonValue seqValue = object.value(QStringLiteral("seq"));
     if (!seqValue.isDouble()) {
         JsonReader::fail(QStringLiteral("seq"), QStringLiteral("number"), seqValue);
