@@ -69,12 +69,13 @@ ClientLogRepositoryImpl::ClientLogRepositoryImpl(std::shared_ptr<ClientLogLocalD
 
 QCoro::Task<Either<void>> ClientLogRepositoryImpl::append(ClientLogRecord record, qint64 bufferMaxBytes, bool overflowMarker)
 {
-    co_return co_await guarded<void>([&]() { return m_local->append(record, bufferMaxBytes, overflowMarker); });
+    const auto job = [&]() { return m_local->append(record, bufferMaxBytes, overflowMarker); };
+    co_return co_await guarded<void>(job);
 }
 
 QCoro::Task<Either<std::optional<ClientLogBuffer>>> ClientLogRepositoryImpl::readBuffer()
 {
-    co_return co_await guarded<std::optional<ClientLogBuffer>>([&]() -> QCoro::Task<std::optional<ClientLogBuffer>> {
+    const auto job = [&]() -> QCoro::Task<std::optional<ClientLogBuffer>> {
         const std::optional<QJsonObject> stored = co_await m_local->readBuffer();
         if (!stored) {
             co_return std::nullopt;
@@ -87,31 +88,36 @@ QCoro::Task<Either<std::optional<ClientLogBuffer>>> ClientLogRepositoryImpl::rea
                                                           entry.screen, entry.data});
         }
         co_return buffer;
-    });
+    };
+    co_return co_await guarded<std::optional<ClientLogBuffer>>(job);
 }
 
 QCoro::Task<Either<qint64>> ClientLogRepositoryImpl::count()
 {
-    co_return co_await guarded<qint64>([&]() { return m_local->count(); });
+    const auto job = [&]() { return m_local->count(); };
+    co_return co_await guarded<qint64>(job);
 }
 
 QCoro::Task<Either<QString>> ClientLogRepositoryImpl::readDeviceId()
 {
-    co_return co_await guarded<QString>([&]() { return m_local->readDeviceId(); });
+    const auto job = [&]() { return m_local->readDeviceId(); };
+    co_return co_await guarded<QString>(job);
 }
 
 QCoro::Task<Either<void>> ClientLogRepositoryImpl::clear()
 {
-    co_return co_await guarded<void>([&]() { return m_local->clear(); });
+    const auto job = [&]() { return m_local->clear(); };
+    co_return co_await guarded<void>(job);
 }
 
 QCoro::Task<Either<ClientLogSendResult>> ClientLogRepositoryImpl::send(ClientLogAppInfo appInfo, qint64 batchMaxBytes,
                                                                        qint64 batchMaxEntries, ClientLogSendReason reason)
 {
     // A send that is running is shared, whatever this caller's arguments.
-    co_return co_await m_sending.run([this, appInfo, batchMaxBytes, batchMaxEntries, reason]() {
+    const auto start = [this, appInfo, batchMaxBytes, batchMaxEntries, reason]() {
         return _send(appInfo, batchMaxBytes, batchMaxEntries, reason);
-    });
+    };
+    co_return co_await m_sending.run(start);
 }
 
 QCoro::Task<Either<ClientLogSendResult>> ClientLogRepositoryImpl::_send(ClientLogAppInfo appInfo, qint64 byteLimit,
