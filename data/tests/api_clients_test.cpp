@@ -29,6 +29,10 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "data/src/repositories/source/app_config_repository_impl.h"
+#include "data/src/repositories/source/client_log_repository_impl.h"
+#include "data/src/repositories/source/preference/client_log_local_data_source.h"
+
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -152,6 +156,9 @@ TEST(ServiceRegistrationTest, LifetimesAndWhatIsBuilt)
     EXPECT_EQ(locator.get<AppPreferences>()->sharedStore(), locator.get<PreferencesStore>());
     EXPECT_NE(dynamic_cast<RefreshTokenRepositoryImpl*>(locator.get<RefreshTokenRepository>().get()), nullptr);
     EXPECT_EQ(locator.get<EndpointRepository>(), locator.get<EndpointRepositoryImpl>());
+    EXPECT_NE(dynamic_cast<ClientLogRepositoryImpl*>(locator.get<ClientLogRepository>().get()), nullptr);
+    EXPECT_NE(dynamic_cast<AppConfigRepositoryImpl*>(locator.get<AppConfigRepository>().get()), nullptr);
+    EXPECT_EQ(locator.get<ClientLogLocalDataSource>(), locator.get<ClientLogLocalDataSource>());
     EXPECT_EQ(locator.get<EndpointConnectionRepository>().get(),
               static_cast<EndpointConnectionRepository*>(locator.get<ApiFailoverService>().get()));
     // The production client starts with the failover; the develop build has none.

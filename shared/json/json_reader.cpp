@@ -9,6 +9,11 @@ namespace tavix {
 
 namespace {
 
+QByteArray jsonKeyLiteral(const QString& key)
+{
+    return '"' + key.toUtf8() + '"';
+}
+
 QString typeName(const QJsonValue& value)
 {
     switch (value.type()) {
@@ -230,6 +235,102 @@ JsonReader JsonReader::elementObject(const QJsonArray& items, qsizetype index, c
         fail(at, QStringLiteral("object"), value);
     }
     return JsonReader(value.toObject(), at);
+}
+
+namespace {
+
+// Minimal scanner over well-formed JSON; returns the index just past the value at `i`, or -1.
+qsizetype skipWhite(const QByteArray& text, qsizetype i)
+{
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) {
+        ++i;
+    }
+    return i;
+}
+
+qsizetype skipString(const QByteArray& text, qsizetype i)
+{
+    for (++i; i < text.size(); ++i) {
+        if (text[i] == '\\') {
+            ++i;
+        } else if (text[i] == '"') {
+            return i + 1;
+        }
+    }
+    return -1;
+}
+
+qsizetype skipValue(const QByteArray& text, qsizetype i)
+{
+    if (i >= text.size()) {
+        return -1;
+    }
+    if (text[i] == '"') {
+        return skipString(text, i);
+    }
+    if (text[i] == '{' || text[i] == '[') {
+        int depth = 0;
+        while (i < text.size()) {
+            const char c = text[i];
+            if (c == '"') {
+                i = skipString(text, i);
+                if (i < 0) {
+                    return -1;
+                }
+                continue;
+            }
+            if (c == '{' || c == '[') {
+                ++depth;
+            } else if (c == '}' || c == ']') {
+                if (--depth == 0) {
+                    return i + 1;
+                }
+            }
+            ++i;
+        }
+        return -1;
+    }
+    while (i < text.size() && text[i] != ',' && text[i] != '}' && text[i] != ']' && text[i] != ' ' && text[i] != '\n'
+           && text[i] != '\r' && text[i] != '\t') {
+        ++i;
+    }
+    return i;
+}
+
+}  // namespace
+
+std::optional<QByteArray> JsonReader::rawMember(const QByteArray& bytes, const QString& key)
+{
+    const QByteArray wanted = jsonKeyLiteral(key);
+    qsizetype i = skipWhite(bytes, 0);
+    if (i >= bytes.size() || bytes[i] != '{') {
+        return std::nullopt;
+    }
+    i = skipWhite(bytes, i + 1);
+    while (i < bytes.size() && bytes[i] == '"') {
+        const qsizetype keyEnd = skipString(bytes, i);
+        if (keyEnd < 0) {
+            return std::nullopt;
+        }
+        const QByteArray name = bytes.mid(i, keyEnd - i);
+        i = skipWhite(bytes, keyEnd);
+        if (i >= bytes.size() || bytes[i] != ':') {
+            return std::nullopt;
+        }
+        const qsizetype valueStart = skipWhite(bytes, i + 1);
+        const qsizetype valueEnd = skipValue(bytes, valueStart);
+        if (valueEnd < 0) {
+            return std::nullopt;
+        }
+        if (name == wanted) {
+            return bytes.mid(valueStart, valueEnd - valueStart);
+        }
+        i = skipWhite(bytes, valueEnd);
+        if (i < bytes.size() && bytes[i] == ',') {
+            i = skipWhite(bytes, i + 1);
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace tavix

@@ -26,6 +26,10 @@ public:
     static JsonReader parseObject(const QByteArray& bytes);
     // Parses any JSON value, bare scalars included ("true", "42", "\"x\"").
     static QJsonValue parseValue(const QByteArray& bytes);
+    // The source text of a top-level member's value ("600.0", "\"x\"", "{...}"), or none when the
+    // document is not an object or lacks the key. Qt keeps no lexemes (it reads 600.0 as the
+    // integer 600), so rules about how a number was written need this.
+    static std::optional<QByteArray> rawMember(const QByteArray& bytes, const QString& key);
 
     const QJsonObject& object() const { return m_object; }
     bool has(const QString& key) const;        // present and not null

@@ -79,8 +79,21 @@ QByteArray jsonQuote(const QString& text)
     QByteArray out;
     out.reserve(text.size() + 2);
     out += '"';
-    for (const QChar ch : text) {
-        const char16_t c = ch.unicode();
+    // Runs of characters that need no escape are converted to UTF-8 whole, so surrogate pairs
+    // stay together.
+    qsizetype runStart = 0;
+    const auto flush = [&](qsizetype end) {
+        if (end > runStart) {
+            out += QStringView(text).mid(runStart, end - runStart).toUtf8();
+        }
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= 0x20 && c != u'"' && c != u'\\') {
+            continue;
+        }
+        flush(i);
+        runStart = i + 1;
         switch (c) {
         case u'"':
             out += "\\\"";
@@ -104,13 +117,10 @@ QByteArray jsonQuote(const QString& text)
             out += "\\f";
             break;
         default:
-            if (c < 0x20) {
-                out += QByteArray("\\u00") + QByteArray::number(c, 16).rightJustified(2, '0');
-            } else {
-                out += QString(ch).toUtf8();
-            }
+            out += QByteArray("\\u00") + QByteArray::number(c, 16).rightJustified(2, '0');
         }
     }
+    flush(text.size());
     out += '"';
     return out;
 }

@@ -77,6 +77,23 @@ TEST(OrderedJson, KeepsMemberOrderAndEscapes)
     EXPECT_TRUE(json.toJson().startsWith(R"({"z":2,)"));
 }
 
+TEST(OrderedJson, KeepsCharactersOutsideTheBasicPlaneWhole)
+{
+    const QString text = QStringLiteral("a\U0001F600\u00e9\"\x01");
+    EXPECT_EQ(jsonQuote(text), QByteArray("\"a\xF0\x9F\x98\x80\xC3\xA9\\\"\\u0001\""));
+}
+
+TEST(JsonReader, RawMemberGivesTheSourceTextOfATopLevelValue)
+{
+    const QByteArray json = R"( {"a": {"ttl": 1, "s": "x}\"y"}, "list": [1, [2]], "ttl" : 600.0 , "n": null} )";
+    EXPECT_EQ(JsonReader::rawMember(json, QStringLiteral("ttl")), QByteArray("600.0"));
+    EXPECT_EQ(JsonReader::rawMember(json, QStringLiteral("a")), QByteArray(R"({"ttl": 1, "s": "x}\"y"})"));
+    EXPECT_EQ(JsonReader::rawMember(json, QStringLiteral("list")), QByteArray("[1, [2]]"));
+    EXPECT_EQ(JsonReader::rawMember(json, QStringLiteral("n")), QByteArray("null"));
+    EXPECT_EQ(JsonReader::rawMember(json, QStringLiteral("s")), std::nullopt);  // nested only
+    EXPECT_EQ(JsonReader::rawMember("[1]", QStringLiteral("a")), std::nullopt);
+}
+
 TEST(OrderedJson, IndentsByTheGivenNumberOfBlanks)
 {
     auto json = OrderedJson::object();

@@ -7,7 +7,17 @@
 #include "data/src/repositories/source/remote/client/base/api_bases.h"
 #include "data/src/repositories/source/remote/endpoint_api_service.h"
 #include "data/src/repositories/source/remote/endpoint_remote_data_source.h"
+#include "data/src/repositories/source/app_config_repository_impl.h"
+#include "data/src/repositories/source/client_log_batch_builder.h"
+#include "data/src/repositories/source/client_log_repository_impl.h"
+#include "data/src/repositories/source/preference/app_config_local_data_source.h"
 #include "data/src/repositories/source/preference/app_preference.h"
+#include "data/src/repositories/source/preference/client_log_identity_data_source.h"
+#include "data/src/repositories/source/preference/client_log_local_data_source.h"
+#include "data/src/repositories/source/remote/app_config_api_service.h"
+#include "data/src/repositories/source/remote/app_config_remote_data_source.h"
+#include "data/src/repositories/source/remote/client_log_api_service.h"
+#include "data/src/repositories/source/remote/client_log_remote_data_source.h"
 #include "data/src/repositories/source/preference/preferences_store.h"
 #include "data/src/repositories/source/preference/secure_store.h"
 #include "data/src/repositories/source/refresh_token_repository_impl.h"
@@ -96,12 +106,14 @@ QCoro::Task<> ServiceRegistration::init(ServiceLocator& locator, ServiceModule m
     factory<ConnectivityInterceptor>(*l);
 
     l->registerLazySingleton<SecureStore>([module]() { return module.secureStore(); });
-    // Client-log batch builder and the catalog's mock source: registered with the client log
-    // and the endpoint catalog.
+    l->registerLazySingleton<ClientLogBatchBuilder>(
+        []() { return std::make_shared<ClientLogBatchBuilder>(HttpClientBuilder::timers()); });
+    // The catalog's mock source: registered with the endpoint catalog.
     l->registerLazySingleton<EndpointServerApiClient>([]() { return std::make_shared<EndpointServerApiClient>(); });
     l->registerLazySingleton<AppPreferences>(
         [l]() { return std::make_shared<AppPreferences>(l->get<PreferencesStore>(), l->get<SecureStore>()); });
-    // Client-log identity source: registered with the client log.
+    l->registerLazySingleton<ClientLogIdentityDataSource>(
+        [l]() { return std::make_shared<ClientLogIdentityDataSource>(l->get<SecureStore>()); });
     l->registerLazySingleton<EndpointApiService>([l]() {
         return std::make_shared<EndpointApiService>(l->get<EndpointServerApiClient>(), HttpClientBuilder::timers(),
                                                     QStringLiteral(TAVIX_SETTING_SERVICE_NAME));
@@ -112,7 +124,10 @@ QCoro::Task<> ServiceRegistration::init(ServiceLocator& locator, ServiceModule m
     });
     l->registerLazySingleton<EndpointLocalDataSource>([l]() { return std::make_shared<EndpointLocalDataSource>(l->get<AppPreferences>()); });
     l->registerFactory<AccessTokenInterceptor>([l]() { return std::make_shared<AccessTokenInterceptor>(l->get<AppPreferences>()); });
-    // Client-log local source: registered with the client log.
+    l->registerLazySingleton<ClientLogLocalDataSource>([l, module]() {
+        return std::make_shared<ClientLogLocalDataSource>(l->get<ClientLogIdentityDataSource>(),
+                                                          [module]() { return module.dataDir(); });
+    });
     l->registerFactory<VpnHttpDiagnosticInterceptor>([l]() {
         return std::make_shared<VpnHttpDiagnosticInterceptor>(l->get<HttpDiagnosticSink>(), HttpClientBuilder::timers());
     });
@@ -129,7 +144,13 @@ QCoro::Task<> ServiceRegistration::init(ServiceLocator& locator, ServiceModule m
     });
     // Clients install the failover through this seam (production flavor, production base only).
     l->registerLazySingleton<ApiFailoverProvider>([l]() { return l->get<ApiFailoverService>(); });
-    // App-config local source: registered with the app configuration.
+    l->registerLazySingleton<AppConfigLocalDataSource>([l]() {
+        std::shared_ptr<DevConfig> dev = l->get<DevConfig>();
+        std::shared_ptr<ApiFailoverService> failoverService = l->get<ApiFailoverService>();
+        return std::make_shared<AppConfigLocalDataSource>(
+            l->get<AppPreferences>(), [dev]() { return dev->effectiveBaseUrl(); },
+            [failoverService]() { return failoverService->current(); });
+    });
     l->registerLazySingleton<EndpointRepository>([l]() { return l->get<EndpointRepositoryImpl>(); });
     l->registerLazySingleton<EndpointConnectionRepository>([l]() { return l->get<ApiFailoverService>(); });
     l->registerLazySingleton<RefreshTokenAppServerApiClient>(
@@ -139,11 +160,25 @@ QCoro::Task<> ServiceRegistration::init(ServiceLocator& locator, ServiceModule m
     l->registerLazySingleton<AppConfigServerApiClient>([l]() {
         return std::make_shared<AppConfigServerApiClient>(l->get<AccessTokenInterceptor>(), failover(*l), l->get<DevConfig>());
     });
-    // App-config and client-log API services: registered with those stores.
+    l->registerLazySingleton<AppConfigApiService>(
+        [l]() { return std::make_shared<AppConfigApiService>(l->get<AppConfigServerApiClient>()); });
+    l->registerLazySingleton<ClientLogApiService>(
+        [l]() { return std::make_shared<ClientLogApiService>(l->get<AppConfigServerApiClient>()); });
     l->registerLazySingleton<RefreshTokenRepository>([l]() {
         return std::make_shared<RefreshTokenRepositoryImpl>(l->get<AppPreferences>(), l->get<RefreshTokenRemoteDataSource>());
     });
-    // App-config and client-log remote sources and repositories: registered with those stores.
+    l->registerLazySingleton<AppConfigRemoteDataSource>(
+        [l]() { return std::make_shared<AppConfigRemoteDataSource>(l->get<AppConfigApiService>()); });
+    l->registerLazySingleton<ClientLogRemoteDataSource>(
+        [l]() { return std::make_shared<ClientLogRemoteDataSource>(l->get<ClientLogApiService>()); });
+    l->registerLazySingleton<AppConfigRepository>([l]() {
+        return std::make_shared<AppConfigRepositoryImpl>(l->get<AppConfigRemoteDataSource>(), l->get<AppConfigLocalDataSource>(),
+                                                         HttpClientBuilder::timers());
+    });
+    l->registerLazySingleton<ClientLogRepository>([l]() {
+        return std::make_shared<ClientLogRepositoryImpl>(l->get<ClientLogLocalDataSource>(), l->get<ClientLogBatchBuilder>(),
+                                                         l->get<ClientLogRemoteDataSource>(), HttpClientBuilder::timers());
+    });
     l->registerFactory<UpdateTokenInterceptor>([l]() {
         return std::make_shared<UpdateTokenInterceptor>(l->get<AppPreferences>(), l->get<RefreshTokenRepository>());
     });

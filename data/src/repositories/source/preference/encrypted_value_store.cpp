@@ -2,6 +2,7 @@
 
 #include "data/src/repositories/source/preference/aes_ctr_cipher.h"
 #include "data/src/repositories/source/preference/secure_store.h"
+#include "shared/errors/format_error.h"
 #include "shared/json/json_format_error.h"
 
 namespace tavix {
@@ -12,7 +13,7 @@ QByteArray decodeBase64(const QString& text, const QString& what)
 {
     auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || text.isEmpty()) {
-        throw JsonFormatError(QStringLiteral("Invalid Base64 in %1").arg(what));
+        throw FormatError(QStringLiteral("Invalid Base64 in %1").arg(what));
     }
     return *decoded;
 }
@@ -21,7 +22,7 @@ QByteArray decodeKey(const QString& text)
 {
     const QByteArray key = decodeBase64(text, QStringLiteral("authentication encryption key"));
     if (key.size() != AesCtrCipher::keySize) {
-        throw JsonFormatError(QStringLiteral("Invalid authentication encryption key"));
+        throw FormatError(QStringLiteral("Invalid authentication encryption key"));
     }
     return key;
 }
@@ -68,7 +69,7 @@ QCoro::Task<std::optional<QByteArray>> EncryptedValueStore::loadKey()
     if (legacy) {
         const QString* text = std::get_if<QString>(&*legacy);
         if (text == nullptr) {
-            throw JsonFormatError(QStringLiteral("Invalid authentication encryption key"));
+            throw FormatError(QStringLiteral("Invalid authentication encryption key"));
         }
         const QByteArray key = decodeKey(*text);
         // Into the secure store first, so a failure leaves the key where it was.
@@ -146,7 +147,7 @@ QCoro::Task<std::optional<QString>> EncryptedValueStore::read(QString entry)
     }
     const std::optional<QByteArray> key = co_await existingKey();
     if (!key) {
-        throw JsonFormatError(QStringLiteral("Missing authentication encryption key"));
+        throw FormatError(QStringLiteral("Missing authentication encryption key"));
     }
     // Read after the await: a write may have replaced the value meanwhile.
     const std::optional<QString> ciphertext = m_prefs->getString(entry);
@@ -156,11 +157,11 @@ QCoro::Task<std::optional<QString>> EncryptedValueStore::read(QString entry)
     const std::optional<QString> indexText = m_prefs->getString(*ciphertext);
     const std::optional<qint64> index = indexText ? parseIndex(*indexText) : std::nullopt;
     if (!index) {
-        throw JsonFormatError(QStringLiteral("Missing or invalid vector index"));
+        throw FormatError(QStringLiteral("Missing or invalid vector index"));
     }
     const std::optional<QStringList> ivs = m_prefs->getStringList(m_ivListItem);
     if (!ivs || *index < 0 || *index >= ivs->size()) {
-        throw JsonFormatError(QStringLiteral("Missing vector list or index out of range"));
+        throw FormatError(QStringLiteral("Missing vector list or index out of range"));
     }
     const QByteArray iv = decodeBase64(ivs->at(*index), QStringLiteral("vector"));
     const QByteArray plain = AesCtrCipher::decrypt(*key, iv, decodeBase64(*ciphertext, QStringLiteral("ciphertext")));

@@ -26,7 +26,7 @@ public:
     // Encrypts `plaintext` under `entry`; yields the store's success flag.
     QCoro::Task<bool> write(QString entry, QString plaintext);
     // The decrypted value, or nothing when `entry` is missing (no key is made then). Damaged data
-    // fails with JsonFormatError or std::runtime_error; a failing secure store with SecureStoreError.
+    // fails with FormatError or std::runtime_error; a failing secure store with SecureStoreError.
     QCoro::Task<std::optional<QString>> read(QString entry);
     // Removes `entry` and its index entry.
     QCoro::Task<bool> remove(QString entry);

@@ -6,9 +6,38 @@
 
 #include <memory>
 
+#if defined(Q_OS_LINUX)
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
+#endif
+
 namespace tavix {
 
 namespace {
+
+// qtkeychain reports a missing session bus or secret service as a plain error on Linux; it is
+// told apart here, only after a failure, so that the caller can fall back.
+bool noKeychainService()
+{
+#if defined(Q_OS_LINUX)
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || bus.interface() == nullptr) {
+        return true;
+    }
+    const QStringList services = {QStringLiteral("org.freedesktop.secrets"), QStringLiteral("org.kde.kwalletd5"),
+                                  QStringLiteral("org.kde.kwalletd6")};
+    const QDBusReply<QStringList> activatable = bus.interface()->activatableServiceNames();
+    for (const QString& service : services) {
+        if (bus.interface()->isServiceRegistered(service) || (activatable.isValid() && activatable.value().contains(service))) {
+            return false;
+        }
+    }
+    return true;
+#else
+    return false;
+#endif
+}
 
 struct JobDeleter {
     void operator()(QKeychain::Job* job) const { job->deleteLater(); }
@@ -49,6 +78,9 @@ QCoro::Task<> run(QKeychain::Job& job, bool missingIsFine)
     case QKeychain::NotImplemented:
         throw SecureStoreUnavailable(detail);
     default:
+        if (noKeychainService()) {
+            throw SecureStoreUnavailable(detail);
+        }
         throw SecureStoreError(detail);
     }
 }
