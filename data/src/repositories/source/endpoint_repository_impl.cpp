@@ -6,6 +6,7 @@
 #include "shared/async/clock.h"
 #include "shared/async/spawn.h"
 #include "shared/async/when_all.h"
+#include "shared/errors/describe_error.h"
 #include "shared/log/log.h"
 #include "shared/platform/connectivity_checker.h"
 #include "shared/utils/formatters.h"
@@ -20,16 +21,6 @@ namespace {
 
 const QString logName = QStringLiteral("EndpointRepository");
 
-QString describe(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 }  // namespace
 
@@ -149,7 +140,7 @@ QCoro::Task<> EndpointRepositoryImpl::fetchMirrors()
             co_return;
         }
     } catch (...) {
-        Log::e(QStringLiteral("Connectivity check failed"), logName, describe(std::current_exception()), StackTrace::current());
+        Log::e(QStringLiteral("Connectivity check failed"), logName, describeError(std::current_exception()), StackTrace::current());
     }
 
     QStringList mirrors;

@@ -1,6 +1,7 @@
 #include "data/src/repositories/source/preference/app_preference.h"
 
 #include "data/src/repositories/source/preference/secure_store.h"
+#include "shared/errors/describe_error.h"
 #include "shared/log/log.h"
 #include "shared/log/stack_trace.h"
 
@@ -16,16 +17,6 @@ constexpr SettingsPrefKey allSettingsKeys[] = {SettingsPrefKey::isKillSwitch,   
                                                SettingsPrefKey::isLastSelected, SettingsPrefKey::isRecommended,
                                                SettingsPrefKey::lastSelectedServer, SettingsPrefKey::lastConnectedServer};
 
-QString describe(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 }  // namespace
 
@@ -74,7 +65,7 @@ QCoro::Task<QString> AppPreferences::_readAuthString()
     } catch (...) {
         failure = std::current_exception();
     }
-    Log::e(QStringLiteral("Повреждены сохранённые данные авторизации. Требуется вход."), logName, describe(failure),
+    Log::e(QStringLiteral("Повреждены сохранённые данные авторизации. Требуется вход."), logName, describeError(failure),
            StackTrace::current());
     co_await clearAuthData();
     co_return QString();

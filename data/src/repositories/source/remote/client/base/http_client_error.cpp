@@ -60,22 +60,4 @@ const char* HttpClientError::what() const noexcept
     return m_what.constData();
 }
 
-QString describeError(std::exception_ptr error)
-{
-    if (!error) {
-        return {};
-    }
-    try {
-        std::rethrow_exception(error);
-    } catch (const RemoteException& e) {
-        return QStringLiteral("RemoteException(%1)").arg(remoteExceptionKindName(e.kind()));
-    } catch (const HttpClientError& e) {
-        return e.toString();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 }  // namespace tavix

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/errors/describe_error.h"
+
 #include "data/src/repositories/source/remote/client/base/http_client_error_type.h"
 #include "data/src/repositories/source/remote/client/base/http_response.h"
 #include "data/src/repositories/source/remote/client/base/request_options.h"
@@ -41,7 +43,5 @@ private:
     QByteArray m_what;
 };
 
-// Text of any thrown value, for messages and logs.
-QString describeError(std::exception_ptr error);
 
 }  // namespace tavix
