@@ -38,12 +38,12 @@ QJsonValue TestHttpRequest::json() const
 
 TestHttpReply TestHttpReply::json(int status, const QJsonValue& body)
 {
-    return TestHttpReply{status, compactJson(body), "application/json", {}};
+    return TestHttpReply{status, compactJson(body), "application/json", {}, std::nullopt};
 }
 
 TestHttpReply TestHttpReply::text(int status, QByteArray body)
 {
-    return TestHttpReply{status, std::move(body), "text/plain", {}};
+    return TestHttpReply{status, std::move(body), "text/plain", {}, std::nullopt};
 }
 
 TestHttpServer::TestHttpServer(QObject* parent) : QObject(parent) {}
@@ -147,7 +147,7 @@ void TestHttpServer::readFrom(QTcpSocket* socket)
         for (const auto& [name, value] : reply.headers) {
             out += name + ": " + value + "\r\n";
         }
-        out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+        out += "Content-Length: " + QByteArray::number(reply.contentLength.value_or(reply.body.size())) + "\r\n";
         out += "Connection: keep-alive\r\n\r\n";
         out += reply.body;
         socket->write(out);

@@ -36,6 +36,9 @@ struct TestHttpReply {
     QByteArray body;
     QByteArray contentType = "application/json";
     QList<QPair<QByteArray, QByteArray>> headers;
+    // Announced in Content-Length instead of the body's size; a larger value leaves the reply
+    // unfinished, the connection open.
+    std::optional<qsizetype> contentLength{};
 
     static TestHttpReply json(int status, const QJsonValue& body);
     static TestHttpReply text(int status, QByteArray body);

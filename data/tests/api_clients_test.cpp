@@ -48,7 +48,9 @@ public:
         QString name() const override { return QStringLiteral("ApiFailoverInterceptor"); }
     };
     bool on = true;
+    QString base = ApiBases::production();
     bool enabled() const override { return on; }
+    const QString& productionBase() const override { return base; }
     std::shared_ptr<Interceptor> createInterceptor(std::shared_ptr<HttpClient>, std::shared_ptr<DevConfig>) override
     {
         return std::make_shared<Marker>();

@@ -30,7 +30,7 @@ public:
     // Built-in origins of this build (build settings).
     static QStringList builtInOriginsFromBuildSettings();
 
-    const QString& productionBase() const { return m_productionBase; }
+    const QString& productionBase() const override { return m_productionBase; }
     QStringList candidates() const;
     QString current() const;
     ApiBaseChanges& changes() override { return m_changes; }

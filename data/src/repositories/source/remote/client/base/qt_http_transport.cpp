@@ -3,6 +3,7 @@
 #include "data/src/repositories/source/remote/client/base/json_text.h"
 #include "data/src/repositories/source/remote/client/base/secret_masker.h"
 #include "data/src/repositories/source/remote/client/base/transport_error.h"
+#include "shared/errors/format_error.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -55,7 +56,8 @@ TransportFailure failureOf(QNetworkReply::NetworkError error, const QString& mes
 
 class QtTransportCall final : public TransportCall {
 public:
-    QtTransportCall(QNetworkReply* reply, TransportEvents events) : m_reply(reply), m_events(std::move(events))
+    QtTransportCall(QNetworkReply* reply, TransportEvents events, qint64 maxResponseBytes)
+        : m_reply(reply), m_events(std::move(events)), m_maxResponseBytes(maxResponseBytes)
     {
         QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [this](qint64 sent, qint64) {
             if (sent > 0 && !m_uploadStarted) {
@@ -68,8 +70,12 @@ public:
         QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [this](qint64 received, qint64) {
             if (received > 0) {
                 m_events.dataReceived();
+                abortIfTooLarge();
             }
         });
+        if (m_maxResponseBytes > 0) {
+            QObject::connect(reply, &QNetworkReply::readyRead, reply, [this]() { abortIfTooLarge(); });
+        }
         QObject::connect(reply, &QNetworkReply::sslErrors, reply,
                          [this](const QList<QSslError>& errors) { m_certificateErrors = !errors.isEmpty(); });
         QObject::connect(reply, &QNetworkReply::finished, reply, [this]() { finish(); });
@@ -85,9 +91,30 @@ public:
     }
 
 private:
+    bool tooLarge() const { return m_maxResponseBytes > 0 && m_reply->bytesAvailable() > m_maxResponseBytes; }
+
+    // The body is held until the reply ends: past the cap the transfer stops at once, so an
+    // oversized reply never builds up in memory.
+    void abortIfTooLarge()
+    {
+        if (m_reply && tooLarge()) {
+            deliver(tooLargeFailure(), true);
+        }
+    }
+
+    TransportFailure tooLargeFailure() const
+    {
+        const QString message = QStringLiteral("Response exceeds size limit of %1 bytes").arg(m_maxResponseBytes);
+        return TransportFailure{HttpClientErrorType::unknown, std::make_exception_ptr(FormatError(message)), message};
+    }
+
     void finish()
     {
         QNetworkReply* reply = m_reply;
+        if (tooLarge()) {
+            deliver(tooLargeFailure(), false);
+            return;
+        }
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         TransportOutcome outcome;
         if (status.isValid()) {
@@ -104,7 +131,16 @@ private:
             // Qt's error text may quote the address; secrets in its query stay out of messages.
             outcome = failureOf(reply->error(), SecretMasker::maskUrl(reply->errorString()), m_certificateErrors);
         }
+        deliver(std::move(outcome), false);
+    }
+
+    void deliver(TransportOutcome outcome, bool abort)
+    {
+        QNetworkReply* reply = m_reply;
         QObject::disconnect(reply, nullptr, nullptr, nullptr);
+        if (abort) {
+            reply->abort();
+        }
         reply->deleteLater();
         m_reply = nullptr;
         const auto finished = m_events.finished;  // the call may be destroyed inside
@@ -113,6 +149,7 @@ private:
 
     QPointer<QNetworkReply> m_reply;
     TransportEvents m_events;
+    qint64 m_maxResponseBytes = 0;  // 0: no cap
     bool m_uploadStarted = false;
     bool m_certificateErrors = false;
 };
@@ -159,7 +196,8 @@ std::unique_ptr<TransportCall> QtHttpTransport::start(const RequestOptions& opti
     }
     QNetworkReply* reply = options.body ? m_manager.sendCustomRequest(request, options.method.toUtf8(), body)
                                         : m_manager.sendCustomRequest(request, options.method.toUtf8());
-    return std::make_unique<QtTransportCall>(reply, std::move(events));
+    const qint64 maxResponseBytes = options.extra.value(maxResponseBytesKey).toLongLong();
+    return std::make_unique<QtTransportCall>(reply, std::move(events), maxResponseBytes);
 }
 
 }  // namespace tavix

@@ -16,6 +16,10 @@ namespace tavix {
 // extra CA certificates (a local test or demo CA) are trusted in addition to the system's.
 class QtHttpTransport final : public HttpTransport {
 public:
+    // A request whose extra values carry this key (a positive integer) fails as soon as more
+    // reply bytes than that arrived.
+    static inline const QString maxResponseBytesKey = QStringLiteral("maxResponseBytes");
+
     explicit QtHttpTransport(QList<QSslCertificate> extraCaCertificates = {});
     ~QtHttpTransport() override;
 

@@ -1,7 +1,6 @@
 #include "data/src/repositories/source/remote/client/base/rest_api_client.h"
 
 #include "data/src/dev/dev_base_url_interceptor.h"
-#include "data/src/repositories/source/remote/client/base/api_bases.h"
 #include "data/src/repositories/source/remote/client/base/http_client_builder.h"
 #include "data/src/repositories/source/remote/client/base/http_error_mapper.h"
 #include "data/src/repositories/source/remote/client/base/json_text.h"
@@ -24,8 +23,9 @@ RestApiClient::RestApiClient(RestApiClientOptions options) : m_options(std::move
 
     QList<std::shared_ptr<Interceptor>> chain;
     const bool production = m_options.flavor == Flavor::production;
-    if (m_options.useAppConfiguration && production && m_options.baseUrl == ApiBases::production()
-        && m_options.failoverService && m_options.failoverService->enabled()) {
+    // Only clients of the failover's production base (ApiBases::production() in the app) fail over.
+    if (m_options.useAppConfiguration && production && m_options.failoverService
+        && m_options.baseUrl == m_options.failoverService->productionBase() && m_options.failoverService->enabled()) {
         chain << m_options.failoverService->createInterceptor(m_httpClient, m_options.devConfig);
     }
     if (m_options.useAppConfiguration) {
