@@ -1,6 +1,7 @@
 #include "data/src/repositories/source/remote/endpoint_api_service.h"
 
 #include "data/src/repositories/source/remote/client/base/cancel_token.h"
+#include "data/src/repositories/source/remote/client/base/qt_http_transport.h"
 #include "data/src/repositories/source/remote/client/base/rest_api_client.h"
 #include "data/src/repositories/source/remote/endpoint_remote_data_source.h"
 #include "shared/async/with_timeout.h"
@@ -38,7 +39,7 @@ QCoro::Task<std::optional<QString>> EndpointApiService::downloadNow(QUrl url, st
     options.setHeader(QStringLiteral("Cache-Control"), QStringLiteral("no-cache"));
     options.connectTimeout = timeLimit;
     options.receiveTimeout = timeLimit;
-    options.extra.insert(QStringLiteral("maxResponseBytes"), EndpointRemoteDataSource::maxManifestBytes);
+    options.extra.insert(QtHttpTransport::maxResponseBytesKey, EndpointRemoteDataSource::maxManifestBytes);
     options.cancelToken = token;
     const HttpResponse response = co_await m_client->fetch(std::move(options));
     if (response.rawBody.size() > EndpointRemoteDataSource::maxManifestBytes) {
