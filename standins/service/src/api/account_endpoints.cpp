@@ -190,18 +190,18 @@ ApiReply AccountEndpoints::personalInfo(const ApiRequest& request)
 ApiReply AccountEndpoints::sessions(const ApiRequest& request)
 {
     const AuthContext auth = m_context.tokens.authenticate(request);
-    ListSpec spec;
-    spec.select = QStringLiteral("SELECT id AS _id, browser, platform, device_type, (id = ?) AS is_current, "
+    ListDefinition definition;
+    definition.select = QStringLiteral("SELECT id AS _id, browser, platform, device_type, (id = ?) AS is_current, "
                                  "last_seen_at FROM sessions");
-    spec.scope = QStringLiteral("user_id = ? AND active = 1");
-    spec.scopeParams = {auth.sessionId, auth.userId};
-    spec.fields = {{QStringLiteral("last_seen_at"), {QStringLiteral("last_seen_at"), ListField::Type::text}},
+    definition.scope = QStringLiteral("user_id = ? AND active = 1");
+    definition.scopeParams = {auth.sessionId, auth.userId};
+    definition.fields = {{QStringLiteral("last_seen_at"), {QStringLiteral("last_seen_at"), ListField::Type::text}},
                    {QStringLiteral("_id"), {QStringLiteral("id"), ListField::Type::integer}}};
-    spec.defaultOrder = QStringLiteral("last_seen_at DESC");
-    spec.tieBreak = QStringLiteral("id DESC");
-    spec.defaultMaxResults = 100;
-    spec.row.flags = {QStringLiteral("is_current")};
-    return ApiReply::json(ListQuery(request, spec).envelope(m_context.db));
+    definition.defaultOrder = QStringLiteral("last_seen_at DESC");
+    definition.tieBreak = QStringLiteral("id DESC");
+    definition.defaultMaxResults = 100;
+    definition.row.flags = {QStringLiteral("is_current")};
+    return ApiReply::json(ListQuery(request, definition).envelope(m_context.db));
 }
 
 ApiReply AccountEndpoints::deleteSession(const ApiRequest& request, qint64 sessionId)
@@ -236,28 +236,28 @@ ApiReply AccountEndpoints::deleteOtherSessions(const ApiRequest& request)
 ApiReply AccountEndpoints::history(const ApiRequest& request)
 {
     const AuthContext auth = m_context.tokens.authenticate(request);
-    ListSpec spec;
-    spec.select = QStringLiteral(
+    ListDefinition definition;
+    definition.select = QStringLiteral(
         "SELECT c.id AS _id, c.started_at AS date, c.duration_seconds, (c.status = 'active') AS is_active, "
         "c.status, c.message, c.platform, COALESCE(n.name, '') AS server_country, "
         "COALESCE(n.iso_name, '') AS country_code, c.user_ip, c.protocol "
         "FROM connections c LEFT JOIN countries n ON n.id = c.country_id");
-    spec.scope = QStringLiteral("c.user_id = ?");
-    spec.scopeParams = {auth.userId};
+    definition.scope = QStringLiteral("c.user_id = ?");
+    definition.scopeParams = {auth.userId};
     if (request.hasQuery(QStringLiteral("date_from"))) {
-        spec.scope += QStringLiteral(" AND c.started_at >= ?");
-        spec.scopeParams.push_back(queryDate(request, QStringLiteral("date_from")).toString(Qt::ISODate));
+        definition.scope += QStringLiteral(" AND c.started_at >= ?");
+        definition.scopeParams.push_back(queryDate(request, QStringLiteral("date_from")).toString(Qt::ISODate));
     }
     if (request.hasQuery(QStringLiteral("date_to"))) {
-        spec.scope += QStringLiteral(" AND c.started_at < ?");
-        spec.scopeParams.push_back(queryDate(request, QStringLiteral("date_to")).addDays(1).toString(Qt::ISODate));
+        definition.scope += QStringLiteral(" AND c.started_at < ?");
+        definition.scopeParams.push_back(queryDate(request, QStringLiteral("date_to")).addDays(1).toString(Qt::ISODate));
     }
-    spec.fields = {{QStringLiteral("date"), {QStringLiteral("c.started_at"), ListField::Type::text}},
+    definition.fields = {{QStringLiteral("date"), {QStringLiteral("c.started_at"), ListField::Type::text}},
                    {QStringLiteral("status"), {QStringLiteral("c.status"), ListField::Type::text}}};
-    spec.defaultOrder = QStringLiteral("c.started_at DESC");
-    spec.tieBreak = QStringLiteral("c.id DESC");
-    spec.row.flags = {QStringLiteral("is_active")};
-    return ApiReply::json(ListQuery(request, spec).envelope(m_context.db));
+    definition.defaultOrder = QStringLiteral("c.started_at DESC");
+    definition.tieBreak = QStringLiteral("c.id DESC");
+    definition.row.flags = {QStringLiteral("is_active")};
+    return ApiReply::json(ListQuery(request, definition).envelope(m_context.db));
 }
 
 }  // namespace tavix::standin

@@ -102,25 +102,25 @@ ApiReply BillingEndpoints::balance(const ApiRequest& request)
 ApiReply BillingEndpoints::invoices(const ApiRequest& request)
 {
     const AuthContext auth = m_context.tokens.authenticate(request);
-    ListSpec spec;
-    spec.select = QStringLiteral(
+    ListDefinition definition;
+    definition.select = QStringLiteral(
         "SELECT id AS _id, created AS _created, updated AS _updated, price, currency, state, 0 AS pay_method, "
         "pay_method AS pay_method_str, paid_date, uuid AS external_id, coupon_code AS promocode, coupon_code, "
         "discount, plan_id, plan_type, user_id, user_id AS balance_id, '' AS ip_of_create, '' AS ip_of_confirm, "
         "close_date, expire_date_after, '' AS file_name, '' AS pay_link, uuid FROM invoices");
-    spec.scope = QStringLiteral("user_id = ?");
-    spec.scopeParams = {auth.userId};
-    spec.fields = {{QStringLiteral("_id"), {QStringLiteral("id"), ListField::Type::integer}},
+    definition.scope = QStringLiteral("user_id = ?");
+    definition.scopeParams = {auth.userId};
+    definition.fields = {{QStringLiteral("_id"), {QStringLiteral("id"), ListField::Type::integer}},
                    {QStringLiteral("_created"), {QStringLiteral("created"), ListField::Type::text}},
                    {QStringLiteral("state"), {QStringLiteral("state"), ListField::Type::integer}},
                    {QStringLiteral("uuid"), {QStringLiteral("uuid"), ListField::Type::text}},
                    {QStringLiteral("paid_date"), {QStringLiteral("paid_date"), ListField::Type::text}},
                    {QStringLiteral("price"), {QStringLiteral("price"), ListField::Type::real}},
                    {QStringLiteral("plan_type"), {QStringLiteral("plan_type"), ListField::Type::integer}}};
-    spec.defaultOrder = QStringLiteral("created DESC");
-    spec.tieBreak = QStringLiteral("id DESC");
+    definition.defaultOrder = QStringLiteral("created DESC");
+    definition.tieBreak = QStringLiteral("id DESC");
     const QString origin = request.origin;
-    spec.decorate = [origin](QJsonObject invoice) {
+    definition.decorate = [origin](QJsonObject invoice) {
         const QString after = invoice.take(QStringLiteral("expire_date_after")).toString();
         if (!after.isEmpty()) {
             invoice.insert(QStringLiteral("add_data"), QJsonObject{{QStringLiteral("expire_date_after"), after}});
@@ -131,24 +131,24 @@ ApiReply BillingEndpoints::invoices(const ApiRequest& request)
         }
         return invoice;
     };
-    return ApiReply::json(ListQuery(request, spec).envelope(m_context.db));
+    return ApiReply::json(ListQuery(request, definition).envelope(m_context.db));
 }
 
 ApiReply BillingEndpoints::groupedPlans(const ApiRequest& request)
 {
     m_context.tokens.optionalAuth(request);
-    ListSpec spec;
-    spec.select = QStringLiteral("SELECT id AS _id, family, currency, is_vip, bandwidth_limit, number_of_vpn_connects, "
+    ListDefinition definition;
+    definition.select = QStringLiteral("SELECT id AS _id, family, currency, is_vip, bandwidth_limit, number_of_vpn_connects, "
                                  "primary_option_id, translations FROM plan_groups");
-    spec.fields = {{QStringLiteral("is_vip"), {QStringLiteral("is_vip"), ListField::Type::flag}},
+    definition.fields = {{QStringLiteral("is_vip"), {QStringLiteral("is_vip"), ListField::Type::flag}},
                    {QStringLiteral("family"), {QStringLiteral("family"), ListField::Type::text}}};
-    spec.defaultOrder = QStringLiteral("id");
-    spec.tieBreak = QStringLiteral("id");
-    spec.defaultMaxResults = 100;
-    spec.row.flags = {QStringLiteral("is_vip")};
-    spec.row.jsonTexts = {QStringLiteral("translations")};
-    spec.decorate = [this](QJsonObject group) { return m_plans.groupJson(group); };
-    return ApiReply::json(ListQuery(request, spec).dataEnvelope(m_context.db));
+    definition.defaultOrder = QStringLiteral("id");
+    definition.tieBreak = QStringLiteral("id");
+    definition.defaultMaxResults = 100;
+    definition.row.flags = {QStringLiteral("is_vip")};
+    definition.row.jsonTexts = {QStringLiteral("translations")};
+    definition.decorate = [this](QJsonObject group) { return m_plans.groupJson(group); };
+    return ApiReply::json(ListQuery(request, definition).dataEnvelope(m_context.db));
 }
 
 ApiReply BillingEndpoints::paymentOptions(const ApiRequest& request)

@@ -21,16 +21,16 @@ ApiReply ContentEndpoints::faq(const ApiRequest& request)
     const QString language = QString::fromLatin1(request.header("Accept-Language")).left(2).toLower();
     const QString suffix = language == QLatin1String("ru") || language == QLatin1String("uk") ? language
                                                                                             : QStringLiteral("en");
-    ListSpec spec;
-    spec.select = QStringLiteral("SELECT id AS _id, created AS _created, updated AS _updated, priority, "
+    ListDefinition definition;
+    definition.select = QStringLiteral("SELECT id AS _id, created AS _created, updated AS _updated, priority, "
                                  "question_%1 AS question, answer_%1 AS answer, question_en, question_ru, answer_en, "
                                  "answer_ru FROM faq")
                       .arg(suffix);
-    spec.fields = {{QStringLiteral("_id"), {QStringLiteral("id"), ListField::Type::integer}},
+    definition.fields = {{QStringLiteral("_id"), {QStringLiteral("id"), ListField::Type::integer}},
                    {QStringLiteral("priority"), {QStringLiteral("priority"), ListField::Type::integer}}};
-    spec.defaultOrder = QStringLiteral("priority DESC");
-    spec.tieBreak = QStringLiteral("id");
-    return ApiReply::json(ListQuery(request, spec).envelope(m_context.db));
+    definition.defaultOrder = QStringLiteral("priority DESC");
+    definition.tieBreak = QStringLiteral("id");
+    return ApiReply::json(ListQuery(request, definition).envelope(m_context.db));
 }
 
 ApiReply ContentEndpoints::page(const ApiRequest& request)

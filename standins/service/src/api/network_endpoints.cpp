@@ -60,16 +60,16 @@ ApiReply NetworkEndpoints::servers(const ApiRequest& request)
                                  .value(QStringLiteral("_country"))
                                  .toInt()
                              == 1;
-    ListSpec spec;
-    spec.select = QStringLiteral(
+    ListDefinition definition;
+    definition.select = QStringLiteral(
         "SELECT s.id AS _id, s.created AS _created, s.updated AS _updated, s.active, s.country_id, s.domain, s.ip, "
         "s.description AS \"desc\", s.active_clients, s.max_clients, s.proto, 0 AS bandwidth_limit, s.for_free_use, "
         "s.private, EXISTS (SELECT 1 FROM favorites f WHERE f.user_id = ? AND f.server_id = s.id) AS is_favorite, "
         "0 AS private_in_usage, s.alive, s.alive AS app_state, s.active_clients AS active_sessions, "
         "'' AS connect_info, s.updated AS last_alive_date, s.created AS deploy_date, 1 AS deploy_succeeded, "
         "0 AS deploy_manual, s.provider, s.hosting, s.disk_usage_percent, s.server_group_id FROM servers s");
-    spec.scopeParams = {auth.userId};
-    spec.fields = {{QStringLiteral("_id"), {QStringLiteral("s.id"), ListField::Type::integer}},
+    definition.scopeParams = {auth.userId};
+    definition.fields = {{QStringLiteral("_id"), {QStringLiteral("s.id"), ListField::Type::integer}},
                    {QStringLiteral("active"), {QStringLiteral("s.active"), ListField::Type::flag}},
                    {QStringLiteral("for_free_use"), {QStringLiteral("s.for_free_use"), ListField::Type::flag}},
                    {QStringLiteral("private"), {QStringLiteral("s.private"), ListField::Type::flag}},
@@ -78,13 +78,13 @@ ApiReply NetworkEndpoints::servers(const ApiRequest& request)
                    {QStringLiteral("domain"), {QStringLiteral("s.domain"), ListField::Type::text}},
                    {QStringLiteral("country_id"), {QStringLiteral("s.country_id"), ListField::Type::integer}},
                    {QStringLiteral("active_clients"), {QStringLiteral("s.active_clients"), ListField::Type::integer}}};
-    spec.defaultOrder = QStringLiteral("s.id");
-    spec.tieBreak = QStringLiteral("s.id");
-    spec.row.flags = {QStringLiteral("active"),          QStringLiteral("for_free_use"),    QStringLiteral("private"),
+    definition.defaultOrder = QStringLiteral("s.id");
+    definition.tieBreak = QStringLiteral("s.id");
+    definition.row.flags = {QStringLiteral("active"),          QStringLiteral("for_free_use"),    QStringLiteral("private"),
                       QStringLiteral("is_favorite"),     QStringLiteral("private_in_usage"), QStringLiteral("alive"),
                       QStringLiteral("app_state"),       QStringLiteral("deploy_succeeded"), QStringLiteral("deploy_manual")};
     if (withCountry) {
-        spec.decorate = [this](QJsonObject server) {
+        definition.decorate = [this](QJsonObject server) {
             const std::optional<QVariantMap> country =
                 m_context.db.row(QStringLiteral("SELECT ") + countryColumns + QStringLiteral(" FROM countries WHERE id = ?"),
                                  {server.value(QStringLiteral("country_id")).toInteger()});
@@ -94,23 +94,23 @@ ApiReply NetworkEndpoints::servers(const ApiRequest& request)
             return server;
         };
     }
-    return ApiReply::json(ListQuery(request, spec).envelope(m_context.db));
+    return ApiReply::json(ListQuery(request, definition).envelope(m_context.db));
 }
 
 ApiReply NetworkEndpoints::countries(const ApiRequest& request)
 {
     m_context.tokens.optionalAuth(request);
-    ListSpec spec;
-    spec.select = QStringLiteral("SELECT ") + countryColumns + QStringLiteral(" FROM countries");
-    spec.fields = {{QStringLiteral("_id"), {QStringLiteral("id"), ListField::Type::integer}},
+    ListDefinition definition;
+    definition.select = QStringLiteral("SELECT ") + countryColumns + QStringLiteral(" FROM countries");
+    definition.fields = {{QStringLiteral("_id"), {QStringLiteral("id"), ListField::Type::integer}},
                    {QStringLiteral("with_vpn"), {QStringLiteral("with_vpn"), ListField::Type::flag}},
                    {QStringLiteral("name"), {QStringLiteral("name"), ListField::Type::text}},
                    {QStringLiteral("iso_name"), {QStringLiteral("iso_name"), ListField::Type::text}},
                    {QStringLiteral("vip"), {QStringLiteral("vip"), ListField::Type::flag}}};
-    spec.defaultOrder = QStringLiteral("id");
-    spec.tieBreak = QStringLiteral("id");
-    spec.row.flags = {QStringLiteral("with_vpn")};
-    return ApiReply::json(ListQuery(request, spec).envelope(m_context.db));
+    definition.defaultOrder = QStringLiteral("id");
+    definition.tieBreak = QStringLiteral("id");
+    definition.row.flags = {QStringLiteral("with_vpn")};
+    return ApiReply::json(ListQuery(request, definition).envelope(m_context.db));
 }
 
 std::optional<QVariantMap> NetworkEndpoints::chooseServer(qint64 countryId, qint64 serverId, bool paid, bool automatic)

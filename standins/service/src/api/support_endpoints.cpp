@@ -53,11 +53,11 @@ void SupportEndpoints::registerRoutes(RouteTable& routes)
 ApiReply SupportEndpoints::tickets(const ApiRequest& request)
 {
     const AuthContext auth = m_context.tokens.authenticate(request);
-    ListSpec spec;
-    spec.select = QStringLiteral("SELECT ") + ticketColumns + QStringLiteral(" FROM tickets");
-    spec.scope = QStringLiteral("user_id = ?");
-    spec.scopeParams = {auth.userId};
-    spec.fields = {{QStringLiteral("_id"), {QStringLiteral("id"), ListField::Type::integer}},
+    ListDefinition definition;
+    definition.select = QStringLiteral("SELECT ") + ticketColumns + QStringLiteral(" FROM tickets");
+    definition.scope = QStringLiteral("user_id = ?");
+    definition.scopeParams = {auth.userId};
+    definition.fields = {{QStringLiteral("_id"), {QStringLiteral("id"), ListField::Type::integer}},
                    {QStringLiteral("_created"), {QStringLiteral("created"), ListField::Type::text}},
                    {QStringLiteral("_updated"), {QStringLiteral("updated"), ListField::Type::text}},
                    {QStringLiteral("name"), {QStringLiteral("name"), ListField::Type::text}},
@@ -65,9 +65,9 @@ ApiReply SupportEndpoints::tickets(const ApiRequest& request)
                    {QStringLiteral("priority"), {QStringLiteral("priority"), ListField::Type::integer}},
                    {QStringLiteral("department"), {QStringLiteral("department"), ListField::Type::integer}},
                    {QStringLiteral("last_message_date"), {QStringLiteral("last_message_date"), ListField::Type::text}}};
-    spec.defaultOrder = QStringLiteral("last_message_date DESC");
-    spec.tieBreak = QStringLiteral("id DESC");
-    return ApiReply::json(ListQuery(request, spec).envelope(m_context.db));
+    definition.defaultOrder = QStringLiteral("last_message_date DESC");
+    definition.tieBreak = QStringLiteral("id DESC");
+    return ApiReply::json(ListQuery(request, definition).envelope(m_context.db));
 }
 
 ApiReply SupportEndpoints::ticket(const ApiRequest& request, qint64 ticketId)
@@ -108,22 +108,22 @@ ApiReply SupportEndpoints::createTicket(const ApiRequest& request)
 ApiReply SupportEndpoints::messages(const ApiRequest& request)
 {
     const AuthContext auth = m_context.tokens.authenticate(request);
-    ListSpec spec;
-    spec.select = QStringLiteral(
+    ListDefinition definition;
+    definition.select = QStringLiteral(
         "SELECT m.id AS _id, m.created AS _created, m.updated AS _updated, m.ticket_id, m.text, m.attachment, "
         "m.view_date, m.unread, m.user_id, m.admin_id FROM messages m JOIN tickets t ON t.id = m.ticket_id");
     // Only messages of the caller's own tickets, whatever the filter names.
-    spec.scope = QStringLiteral("t.user_id = ?");
-    spec.scopeParams = {auth.userId};
-    spec.fields = {{QStringLiteral("_id"), {QStringLiteral("m.id"), ListField::Type::integer}},
+    definition.scope = QStringLiteral("t.user_id = ?");
+    definition.scopeParams = {auth.userId};
+    definition.fields = {{QStringLiteral("_id"), {QStringLiteral("m.id"), ListField::Type::integer}},
                    {QStringLiteral("_created"), {QStringLiteral("m.created"), ListField::Type::text}},
                    {QStringLiteral("_updated"), {QStringLiteral("m.updated"), ListField::Type::text}},
                    {QStringLiteral("ticket_id"), {QStringLiteral("m.ticket_id"), ListField::Type::integer}},
                    {QStringLiteral("unread"), {QStringLiteral("m.unread"), ListField::Type::flag}}};
-    spec.defaultOrder = QStringLiteral("m.updated DESC");
-    spec.tieBreak = QStringLiteral("m.id DESC");
-    spec.row.flags = {QStringLiteral("unread")};
-    return ApiReply::json(ListQuery(request, spec).envelope(m_context.db));
+    definition.defaultOrder = QStringLiteral("m.updated DESC");
+    definition.tieBreak = QStringLiteral("m.id DESC");
+    definition.row.flags = {QStringLiteral("unread")};
+    return ApiReply::json(ListQuery(request, definition).envelope(m_context.db));
 }
 
 ApiReply SupportEndpoints::createMessage(const ApiRequest& request)
@@ -156,20 +156,20 @@ ApiReply SupportEndpoints::createMessage(const ApiRequest& request)
 ApiReply SupportEndpoints::coupons(const ApiRequest& request)
 {
     const AuthContext auth = m_context.tokens.authenticate(request);
-    ListSpec spec;
-    spec.select = QStringLiteral("SELECT id AS _id, created AS _created, updated AS _updated, code, user_id, active, "
+    ListDefinition definition;
+    definition.select = QStringLiteral("SELECT id AS _id, created AS _created, updated AS _updated, code, user_id, active, "
                                  "usage_count FROM coupons");
-    spec.scope = QStringLiteral("user_id = ?");
-    spec.scopeParams = {auth.userId};
-    spec.fields = {{QStringLiteral("_id"), {QStringLiteral("id"), ListField::Type::integer}},
+    definition.scope = QStringLiteral("user_id = ?");
+    definition.scopeParams = {auth.userId};
+    definition.fields = {{QStringLiteral("_id"), {QStringLiteral("id"), ListField::Type::integer}},
                    {QStringLiteral("_created"), {QStringLiteral("created"), ListField::Type::text}},
                    {QStringLiteral("active"), {QStringLiteral("active"), ListField::Type::flag}},
                    {QStringLiteral("code"), {QStringLiteral("code"), ListField::Type::text}}};
-    spec.defaultOrder = QStringLiteral("id DESC");
-    spec.tieBreak = QStringLiteral("id DESC");
-    spec.defaultMaxResults = 10;
-    spec.row.flags = {QStringLiteral("active")};
-    return ApiReply::json(ListQuery(request, spec).envelope(m_context.db));
+    definition.defaultOrder = QStringLiteral("id DESC");
+    definition.tieBreak = QStringLiteral("id DESC");
+    definition.defaultMaxResults = 10;
+    definition.row.flags = {QStringLiteral("active")};
+    return ApiReply::json(ListQuery(request, definition).envelope(m_context.db));
 }
 
 ApiReply SupportEndpoints::createCoupon(const ApiRequest& request)
@@ -201,21 +201,21 @@ ApiReply SupportEndpoints::createCoupon(const ApiRequest& request)
 ApiReply SupportEndpoints::invited(const ApiRequest& request)
 {
     const AuthContext auth = m_context.tokens.authenticate(request);
-    ListSpec spec;
-    spec.select = QStringLiteral(
+    ListDefinition definition;
+    definition.select = QStringLiteral(
         "SELECT u.id AS _id, u.created AS _created, u.updated AS _updated, u.inviter_id AS user_id, "
         "u.id AS invited_user_id, u.username AS invited_username, u.created AS invited_user_created, "
         "EXISTS (SELECT 1 FROM invoices i WHERE i.user_id = u.id AND i.state = 2) AS has_paid_invoice, "
         "(SELECT COALESCE(SUM(i.price), 0.0) FROM invoices i WHERE i.user_id = u.id AND i.state = 2) AS paid_amount "
         "FROM users u");
-    spec.scope = QStringLiteral("u.inviter_id = ? AND u.deleted = 0");
-    spec.scopeParams = {auth.userId};
-    spec.fields = {{QStringLiteral("_id"), {QStringLiteral("u.id"), ListField::Type::integer}},
+    definition.scope = QStringLiteral("u.inviter_id = ? AND u.deleted = 0");
+    definition.scopeParams = {auth.userId};
+    definition.fields = {{QStringLiteral("_id"), {QStringLiteral("u.id"), ListField::Type::integer}},
                    {QStringLiteral("_created"), {QStringLiteral("u.created"), ListField::Type::text}}};
-    spec.defaultOrder = QStringLiteral("u.created DESC");
-    spec.tieBreak = QStringLiteral("u.id DESC");
-    spec.row.flags = {QStringLiteral("has_paid_invoice")};
-    return ApiReply::json(ListQuery(request, spec).envelope(m_context.db));
+    definition.defaultOrder = QStringLiteral("u.created DESC");
+    definition.tieBreak = QStringLiteral("u.id DESC");
+    definition.row.flags = {QStringLiteral("has_paid_invoice")};
+    return ApiReply::json(ListQuery(request, definition).envelope(m_context.db));
 }
 
 }  // namespace tavix::standin

@@ -60,12 +60,12 @@ std::optional<QString> ilikePattern(const QString& value)
 
 }  // namespace
 
-ListQuery::ListQuery(const ApiRequest& request, const ListSpec& spec) : m_spec(spec)
+ListQuery::ListQuery(const ApiRequest& request, const ListDefinition& definition) : m_definition(definition)
 {
-    m_where = QLatin1Char('(') + spec.scope + QLatin1Char(')');
-    m_params = spec.scopeParams;
+    m_where = QLatin1Char('(') + definition.scope + QLatin1Char(')');
+    m_params = definition.scopeParams;
     m_page = positiveInt(request, QStringLiteral("page"), 1, 1'000'000);
-    m_maxResults = positiveInt(request, QStringLiteral("max_results"), spec.defaultMaxResults, maxPageSize);
+    m_maxResults = positiveInt(request, QStringLiteral("max_results"), definition.defaultMaxResults, maxPageSize);
     if (request.hasQuery(QStringLiteral("where"))) {
         parseWhere(request.queryValue(QStringLiteral("where")));
     }
@@ -73,7 +73,7 @@ ListQuery::ListQuery(const ApiRequest& request, const ListSpec& spec) : m_spec(s
         parseSort(request.queryValue(QStringLiteral("sort")));
     }
     if (m_order.isEmpty()) {
-        m_order = spec.defaultOrder;
+        m_order = definition.defaultOrder;
     }
 }
 
@@ -86,10 +86,10 @@ void ListQuery::parseWhere(const QString& text)
     }
     const QJsonObject where = document.object();
     for (auto it = where.begin(); it != where.end(); ++it) {
-        if (!m_spec.fields.contains(it.key())) {
+        if (!m_definition.fields.contains(it.key())) {
             throw ApiError::badRequest(QStringLiteral("error.query.where_field"));
         }
-        const ListField field = m_spec.fields.value(it.key());
+        const ListField field = m_definition.fields.value(it.key());
         const QJsonValue value = it.value();
         if (value.isNull()) {
             m_where += QStringLiteral(" AND %1 IS NULL").arg(field.column);
@@ -159,13 +159,13 @@ void ListQuery::parseSort(const QString& text)
 
 void ListQuery::addSortKey(const QString& key, bool descending)
 {
-    if (!m_spec.fields.contains(key)) {
+    if (!m_definition.fields.contains(key)) {
         throw ApiError::badRequest(QStringLiteral("error.query.sort_field"));
     }
     if (!m_order.isEmpty()) {
         m_order += QStringLiteral(", ");
     }
-    m_order += m_spec.fields.value(key).column + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+    m_order += m_definition.fields.value(key).column + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
 }
 
 ListQuery::Page ListQuery::run(Database& db) const
@@ -173,19 +173,19 @@ ListQuery::Page ListQuery::run(Database& db) const
     Page page;
     page.page = m_page;
     page.maxResults = m_maxResults;
-    const QString from = m_spec.select + QStringLiteral(" WHERE ") + m_where;
+    const QString from = m_definition.select + QStringLiteral(" WHERE ") + m_where;
     page.total = db.scalar(QStringLiteral("SELECT COUNT(*) FROM (") + from + QLatin1Char(')'), m_params).toLongLong();
     QString order = m_order;
-    if (!m_spec.tieBreak.isEmpty()) {
-        order += (order.isEmpty() ? QString() : QStringLiteral(", ")) + m_spec.tieBreak;
+    if (!m_definition.tieBreak.isEmpty()) {
+        order += (order.isEmpty() ? QString() : QStringLiteral(", ")) + m_definition.tieBreak;
     }
     QVariantList params = m_params;
     params << m_maxResults << static_cast<qint64>(m_page - 1) * m_maxResults;
     const QString sql = from + (order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order)
                         + QStringLiteral(" LIMIT ? OFFSET ?");
     for (const QVariantMap& row : db.rows(sql, params)) {
-        QJsonObject item = m_spec.row.toObject(row);
-        page.items.push_back(m_spec.decorate ? m_spec.decorate(std::move(item)) : item);
+        QJsonObject item = m_definition.row.toObject(row);
+        page.items.push_back(m_definition.decorate ? m_definition.decorate(std::move(item)) : item);
     }
     return page;
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include "standins/service/src/core/api_request.h"
 #include "standins/service/src/core/database.h"
-#include "standins/service/src/core/list_spec.h"
+#include "standins/service/src/core/list_definition.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -15,7 +15,7 @@ namespace tavix::standin {
 class ListQuery {
 public:
     // Throws ApiError 400 for a malformed or not allowed filter, sort or paging value.
-    ListQuery(const ApiRequest& request, const ListSpec& spec);
+    ListQuery(const ApiRequest& request, const ListDefinition& definition);
 
     struct Page {
         QJsonArray items;
@@ -37,7 +37,7 @@ private:
     void addSortKey(const QString& key, bool descending);
     static QJsonObject meta(const Page& page);
 
-    const ListSpec& m_spec;
+    const ListDefinition& m_definition;
     QString m_where;
     QVariantList m_params;
     QString m_order;

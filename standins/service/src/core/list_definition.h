@@ -17,7 +17,7 @@ struct ListField {
 
 // How one list endpoint maps to SQL. Only the fields named here can appear in "where" or
 // "sort"; their SQL comes from this table, never from the request.
-struct ListSpec {
+struct ListDefinition {
     QString select;                  // "SELECT ... FROM ..." without WHERE / ORDER / LIMIT
     QString scope = QStringLiteral("1 = 1");  // fixed condition, e.g. the owner check
     QVariantList scopeParams;
