@@ -57,11 +57,7 @@ std::optional<QString> ApiFailoverService::parseOrigin(const QString& text)
     if (!url) {
         return std::nullopt;
     }
-    QString origin = url->scheme().toLower() + QStringLiteral("://") + url->host(QUrl::FullyEncoded);
-    if (url->port() != -1 && url->port() != 443) {
-        origin += QLatin1Char(':') + QString::number(url->port());
-    }
-    return origin + QStringLiteral("/api");
+    return EndpointRemoteDataSource::originOf(*url) + QStringLiteral("/api");
 }
 
 QStringList ApiFailoverService::candidates() const

@@ -84,12 +84,7 @@ QList<QUrl> EndpointRepositoryImpl::api() const
 QString EndpointRepositoryImpl::panelOrigin() const
 {
     if (isManifestValid() && !m_held->panel.isEmpty()) {
-        const QUrl url(m_held->panel.first());
-        QString origin = url.scheme() + QStringLiteral("://") + url.host(QUrl::FullyEncoded);
-        if (url.port() != -1 && url.port() != 443) {
-            origin += QLatin1Char(':') + QString::number(url.port());
-        }
-        return origin;
+        return EndpointRemoteDataSource::originOf(QUrl(m_held->panel.first()));
     }
     return m_builtIns.panelOrigin;
 }

@@ -175,6 +175,15 @@ std::optional<QUrl> EndpointRemoteDataSource::httpsUrl(const QString& text, bool
     return url;
 }
 
+QString EndpointRemoteDataSource::originOf(const QUrl& url)
+{
+    QString origin = url.scheme().toLower() + QStringLiteral("://") + url.host(QUrl::FullyEncoded);
+    if (url.port() != -1 && url.port() != 443) {
+        origin += QLatin1Char(':') + QString::number(url.port());
+    }
+    return origin;
+}
+
 QByteArray EndpointRemoteDataSource::inflateLimited(const QByteArray& compressed, qsizetype limit)
 {
     z_stream stream{};

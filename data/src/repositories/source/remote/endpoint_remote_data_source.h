@@ -41,6 +41,8 @@ public:
 
     static QString decodeRecoveryCode(const QString& code);
     static std::optional<QUrl> httpsUrl(const QString& text, bool originOnly);
+    // "scheme://host[:port]" of a URL, the port only when it is not the default one.
+    static QString originOf(const QUrl& url);
 
     // zlib inflate (RFC 1950) that stops with "Endpoint manifest exceeds size limit" once the
     // output would pass the cap, so a small code cannot expand without bound.
