@@ -22,10 +22,6 @@ set(TAVIX_DEV_API_BASE "https://dev.my.tavixvpn.com/api" CACHE STRING "Develop A
 set(TAVIX_STANDIN_DEMO_USERNAME "demo@tavix.test" CACHE STRING "Demo account of the stand-in service (local demo and tests only)")
 set(TAVIX_STANDIN_DEMO_PASSWORD "demo-pass-2026" CACHE STRING "Password of the stand-in service's demo account")
 
-# API bases of the REST clients: the web panel's HTTPS origin and "/api"; the develop base differs in host only.
-set(TAVIX_PROD_API_BASE "${TAVIX_PANEL_ORIGIN}/api" CACHE STRING "Production API base")
-set(TAVIX_DEV_API_BASE "https://dev.my.tavixvpn.com/api" CACHE STRING "Develop API base")
-
 # API base failover: the service's dedicated API host (an HTTPS origin) and the name its ping answer carries.
 set(TAVIX_API_HOST_ORIGIN "https://api.tavixvpn.com" CACHE STRING "Dedicated API host origin, a failover candidate")
 set(TAVIX_SERVICE_NAME "tavix" CACHE STRING "Identifying name the service's /ping answer carries under \"service\"")

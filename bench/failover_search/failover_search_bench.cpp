@@ -16,6 +16,7 @@
 #include "data/testing/temp_preferences.h"
 #include "data/testing/test_http_server.h"
 
+#include "shared/testing/support/fake_connectivity_checker.h"
 #include "shared/log/log.h"
 #include "shared/platform/connectivity_checker.h"
 #include "shared/testing/support/async_test.h"
@@ -57,11 +58,6 @@ private:
     QTcpServer m_server;
 };
 
-class Online final : public ConnectivityChecker {
-public:
-    QCoro::Task<QList<ConnectivityKind>> checkConnectivity() override { co_return QList<ConnectivityKind>{ConnectivityKind::ethernet}; }
-};
-
 // One process's endpoint stack on a transport of its own (no connection kept from before).
 struct Stack {
     Stack(const QList<QSslCertificate>& ca, QtTimerService& timers, testing::TempPreferences& prefs, const QString& productionBase,
@@ -72,7 +68,7 @@ struct Stack {
         remote = std::make_shared<EndpointRemoteDataSource>(EndpointTrustedKeys(), timers, api);
         auto local = std::make_shared<EndpointLocalDataSource>(prefs.prefs);
         auto devConfig = std::make_shared<DevConfig>(prefs.prefs, Flavor::production);
-        auto connectivity = std::make_shared<Online>();
+        auto connectivity = std::make_shared<testing::FakeConnectivityChecker>();
         auto catalog = std::make_shared<EndpointRepositoryImpl>(local, devConfig, remote, connectivity, timers,
                                                                 EndpointBuiltIns{{}, {}, {}, Flavor::production});
         failover = std::make_shared<ApiFailoverService>(catalog, local, remote, connectivity, productionBase, origins);

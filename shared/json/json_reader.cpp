@@ -1,5 +1,7 @@
 #include "shared/json/json_reader.h"
 
+#include "shared/json/json_writer.h"
+
 #include <QJsonDocument>
 
 #include <cmath>
@@ -8,11 +10,6 @@
 namespace tavix {
 
 namespace {
-
-QByteArray jsonKeyLiteral(const QString& key)
-{
-    return '"' + key.toUtf8() + '"';
-}
 
 QString typeName(const QJsonValue& value)
 {
@@ -301,7 +298,7 @@ qsizetype skipValue(const QByteArray& text, qsizetype i)
 
 std::optional<QByteArray> JsonReader::rawMember(const QByteArray& bytes, const QString& key)
 {
-    const QByteArray wanted = jsonKeyLiteral(key);
+    const QByteArray wanted = jsonQuote(key);
     qsizetype i = skipWhite(bytes, 0);
     if (i >= bytes.size() || bytes[i] != '{') {
         return std::nullopt;

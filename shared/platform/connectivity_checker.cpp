@@ -60,10 +60,9 @@ void ConnectivityChecker::setShared(std::shared_ptr<ConnectivityChecker> checker
 
 QCoro::Task<QList<ConnectivityKind>> QtConnectivityChecker::checkConnectivity()
 {
-    if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend()) {
-        co_return QList<ConnectivityKind>{ConnectivityKind::other};
-    }
-    const auto* info = QNetworkInformation::instance();
+    // Looking for a backend is a plugin search: done once per process.
+    static const bool hasBackend = QNetworkInformation::instance() || QNetworkInformation::loadDefaultBackend();
+    const auto* info = hasBackend ? QNetworkInformation::instance() : nullptr;
     if (!info || info->reachability() == QNetworkInformation::Reachability::Unknown) {
         co_return QList<ConnectivityKind>{ConnectivityKind::other};
     }

@@ -9,34 +9,6 @@
 
 namespace tavix::testing {
 
-namespace detail {
-
-template <typename T>
-struct Outcome {
-    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
-    std::exception_ptr error;
-};
-
-// QCoro::waitFor never returns when the task throws; the failure travels as a value instead.
-template <typename T>
-QCoro::Task<Outcome<T>> capture(QCoro::Task<T> task)
-{
-    Outcome<T> outcome;
-    try {
-        if constexpr (std::is_void_v<T>) {
-            co_await std::move(task);
-            outcome.value.emplace(true);
-        } else {
-            outcome.value.emplace(co_await std::move(task));
-        }
-    } catch (...) {
-        outcome.error = std::current_exception();
-    }
-    co_return outcome;
-}
-
-}  // namespace detail
-
 // Runs a task to completion on a nested event loop (tests only) and returns its value or
 // rethrows its error (QCoro's waitFor alone never returns when the task throws). Only for tasks
 // that do not wait on a FakeTimerService (nothing would move its virtual time); use Started then.

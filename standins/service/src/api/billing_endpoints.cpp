@@ -163,10 +163,11 @@ ApiReply BillingEndpoints::paymentOptions(const ApiRequest& request)
     }
     if (request.hasQuery(QStringLiteral("plan_id"))) {
         bool ok = false;
-        activeOption(request.queryValue(QStringLiteral("plan_id")).toLongLong(&ok));
+        const qint64 planId = request.queryValue(QStringLiteral("plan_id")).toLongLong(&ok);
         if (!ok) {
             throw ApiError::badRequest(QStringLiteral("error.query.plan_id"));
         }
+        activeOption(planId);
     }
     const QString origin = request.origin;
     const bool webOnly = request.queryValue(QStringLiteral("is_web_payment")) != QLatin1String("false");

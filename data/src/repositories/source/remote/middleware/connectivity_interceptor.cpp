@@ -5,18 +5,8 @@
 
 namespace tavix {
 
-namespace {
-
-std::shared_ptr<ConnectivityChecker> processChecker()
-{
-    static const std::shared_ptr<ConnectivityChecker> checker = std::make_shared<QtConnectivityChecker>();
-    return checker;
-}
-
-}  // namespace
-
 ConnectivityInterceptor::ConnectivityInterceptor(std::shared_ptr<ConnectivityChecker> checker)
-    : m_checker(checker ? std::move(checker) : processChecker())
+    : m_checker(checker ? std::move(checker) : ConnectivityChecker::shared())
 {
 }
 
