@@ -156,6 +156,11 @@ TEST_F(EndpointCatalogTest, CatalogIsOffWithADeveloperOverrideInTheDevelopFlavor
     await(repository->refresh());
     EXPECT_TRUE(remote->downloads.isEmpty());
 
+    // An override the developer settings refuse (plain http to another host) is not used,
+    // so it does not turn the catalog off either.
+    await(prefs.prefs->saveSpParam(AppPreferences::devOverrideUrlKey, QStringLiteral("http://example.com")));
+    EXPECT_TRUE(repository->canImport());
+
     await(prefs.prefs->saveSpParam(AppPreferences::devOverrideUrlKey, QString()));
     build(Flavor::develop);
     EXPECT_FALSE(repository->canImport());

@@ -43,8 +43,8 @@ struct ConfigHttpResponse {
     QByteArray body;
 };
 
-// A plain GET without extra headers. Fails with TimeoutError when the limit passes, with
-// SocketError, HandshakeError, HttpProtocolError or HttpClientError otherwise; any HTTP status
+// A plain GET without extra headers. Fails with VpnTimeoutError when the limit passes, with
+// SocketError, HandshakeError, HttpProtocolError or VpnHttpClientError otherwise; any HTTP status
 // is a response.
 class ConfigHttpClient {
 public:

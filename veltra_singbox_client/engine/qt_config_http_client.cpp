@@ -22,7 +22,7 @@ QCoro::Task<ConfigHttpResponse> QtConfigHttpClient::get(QUrl url, std::chrono::m
     co_await finished;
     timer.cancel();
     if (timedOut) {
-        throw TimeoutError(QStringLiteral("config download timed out after %1 ms").arg(limit.count()));
+        throw VpnTimeoutError(QStringLiteral("config download timed out after %1 ms").arg(limit.count()));
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid()) {
@@ -41,7 +41,7 @@ QCoro::Task<ConfigHttpResponse> QtConfigHttpClient::get(QUrl url, std::chrono::m
         || error == QNetworkReply::ProtocolInvalidOperationError) {
         throw HttpProtocolError(text);
     }
-    throw HttpClientError(text);
+    throw VpnHttpClientError(text);
 }
 
 }  // namespace tavix

@@ -117,6 +117,7 @@ void SingboxVpnEngine::_handleServiceState(ServiceState state)
         break;
     case ServiceState::stopped:
         m_status = disconnected;
+        m_pingTimer.cancel();  // a session that ended on its own has no outbounds to test
         break;
     case ServiceState::stopping:
         return;
@@ -261,7 +262,7 @@ QCoro::Task<> SingboxVpnEngine::start(QString subUrl, EngineStageRunner& trace)
                 Log::e(QStringLiteral("Failed to disconnect Sing-box after connection timeout"), engineLog,
                        QString::fromUtf8(error.what()));
             }
-            throw TimeoutError(QStringLiteral("VPN connect timed out after 45s"));
+            throw VpnTimeoutError(QStringLiteral("VPN connect timed out after 45s"));
         }
         co_return true;
     };
@@ -320,7 +321,7 @@ QCoro::Task<QString> SingboxVpnEngine::_fetchConfig(QString subUrl)
 {
     const QUrl url(subUrl, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty()) {
-        throw FormatError(QStringLiteral("Некорректный subUrl: ") + maskedUrl(subUrl));
+        throw VpnFormatError(QStringLiteral("Некорректный subUrl: ") + maskedUrl(subUrl));
     }
     const Stopwatch stopwatch(timers());
     ConfigHttpResponse response;

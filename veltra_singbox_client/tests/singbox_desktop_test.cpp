@@ -156,7 +156,7 @@ TEST_F(SingboxDesktopTest, WorkerChecksTheConfigurationAndIsAlwaysKilled)
     EXPECT_EQ(runner.kills, 4);
 
     writeControl(R"({"worker":"silent"})");
-    EXPECT_THROW(std::rethrow_exception(failureOf(desktop->checkConfig(validConfig.arg(1)))), TimeoutError);
+    EXPECT_THROW(std::rethrow_exception(failureOf(desktop->checkConfig(validConfig.arg(1)))), VpnTimeoutError);
     EXPECT_EQ(runner.kills, 5);
 }
 

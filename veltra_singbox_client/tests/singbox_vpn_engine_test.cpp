@@ -212,7 +212,7 @@ TEST_F(SingboxVpnEngineTest, HungStartTimesOutAndDisconnects)
 {
     auto engine = readyEngine();
     writeControl(R"({"startService":"hang"})");
-    EXPECT_EQ(messageOf<TimeoutError>(failureOf(engine->start(subUrl, stages))), QStringLiteral("VPN connect timed out after 45s"));
+    EXPECT_EQ(messageOf<VpnTimeoutError>(failureOf(engine->start(subUrl, stages))), QStringLiteral("VPN connect timed out after 45s"));
     EXPECT_EQ(stages.stages.last(), QStringLiteral("engine_connect"));
 }
 
@@ -255,7 +255,7 @@ TEST_F(SingboxVpnEngineTest, DownloadOutcomes)
     EXPECT_TRUE(stages.stages.isEmpty());
 
     // The URL is not repeated in the error: it carries the user's credentials.
-    const QString bad = messageOf<FormatError>(failureOf(engine->start(QStringLiteral("http://exa mple/token"), stages)));
+    const QString bad = messageOf<VpnFormatError>(failureOf(engine->start(QStringLiteral("http://exa mple/token"), stages)));
     EXPECT_TRUE(bad.startsWith(QStringLiteral("Некорректный subUrl: ")));
     EXPECT_FALSE(bad.contains(QStringLiteral("token")));
 
@@ -269,9 +269,9 @@ TEST_F(SingboxVpnEngineTest, DownloadOutcomes)
         std::exception_ptr error;
         const char* kind;
     } failures[] = {
-        {std::make_exception_ptr(TimeoutError(QStringLiteral("slow"))), "timeout"},
+        {std::make_exception_ptr(VpnTimeoutError(QStringLiteral("slow"))), "timeout"},
         {std::make_exception_ptr(SocketError(QStringLiteral("refused"))), "network"},
-        {std::make_exception_ptr(HttpClientError(QStringLiteral("bad"))), "network"},
+        {std::make_exception_ptr(VpnHttpClientError(QStringLiteral("bad"))), "network"},
         {std::make_exception_ptr(std::runtime_error("odd")), "other"},
     };
     for (const auto& f : failures) {

@@ -160,7 +160,7 @@ TEST_F(WorkerVirtualTime, SilentWorkerTimesOutAfterTenSecondsAndIsKilled)
     EXPECT_FALSE(check.done());
     clock.advance(100ms);
     ASSERT_TRUE(spinUntil([&] { return check.done(); }));
-    EXPECT_THROW(check.rethrow(), TimeoutError);
+    EXPECT_THROW(check.rethrow(), VpnTimeoutError);
     EXPECT_EQ(runner.kills, 1);
 }
 

@@ -54,7 +54,7 @@ bool ApiFailoverInterceptor::isNetworkError(const HttpClientError& error)
 
 bool ApiFailoverInterceptor::hasDevOverride() const
 {
-    return m_devConfig && !m_devConfig->baseUrlOverride().isEmpty();
+    return m_devConfig && m_devConfig->hasBaseUrlOverride();
 }
 
 bool ApiFailoverInterceptor::isReplay(const RequestOptions& options)

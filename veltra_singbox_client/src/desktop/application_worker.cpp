@@ -61,7 +61,7 @@ QCoro::Task<> ApplicationWorker::checkConfig(QString content)
         auto ready = withTimeout(*m_environment.timers, m_environment.timings.workerReadyLimit, readReadyLine(*worker));
         const std::optional<QString> line = co_await std::move(ready);
         if (!line) {
-            throw TimeoutError(QStringLiteral("worker did not report a ready port within %1 ms")
+            throw VpnTimeoutError(QStringLiteral("worker did not report a ready port within %1 ms")
                                    .arg(m_environment.timings.workerReadyLimit.count()));
         }
         const std::optional<int> port = readyPort(*line);
@@ -91,7 +91,7 @@ QCoro::Task<> ApplicationWorker::checkConfig(QString content)
     } catch (const GrpcError& error) {
         // A worker that takes the call and never answers is bounded; that is a time-out, not a rejection.
         failure = error.statusCode() == int(grpc::StatusCode::DEADLINE_EXCEEDED)
-            ? std::make_exception_ptr(TimeoutError(QStringLiteral("worker did not answer the configuration check")))
+            ? std::make_exception_ptr(VpnTimeoutError(QStringLiteral("worker did not answer the configuration check")))
             : std::current_exception();
     } catch (...) {
         failure = std::current_exception();

@@ -42,9 +42,9 @@ private:
     QByteArray m_what;
 };
 
-class TimeoutError : public VpnError {
+class VpnTimeoutError : public VpnError {
 public:
-    explicit TimeoutError(QString message) : VpnError(VpnErrorKind::timeout, std::move(message)) {}
+    explicit VpnTimeoutError(QString message) : VpnError(VpnErrorKind::timeout, std::move(message)) {}
 };
 
 class HandshakeError : public VpnError {
@@ -62,14 +62,14 @@ public:
     explicit HttpProtocolError(QString message) : VpnError(VpnErrorKind::httpProtocol, std::move(message)) {}
 };
 
-class HttpClientError : public VpnError {
+class VpnHttpClientError : public VpnError {
 public:
-    explicit HttpClientError(QString message) : VpnError(VpnErrorKind::httpClient, std::move(message)) {}
+    explicit VpnHttpClientError(QString message) : VpnError(VpnErrorKind::httpClient, std::move(message)) {}
 };
 
-class FormatError : public VpnError {
+class VpnFormatError : public VpnError {
 public:
-    explicit FormatError(QString message) : VpnError(VpnErrorKind::format, std::move(message)) {}
+    explicit VpnFormatError(QString message) : VpnError(VpnErrorKind::format, std::move(message)) {}
 };
 
 class ArgumentError : public VpnError {

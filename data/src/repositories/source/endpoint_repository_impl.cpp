@@ -53,7 +53,7 @@ bool EndpointRepositoryImpl::hasTrustedKeys() const
 
 bool EndpointRepositoryImpl::canImport() const
 {
-    return hasTrustedKeys() && m_builtIns.flavor == Flavor::production && m_devConfig->baseUrlOverride().isEmpty();
+    return hasTrustedKeys() && m_builtIns.flavor == Flavor::production && !m_devConfig->hasBaseUrlOverride();
 }
 
 QUrl EndpointRepositoryImpl::telegramUrl() const

@@ -1,5 +1,7 @@
 #include "data/src/repositories/source/preference/app_config_local_data_source.h"
 
+#include "data/src/dev/dev_config.h"
+
 #include "data/src/repositories/source/preference/app_preference.h"
 
 #include <QCryptographicHash>
@@ -28,8 +30,9 @@ QCoro::Task<OrderedJson> AppConfigLocalDataSource::buildCacheContext(AppConfigQu
         context.set(key, value.typeId() == QMetaType::QString ? OrderedJson(value.toString()) : OrderedJson(value.toLongLong()));
     }
     context.set(QStringLiteral("current_language"), language());
-    const bool developer = m_flavor != Flavor::production
-                           || !m_preferences->fetchSpParam(AppPreferences::devOverrideUrlKey).isEmpty();
+    // An override the developer settings refuse is not used, so it does not count here either.
+    const QString overrideUrl = m_preferences->fetchSpParam(AppPreferences::devOverrideUrlKey);
+    const bool developer = m_flavor != Flavor::production || (!overrideUrl.isEmpty() && DevConfig::isAcceptableOverride(overrideUrl));
     context.set(QStringLiteral("base_url"), developer ? m_devBaseUrl() : m_currentApiBase());
     const QString token = co_await m_preferences->_readAuthString();
     context.set(QStringLiteral("token_hash"),
