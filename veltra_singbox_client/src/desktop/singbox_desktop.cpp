@@ -8,7 +8,6 @@
 #include "daemon.grpc.pb.h"
 #include "singbox_desktop.grpc.pb.h"
 
-#include <iostream>
 
 namespace tavix {
 
@@ -95,7 +94,7 @@ void SingboxDesktop::registerWith()
     try {
         SingboxPlatformInterface::setInstance(std::make_shared<SingboxDesktop>(SingboxEnvironment::production()));
     } catch (const std::exception& error) {
-        std::cerr << "SingboxDesktop registration failed: " << error.what() << std::endl;
+        Log::e(QStringLiteral("Registration failed"), QStringLiteral("SingboxDesktop"), QString::fromUtf8(error.what()));
     }
 }
 

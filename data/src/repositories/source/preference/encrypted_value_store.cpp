@@ -4,6 +4,7 @@
 #include "data/src/repositories/source/preference/secure_store.h"
 #include "shared/errors/format_error.h"
 #include "shared/json/json_format_error.h"
+#include "shared/utils/text_codec.h"
 
 namespace tavix {
 
@@ -165,7 +166,7 @@ QCoro::Task<std::optional<QString>> EncryptedValueStore::read(QString entry)
     }
     const QByteArray iv = decodeBase64(ivs->at(*index), QStringLiteral("vector"));
     const QByteArray plain = AesCtrCipher::decrypt(*key, iv, decodeBase64(*ciphertext, QStringLiteral("ciphertext")));
-    co_return QString::fromUtf8(plain);
+    co_return decodeUtf8Strict(plain);  // a wrong key must not pass as text
 }
 
 QCoro::Task<bool> EncryptedValueStore::remove(QString entry)
