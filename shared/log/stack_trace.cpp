@@ -9,6 +9,10 @@ QString StackTrace::frameOf(const std::source_location& location)
     if (file.startsWith(root)) {
         file = file.mid(root.size());
     }
+    // The compiler cache hands the compiler paths relative to the build folder inside the tree.
+    while (file.startsWith(QLatin1String("../")) || file.startsWith(QLatin1String("./"))) {
+        file = file.mid(file.indexOf(QLatin1Char('/')) + 1);
+    }
     return QStringLiteral("package:%1:%2:%3").arg(file).arg(location.line()).arg(location.column());
 }
 
