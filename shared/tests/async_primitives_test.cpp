@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -440,13 +441,18 @@ TEST(QtTimerService, WaitsBeyondAQtIntervalAreArmedInSteps)
         EXPECT_EQ(QtTimerService::nextStep(c.remaining), c.step) << c.remaining.count();
     }
 
-    // A 30-day wait in one int interval would be negative: Qt refuses it and it never fires.
+    // In one int interval a 30-day wait is negative (Qt never fires it) and 2^32 ms wraps to 0
+    // (Qt fires it at once, before the zero sleep armed after it).
     QtTimerService timers;
     int fired = 0;
-    TimerHandle once = timers.singleShot(days30, [&]() { ++fired; });
-    TimerHandle every = timers.periodic(days30, [&]() { ++fired; });
-    EXPECT_TRUE(once.isActive());
-    EXPECT_TRUE(every.isActive());
+    std::vector<TimerHandle> handles;
+    for (const auto delay : {days30, std::chrono::milliseconds(1LL << 32)}) {
+        handles.push_back(timers.singleShot(delay, [&]() { ++fired; }));
+        handles.push_back(timers.periodic(delay, [&]() { ++fired; }));
+    }
+    for (const auto& handle : handles) {
+        EXPECT_TRUE(handle.isActive());
+    }
     testing::await(timers.sleep(0ms));
     EXPECT_EQ(fired, 0);
 }
