@@ -37,6 +37,8 @@ Window {
     property alias field: field
     property string days: L10n.t.subscriptionDaysRemaining(2)
     property string title: L10n.t.settingsTitle
+    property int item: 3  // SidebarItems::personalSettings, as a store hands it over
+    property string sidebar: EnumNames.sidebarItems(item, L10n.t)
     TextField { id: field; objectName: "field"; focus: true; placeholderText: L10n.t.search }
 }
 )",
@@ -57,11 +59,13 @@ Window {
     EXPECT_EQ(root->property("title").toString(), u"Settings"_qs);
     EXPECT_EQ(root->property("days").toString(), u"2 days remaining"_qs);
     EXPECT_EQ(field->property("placeholderText").toString(), u"Search"_qs);
+    EXPECT_EQ(root->property("sidebar").toString(), u"Profile"_qs);
 
     ASSERT_TRUE(LocalizationScope::instance().load(QLocale(u"ru_RU"_qs)));
     EXPECT_EQ(root->property("title").toString(), u"Настройки"_qs);
     EXPECT_EQ(root->property("days").toString(), u"Осталось 2 дня"_qs);
     EXPECT_EQ(field->property("placeholderText").toString(), u"Поиск"_qs);
+    EXPECT_EQ(root->property("sidebar").toString(), u"Профиль"_qs);
     EXPECT_EQ(field->property("text").toString(), u"typed"_qs);
     EXPECT_TRUE(field->hasActiveFocus());
 }
