@@ -76,34 +76,21 @@ bool isIdentifier(const QString& s)
 // Names a getter may not carry in C++: they get a trailing underscore, the property keeps the key.
 QString cppName(const QString& key)
 {
-    static const QSet<QString> reserved = {
-        QStringLiteral("alignas"), QStringLiteral("alignof"), QStringLiteral("and"), QStringLiteral("and_eq"),
-        QStringLiteral("asm"), QStringLiteral("auto"), QStringLiteral("bitand"), QStringLiteral("bitor"),
-        QStringLiteral("bool"), QStringLiteral("break"), QStringLiteral("case"), QStringLiteral("catch"),
-        QStringLiteral("char"), QStringLiteral("class"), QStringLiteral("compl"), QStringLiteral("concept"),
-        QStringLiteral("const"), QStringLiteral("consteval"), QStringLiteral("constexpr"),
-        QStringLiteral("constinit"), QStringLiteral("continue"), QStringLiteral("co_await"),
-        QStringLiteral("co_return"), QStringLiteral("co_yield"), QStringLiteral("decltype"),
-        QStringLiteral("default"), QStringLiteral("delete"), QStringLiteral("do"), QStringLiteral("double"),
-        QStringLiteral("else"), QStringLiteral("enum"), QStringLiteral("explicit"), QStringLiteral("export"),
-        QStringLiteral("extern"), QStringLiteral("false"), QStringLiteral("float"), QStringLiteral("for"),
-        QStringLiteral("friend"), QStringLiteral("goto"), QStringLiteral("if"), QStringLiteral("inline"),
-        QStringLiteral("int"), QStringLiteral("long"), QStringLiteral("mutable"), QStringLiteral("namespace"),
-        QStringLiteral("new"), QStringLiteral("noexcept"), QStringLiteral("not"), QStringLiteral("not_eq"),
-        QStringLiteral("nullptr"), QStringLiteral("operator"), QStringLiteral("or"), QStringLiteral("or_eq"),
-        QStringLiteral("private"), QStringLiteral("protected"), QStringLiteral("public"),
-        QStringLiteral("register"), QStringLiteral("requires"), QStringLiteral("return"), QStringLiteral("short"),
-        QStringLiteral("signed"), QStringLiteral("sizeof"), QStringLiteral("static"), QStringLiteral("struct"),
-        QStringLiteral("switch"), QStringLiteral("template"), QStringLiteral("this"), QStringLiteral("throw"),
-        QStringLiteral("true"), QStringLiteral("try"), QStringLiteral("typedef"), QStringLiteral("typeid"),
-        QStringLiteral("typename"), QStringLiteral("union"), QStringLiteral("unsigned"), QStringLiteral("using"),
-        QStringLiteral("virtual"), QStringLiteral("void"), QStringLiteral("volatile"), QStringLiteral("while"),
-        QStringLiteral("xor"), QStringLiteral("xor_eq"),
-        // Qt macros and QObject members a property must not hide.
-        QStringLiteral("emit"), QStringLiteral("signals"), QStringLiteral("slots"), QStringLiteral("parent"),
-        QStringLiteral("children"), QStringLiteral("objectName"), QStringLiteral("deleteLater"),
-        QStringLiteral("destroyed"), QStringLiteral("event"), QStringLiteral("metaObject"),
-    };
+    static const QSet<QString> reserved = [] {
+        const QString words = QStringLiteral(
+            "alignas alignof and and_eq asm auto bitand bitor bool break case catch char class compl "
+            "concept const consteval constexpr constinit continue co_await co_return co_yield decltype "
+            "default delete do double else enum explicit export extern false float for friend goto if "
+            "inline int long mutable namespace new noexcept not not_eq nullptr operator or or_eq "
+            "private protected public register requires return short signed sizeof static struct "
+            "switch template this throw true try typedef typeid typename union unsigned using virtual "
+            "void volatile while xor xor_eq "
+            // Qt macros and QObject members a property must not hide.
+            "emit signals slots parent children objectName deleteLater destroyed event metaObject"
+        );
+        const QStringList list = words.split(u' ');
+        return QSet<QString>(list.begin(), list.end());
+    }();
     return reserved.contains(key) ? key + u'_' : key;
 }
 
