@@ -1,5 +1,6 @@
 #include "tavix_app/app/client_logs/client_log_service.h"
 
+#include "shared/async/serial_queue.h"
 #include "shared/async/spawn.h"
 #include "shared/errors/describe_error.h"
 #include "shared/errors/remote_exception.h"
@@ -132,6 +133,7 @@ ClientLogService::ClientLogService(AppEventBus& bus, AppConfigSource& config, Us
       m_appInfo(std::move(appInfo)),
       m_clock(&clock),
       m_sessionId(QUuid::createUuid().toString(QUuid::WithoutBraces)),
+      m_writes(std::make_unique<SerialQueue>()),
       m_stopwatch(clock)
 {
 }
@@ -264,7 +266,7 @@ QCoro::Task<> ClientLogService::runJob(std::function<QCoro::Task<>()> job)
     QPointer<ClientLogService> self(this);
     std::exception_ptr error;
     try {
-        co_await m_writes.enqueue<void>(std::move(job));
+        co_await m_writes->enqueue<void>(std::move(job));
     } catch (...) {
         error = std::current_exception();
     }
@@ -288,7 +290,7 @@ void ClientLogService::reportWriteFailure(std::exception_ptr error)
 QCoro::Task<> ClientLogService::writesSoFar()
 {
     std::function<QCoro::Task<>()> marker = []() -> QCoro::Task<> { co_return; };
-    co_await m_writes.enqueue<void>(std::move(marker));
+    co_await m_writes->enqueue<void>(std::move(marker));
 }
 
 QCoro::Task<qint64> ClientLogService::count()

@@ -8,7 +8,6 @@
 #include "domain/src/use_cases/client_log/send_client_logs_use_case.h"
 #include "engine/include/veltra/engine.h"
 #include "shared/async/clock.h"
-#include "shared/async/serial_queue.h"
 #include "tavix_app/app/logic/app_event_bus.h"
 
 #include <QCoro/QCoroTask>
@@ -24,6 +23,7 @@ namespace tavix {
 
 class AppConfigSource;
 class ClientLogAppInfoService;
+class SerialQueue;
 
 // Turns the application's happenings into client-log records, filtered by the level the remote
 // configuration sets, and appends them one at a time to the stored buffer. Inactive until the
@@ -104,7 +104,7 @@ private:
     QString m_sessionId;
     bool m_background = false;
     std::optional<QString> m_currentScreen;
-    SerialQueue m_writes;
+    std::unique_ptr<SerialQueue> m_writes;  // the write chain
     Stopwatch m_stopwatch;
     std::optional<qint64> m_lastErrorReportMs;
     std::optional<AppEventBus::Subscription> m_subscription;

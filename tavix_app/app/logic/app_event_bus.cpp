@@ -70,8 +70,8 @@ void AppEventBus::deliver(const AppEvent& event, const std::vector<std::shared_p
         try {
             entry->listener(event);
         } catch (...) {
-            Log::e(QStringLiteral("Event listener failed on ") + event.toString(), QStringLiteral("AppEventBus"),
-                   describeError(std::current_exception()));
+            const QString error = describeError(std::current_exception());
+            Log::e(QStringLiteral("Event listener failed: ") + error, QStringLiteral("AppEventBus"), error);
         }
     }
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "shared/async/completion.h"
-
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -32,17 +30,16 @@ public:
     const QString& component() const { return m_request.component; }
     const QVariantMap& properties() const { return m_request.properties; }
     bool barrierDismissible() const { return m_request.barrierDismissible; }
-    bool isClosed() const { return m_result.isDone(); }
-    Completion<QVariant> result() const { return m_result; }
+    bool isClosed() const { return m_closed; }
 
     // The dialog's answer; later calls are ignored.
     Q_INVOKABLE void close(const QVariant& result = {})
     {
-        if (m_result.isDone()) {
+        if (m_closed) {
             return;
         }
-        emit closed();
-        m_result.complete(result);
+        m_closed = true;
+        emit closed(result);
     }
 
     // A tap outside the dialog.
@@ -54,11 +51,11 @@ public:
     }
 
 signals:
-    void closed();
+    void closed(const QVariant& result);
 
 private:
     DialogRequest m_request;
-    Completion<QVariant> m_result;
+    bool m_closed = false;
 };
 
 }  // namespace tavix

@@ -1,5 +1,6 @@
 #include "tavix_app/app/logic/navigation_service.h"
 
+#include "shared/async/completion.h"
 #include "shared/log/log.h"
 #include "tavix_app/app/logic/frame_scheduler.h"
 #include "tavix_app/router.h"
@@ -127,11 +128,14 @@ QCoro::Task<QVariant> NavigationService::showAlertDialog(DialogRequest request)
         throw std::logic_error("showAlertDialog without a navigator context");
     }
     auto* dialog = new DialogSession(std::move(request), this);
-    connect(dialog, &DialogSession::closed, this, [this, dialog]() { removeDialog(dialog); });
+    Completion<QVariant> result;
+    connect(dialog, &DialogSession::closed, this, [this, dialog, result](const QVariant& answer) mutable {
+        removeDialog(dialog);
+        result.complete(answer);
+    });
     m_dialogs.emplace_back(dialog);
     emit dialogsChanged();
     emit dialogOpened(dialog);
-    const Completion<QVariant> result = dialog->result();
     co_return co_await result;
 }
 
