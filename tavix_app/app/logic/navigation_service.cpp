@@ -49,8 +49,9 @@ void NavigationService::go(const QString& location, const QVariant& extra)
         m_pendingGo.emplace(location, extra);  // the splash flow may decide before start-up ends
         return;
     }
-    closeAllDialogs();
+    // The dialogs' waiters resume at the new location (the error dialog's reshow reads it).
     m_router->go(location, extra);
+    closeAllDialogs();
 }
 
 void NavigationService::push(const QString& location, const QVariant& extra, std::function<void()> then)
