@@ -9,9 +9,9 @@ QString StackTrace::frameOf(const std::source_location& location)
     if (file.startsWith(root)) {
         file = file.mid(root.size());
     }
-    // The compiler cache hands the compiler paths relative to the build folder inside the tree.
-    while (file.startsWith(QLatin1String("../")) || file.startsWith(QLatin1String("./"))) {
-        file = file.mid(file.indexOf(QLatin1Char('/')) + 1);
+    // The compiler cache hands sources over relative to the build folder (build/<preset>).
+    while (file.startsWith(QLatin1String("../"))) {
+        file = file.mid(3);
     }
     return QStringLiteral("package:%1:%2:%3").arg(file).arg(location.line()).arg(location.column());
 }
