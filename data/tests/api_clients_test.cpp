@@ -148,6 +148,7 @@ TEST(ServiceRegistrationTest, LifetimesAndWhatIsBuilt)
 {
     QTemporaryDir dir;
     ServiceLocator locator;
+    locator.registerSingleton<TimerService>(std::make_shared<FakeTimerService>());  // as the composition root does
     await(ServiceRegistration::init(locator, ServiceModule(dir.path())));
     locator.registerSingleton<HttpDiagnosticSink>(std::make_shared<NullSink>());
 

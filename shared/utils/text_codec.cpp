@@ -16,4 +16,14 @@ QString decodeUtf8Strict(const QByteArray& bytes)
     return text;
 }
 
+QByteArray decodeBase64Strict(const QString& text, QByteArray::Base64Options options)
+{
+    // Anything outside Latin-1 becomes '?', which the decoder refuses.
+    auto result = QByteArray::fromBase64Encoding(text.toLatin1(), options | QByteArray::AbortOnBase64DecodingErrors);
+    if (!result) {
+        throw FormatError(QStringLiteral("Invalid Base64"));
+    }
+    return *result;
+}
+
 }  // namespace tavix

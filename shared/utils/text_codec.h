@@ -9,4 +9,8 @@ namespace tavix {
 // instead of substituting replacement characters.
 QString decodeUtf8Strict(const QByteArray& bytes);
 
+// Decodes Base64 (or, with the option, its URL alphabet), failing with FormatError("Invalid Base64")
+// on any character outside the alphabet instead of skipping it.
+QByteArray decodeBase64Strict(const QString& text, QByteArray::Base64Options options = QByteArray::Base64Encoding);
+
 }  // namespace tavix

@@ -1,6 +1,7 @@
 #include "data/src/repositories/source/remote/client/base/http_client_builder.h"
 
 #include "data/src/repositories/source/remote/client/base/qt_http_transport.h"
+#include "shared/config/service_locator.h"
 
 namespace tavix {
 
@@ -24,10 +25,10 @@ std::shared_ptr<HttpTransport> defaultTransport()
     return transport;
 }
 
+// The process's timer service, registered by the composition root.
 TimerService& defaultTimers()
 {
-    static QtTimerService timers;
-    return timers;
+    return *serviceLocator().get<TimerService>();
 }
 
 }  // namespace
