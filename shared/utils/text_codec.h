@@ -9,4 +9,8 @@ namespace tavix {
 // instead of substituting replacement characters.
 QString decodeUtf8Strict(const QByteArray& bytes);
 
+// The text with every unpaired surrogate replaced by U+FFFD, the form UTF-8 can carry; stores
+// apply it before writing so a text reads back exactly as it was kept.
+QString replaceLoneSurrogates(const QString& text);
+
 }  // namespace tavix

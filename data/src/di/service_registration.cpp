@@ -53,6 +53,8 @@
 
 #include <tavix/build_settings.h>
 
+#include <QCoreApplication>
+
 namespace tavix {
 
 namespace {
@@ -91,6 +93,15 @@ QCoro::Task<> ServiceRegistration::init(ServiceLocator& locator, ServiceModule m
 
     // 1: the preferences store, opened now (a failure fails the registration).
     std::shared_ptr<PreferencesStore> store = co_await module.prefs();
+    // Changes made just before the program ends (a sign-out, then quit) must still reach the
+    // file: the loop that would finish them is gone by then.
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        QObject::connect(app, &QCoreApplication::aboutToQuit, app, [weak = std::weak_ptr<PreferencesStore>(store)]() {
+            if (const auto prefs = weak.lock()) {
+                prefs->flush();
+            }
+        });
+    }
     l->registerSingleton<PreferencesStore>(std::move(store));
 
     factory<DataJsonArrayResponseMapper>(*l);
