@@ -44,7 +44,7 @@ QString PrettyLogInterceptor::_pretty(const std::optional<QJsonValue>& value)
         try {
             return jsonText(SecretMasker::maskJson(JsonReader::parseValue(value->toString().toUtf8())));
         } catch (const std::exception&) {
-            return value->toString();
+            return SecretMasker::maskText(value->toString());
         }
     }
     return jsonText(SecretMasker::maskJson(*value));

@@ -128,7 +128,7 @@ private:
             outcome = std::move(result);
         } else {
             // Qt's error text may quote the address; secrets in its query stay out of messages.
-            outcome = failureOf(reply->error(), SecretMasker::maskUrl(reply->errorString()), m_certificateErrors);
+            outcome = failureOf(reply->error(), SecretMasker::maskText(reply->errorString()), m_certificateErrors);
         }
         deliver(std::move(outcome), false);
     }
