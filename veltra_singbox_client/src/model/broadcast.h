@@ -1,6 +1,10 @@
 #pragma once
 
+#include "shared/log/log.h"
+
 #include <QtGlobal>
+
+#include <exception>
 
 #include <functional>
 #include <map>
@@ -10,7 +14,8 @@
 namespace tavix {
 
 // A broadcast stream on the event loop: an event reaches the listeners present when it is
-// sent; nothing is replayed. The owner can react to the first listener.
+// sent; nothing is replayed. The owner can react to the first listener. A listener that throws
+// is logged; the others still get the event.
 template <typename T>
 class Broadcast {
 public:
@@ -75,7 +80,7 @@ public:
             auto it = keep->find(id);
             if (it != keep->end()) {
                 Listener listener = it->second;
-                listener(event);
+                deliver(listener, event);
             }
         }
     }
@@ -83,6 +88,18 @@ public:
     int listenerCount() const { return int(m_listeners->size()); }
 
 private:
+    static void deliver(const Listener& listener, const T& event)
+    {
+        try {
+            listener(event);
+        } catch (const std::exception& error) {
+            Log::e(QStringLiteral("Stream listener failed: %1").arg(QString::fromUtf8(error.what())), QStringLiteral("Broadcast"),
+                   QString::fromUtf8(error.what()));
+        } catch (...) {
+            Log::e(QStringLiteral("Stream listener failed"), QStringLiteral("Broadcast"));
+        }
+    }
+
     std::shared_ptr<std::map<quint64, Listener>> m_listeners = std::make_shared<std::map<quint64, Listener>>();
     std::function<void()> m_onFirstListen;
     quint64 m_nextId = 0;
