@@ -42,12 +42,15 @@ inline bool spinUntil(const std::function<bool()>& condition, int boundMs = 2000
     return true;
 }
 
-// Runs a task to its end on the event loop (real I/O and real timers) and gives its value.
+using WaitUntil = std::function<bool(const std::function<bool()>&)>;
+
+// Runs a task to its end on the event loop (real I/O and real timers, unless `until` moves a
+// virtual clock too) and gives its value.
 template <typename T>
-T finish(QCoro::Task<T> task)
+T finish(QCoro::Task<T> task, const WaitUntil& until = [](const auto& condition) { return spinUntil(condition); })
 {
     Started<T> started(std::move(task));
-    EXPECT_TRUE(spinUntil([&] { return started.done(); }));
+    EXPECT_TRUE(until([&] { return started.done(); }));
     started.rethrow();
     if constexpr (!std::is_void_v<T>) {
         return started.value();
@@ -55,10 +58,11 @@ T finish(QCoro::Task<T> task)
 }
 
 // Runs a task to its end and gives its error (none when it succeeded).
-inline std::exception_ptr failureOf(QCoro::Task<> task)
+inline std::exception_ptr failureOf(QCoro::Task<> task,
+                                    const WaitUntil& until = [](const auto& condition) { return spinUntil(condition); })
 {
     Started<> started(std::move(task));
-    EXPECT_TRUE(spinUntil([&] { return started.done(); }));
+    EXPECT_TRUE(until([&] { return started.done(); }));
     return started.error();
 }
 
@@ -185,19 +189,14 @@ protected:
     template <typename T>
     T finish(QCoro::Task<T> task)
     {
-        Started<T> started(std::move(task));
-        EXPECT_TRUE(driveUntil([&] { return started.done(); }));
-        started.rethrow();
-        if constexpr (!std::is_void_v<T>) {
-            return started.value();
-        }
+        return testing::finish(std::move(task), driver());
     }
 
-    std::exception_ptr failureOf(QCoro::Task<> task)
+    std::exception_ptr failureOf(QCoro::Task<> task) { return testing::failureOf(std::move(task), driver()); }
+
+    WaitUntil driver()
     {
-        Started<> started(std::move(task));
-        EXPECT_TRUE(driveUntil([&] { return started.done(); }));
-        return started.error();
+        return [this](const std::function<bool()>& condition) { return driveUntil(condition); };
     }
 
     // Every call that reached the daemon, by method name, in order.
