@@ -1,14 +1,29 @@
 #include "tavix_app/bootstrap.h"
 
 #include "engine/include/veltra/engine.h"
+#include "shared/log/log.h"
 
 #include <QUrl>
+
+#include <exception>
 
 namespace tavix {
 
 void bootstrap()
 {
     veltra::Engine::instance()->runApp(QUrl(QStringLiteral("qrc:/tavix/PlaceholderRootView.qml")));
+}
+
+void runEntry(const std::function<void()>& entry)
+{
+    try {
+        entry();
+    } catch (const std::exception& error) {
+        Log::e(QStringLiteral("The application did not start: %1").arg(QString::fromUtf8(error.what())),
+               QStringLiteral("App"), QString::fromUtf8(error.what()));
+    } catch (...) {
+        Log::e(QStringLiteral("The application did not start"), QStringLiteral("App"));
+    }
 }
 
 } // namespace tavix
