@@ -2,7 +2,9 @@
 
 #include "engine/include/veltra/engine.h"
 #include "shared/log/log.h"
+#include "tavix_app/qml_module.h"
 
+#include <QQmlEngine>
 #include <QUrl>
 
 #include <exception>
@@ -11,7 +13,11 @@ namespace tavix {
 
 void bootstrap()
 {
-    veltra::Engine::instance()->runApp(QUrl(QStringLiteral("qrc:/tavix/PlaceholderRootView.qml")));
+    auto* engine = veltra::Engine::instance();
+    if (auto* qml = engine->qmlEngine()) {
+        registerQmlModule(*qml);
+    }
+    engine->runApp(QUrl(QStringLiteral("qrc:/tavix/PlaceholderRootView.qml")));
 }
 
 void runEntry(const std::function<void()>& entry)
