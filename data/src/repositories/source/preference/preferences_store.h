@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,6 +22,9 @@ using PreferenceValue = std::variant<QString, bool, qint64, QStringList>;
 // Reads come from the copy in memory, so the UI never waits on the disk. Writes replace the
 // file whole (QSaveFile, off the main thread) so a crash leaves the old or the new file, never
 // half of one; changes made during a write ride in the next one, which keeps them in order.
+// A lone surrogate is written as U+FFFD and kept so in memory too, so both always agree.
+// Queued changes land before the store goes or when `flush` is called: a sign-out right before
+// quitting must not leave the token on disk.
 class PreferencesStore {
 public:
     // A set of puts and removals applied together and written in one file replacement.
@@ -38,6 +42,12 @@ public:
     // Opens the file at `path` (a missing file is an empty store). An unreadable document fails
     // with PreferencesParseError; an I/O failure with std::runtime_error.
     static QCoro::Task<std::shared_ptr<PreferencesStore>> open(QString path);
+
+    static constexpr std::chrono::milliseconds flushLimit{5000};
+
+    // Blocks until every change so far is on disk, at most `limit`; true when all landed. For the
+    // end of the program, when no event loop is left to finish the writes.
+    bool flush(std::chrono::milliseconds limit = flushLimit);
 
     ~PreferencesStore();
     PreferencesStore(const PreferencesStore&) = delete;
