@@ -1,7 +1,7 @@
 #include "tavix_app/bootstrap.h"
 
 #include "engine/include/veltra/engine.h"
-#include "shared/log/log.h"
+#include "shared/async/guarded_call.h"
 #include "tavix_app/qml_module.h"
 
 #include <QQmlEngine>
@@ -24,11 +24,8 @@ void runEntry(const std::function<void()>& entry)
 {
     try {
         entry();
-    } catch (const std::exception& error) {
-        Log::e(QStringLiteral("The application did not start: %1").arg(QString::fromUtf8(error.what())),
-               QStringLiteral("App"), QString::fromUtf8(error.what()));
     } catch (...) {
-        Log::e(QStringLiteral("The application did not start"), QStringLiteral("App"));
+        logEscapedError(std::current_exception(), QStringLiteral("The application did not start"), QStringLiteral("App"));
     }
 }
 
