@@ -130,7 +130,3 @@ QCoro::Task<> ClientLogDeliveryCoordinator::sendAsync(ClientLogSendReason reason
 }
 
 }  // namespace tavix
-
-// Its generated code compiles here, apart from the library's other generated code: the domain's
-// EnumNames template and the views' EnumNames class must not meet in one unit.
-#include "moc_client_log_delivery_coordinator.cpp"

@@ -333,7 +333,3 @@ QCoro::Task<ClientLogSendResult> ClientLogService::send(ClientLogSendReason reas
 }
 
 }  // namespace tavix
-
-// Its generated code compiles here, apart from the library's other generated code: the domain's
-// EnumNames template and the views' EnumNames class must not meet in one unit.
-#include "moc_client_log_service.cpp"

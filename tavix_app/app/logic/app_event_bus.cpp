@@ -77,7 +77,3 @@ void AppEventBus::deliver(const AppEvent& event, const std::vector<std::shared_p
 }
 
 }  // namespace tavix
-
-// Its generated code compiles here, apart from the library's other generated code: the domain's
-// EnumNames template and the views' EnumNames class must not meet in one unit.
-#include "moc_app_event_bus.cpp"
