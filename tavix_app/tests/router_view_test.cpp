@@ -169,6 +169,19 @@ TEST_F(RouterViewTest, OverlayDrawsDialogsAndTheSnackBar)
     EXPECT_EQ(answer.value(), QVariant(true));
     EXPECT_TRUE(items(QStringLiteral("plainDialog")).isEmpty());
 
+    // A dialog type that does not exist yet is drawn as the plain dialog.
+    int completed = 0;
+    tavix::testing::Started<> error(
+        navigation.showErrorDialog(QStringLiteral("Error"), QStringLiteral("Try again"), [&]() { ++completed; }));
+    settle();
+    const auto errorDialogs = items(QStringLiteral("plainDialog"));
+    ASSERT_EQ(errorDialogs.size(), 1);
+    EXPECT_EQ(errorDialogs[0]->property("message").toString(), QStringLiteral("Try again"));
+    navigation.pop();
+    settle();
+    EXPECT_EQ(completed, 1);
+    EXPECT_TRUE(items(QStringLiteral("plainDialog")).isEmpty());
+
     navigation.showSnackBar(QStringLiteral("Нет клиентских логов"));
     settle();
     auto* snackBar = root->findChild<QQuickItem*>(QStringLiteral("snackBar"));
