@@ -53,6 +53,7 @@ StackView {
             currentItem.navigator.deactivate()
     }
 
+    // Pages declare `shell`, `routePath` and `parameters`; frames `shell` and `navigator`.
     function create(data) {
         const item = Qt.createQmlObject("import Tavix\n" + data.component + " {}", level, "RouterLevel")
         item.shell = data.scope
