@@ -57,7 +57,11 @@ std::optional<QString> ilikePattern(const QString& value)
         literal += inner[i];
     }
     QString pattern;
-    for (const QChar c : literal.toLower()) {
+    // SQLite's lower() folds ASCII letters only: the pattern is folded the same way.
+    for (QChar c : literal) {
+        if (c.unicode() < 128) {
+            c = c.toLower();
+        }
         if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\')) {
             pattern += QLatin1Char('\\');
         }
