@@ -89,6 +89,14 @@ public:
         return started.value();
     }
 
+    void run(QCoro::Task<> task)
+    {
+        Started<> started(std::move(task));
+        pumpUntil([&]() { return started.done(); });
+        EXPECT_TRUE(started.done());
+        started.rethrow();
+    }
+
     void pumpUntil(const std::function<bool()>& done)
     {
         const QDeadlineTimer limit(30000);  // a safety net for a broken test, not a spec delay
@@ -205,6 +213,21 @@ TEST_F(StandinRepositories, EveryOperationOnce)
               QStringLiteral(R"({"_last_plan":1,"_active_plans":1})"));
     // The timed VPN calls reached the sink.
     EXPECT_TRUE(sink->names.filter(QStringLiteral("200")).size() >= 3) << sink->names.join(QLatin1Char(',')).toStdString();
+}
+
+TEST_F(StandinRepositories, QuestionsGoOutWithTheInterceptorsLanguage)
+{
+    run(main->updateLocalization(QStringLiteral("ru")));
+    const auto faq = run(main->fetchFAQList(QStringLiteral("en"), {}));
+    ASSERT_TRUE(faq.has_value());
+    const QJsonObject headers = lastRequest(*service, QStringLiteral("/api/faq")).value(QStringLiteral("headers")).toObject();
+    QString language;
+    for (auto it = headers.begin(); it != headers.end(); ++it) {
+        if (it.key().compare(QLatin1String("accept-language"), Qt::CaseInsensitive) == 0) {
+            language = it.value().toString();
+        }
+    }
+    EXPECT_EQ(language, QStringLiteral("ru"));
 }
 
 TEST_F(StandinRepositories, ServerPagesAndFilteredCountries)
