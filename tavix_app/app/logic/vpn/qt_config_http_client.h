@@ -1,6 +1,6 @@
 #pragma once
 
-#include "veltra_singbox_client/engine/engine_seams.h"
+#include "tavix_app/app/logic/vpn/engine_seams.h"
 
 #include <QNetworkAccessManager>
 

@@ -1,4 +1,4 @@
-#include "veltra_singbox_client/engine/qt_config_http_client.h"
+#include "tavix_app/app/logic/vpn/qt_config_http_client.h"
 
 #include "shared/async/completion.h"
 #include "shared/async/timer_service.h"

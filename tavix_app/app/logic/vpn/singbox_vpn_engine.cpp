@@ -1,4 +1,4 @@
-#include "veltra_singbox_client/engine/singbox_vpn_engine.h"
+#include "tavix_app/app/logic/vpn/singbox_vpn_engine.h"
 
 #include "shared/async/spawn.h"
 #include "shared/async/with_timeout.h"

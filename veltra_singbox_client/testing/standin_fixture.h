@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -41,6 +42,32 @@ inline bool spinUntil(const std::function<bool()>& condition, int boundMs = 2000
     }
     return true;
 }
+
+// Gives real I/O (gRPC answers, cancellations) a moment on the event loop.
+inline void settle()
+{
+    QDeadlineTimer moment(20);
+    while (!moment.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+}
+
+// Accepts TCP connections and never says a word: a daemon that hangs every call.
+class SilentServer : public QTcpServer {
+public:
+    SilentServer()
+    {
+        listen(QHostAddress::LocalHost, 0);
+        QObject::connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                socket->setParent(this);
+                ++accepted;
+            }
+        });
+    }
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(serverPort()); }
+    int accepted = 0;
+};
 
 using WaitUntil = std::function<bool(const std::function<bool()>&)>;
 

@@ -1,8 +1,8 @@
 // The engine adapter against the stand-in daemon, with the product's waits on the virtual clock.
-#include "standin_fixture.h"
+#include "veltra_singbox_client/testing/standin_fixture.h"
 
 #include "shared/testing/support/async_test.h"
-#include "veltra_singbox_client/engine/singbox_vpn_engine.h"
+#include "tavix_app/app/logic/vpn/singbox_vpn_engine.h"
 #include "veltra_singbox_client/src/errors/vpn_error.h"
 
 namespace tavix::testing {

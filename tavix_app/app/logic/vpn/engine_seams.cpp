@@ -1,4 +1,4 @@
-#include "veltra_singbox_client/engine/engine_seams.h"
+#include "tavix_app/app/logic/vpn/engine_seams.h"
 
 namespace tavix {
 

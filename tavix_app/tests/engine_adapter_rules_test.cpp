@@ -1,5 +1,5 @@
 // The engine adapter's pure rules: outbound options, their order, protocol labels, body decoding.
-#include "veltra_singbox_client/engine/singbox_vpn_engine.h"
+#include "tavix_app/app/logic/vpn/singbox_vpn_engine.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "shared/async/shared_op.h"
 #include "shared/async/timer_service.h"
-#include "veltra_singbox_client/engine/engine_seams.h"
-#include "veltra_singbox_client/engine/vpn_engine.h"
+#include "tavix_app/app/logic/vpn/engine_seams.h"
+#include "tavix_app/app/logic/vpn/vpn_engine.h"
 #include "veltra_singbox_client/src/desktop/singbox_client.h"
 
 #include <functional>
