@@ -44,6 +44,7 @@ void GradientBox::setRadius(double radius) { assign(m_radius, radius); }
 void GradientBox::setBorderWidth(double width) { assign(m_borderWidth, width); }
 void GradientBox::setBorderGradient(const ThemeGradient& gradient) { assign(m_borderGradient, gradient); }
 void GradientBox::setBorderColor(const QColor& color) { assign(m_borderColor, color); }
+void GradientBox::setTint(const QColor& color) { assign(m_tint, color); }
 
 void GradientBox::paint(QPainter* painter)
 {
@@ -62,6 +63,10 @@ void GradientBox::paint(QPainter* painter)
         painter->drawPath(innerPath);
     } else {
         painter->setBrush(brushOf(m_gradient, m_color, box));
+        painter->drawPath(rounded(box, m_radius));
+    }
+    if (m_tint.alpha() > 0) {
+        painter->setBrush(m_tint);
         painter->drawPath(rounded(box, m_radius));
     }
     emit painted();

@@ -13,12 +13,13 @@ namespace tavix {
 class GradientBox : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(tavix::ThemeGradient gradient READ gradient WRITE setGradient NOTIFY appearanceChanged)
+    Q_PROPERTY(tavix::ThemeGradient gradient READ gradient WRITE setGradient RESET resetGradient NOTIFY appearanceChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY appearanceChanged)
     Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY appearanceChanged)
     Q_PROPERTY(double borderWidth READ borderWidth WRITE setBorderWidth NOTIFY appearanceChanged)
-    Q_PROPERTY(tavix::ThemeGradient borderGradient READ borderGradient WRITE setBorderGradient NOTIFY appearanceChanged)
+    Q_PROPERTY(tavix::ThemeGradient borderGradient READ borderGradient WRITE setBorderGradient RESET resetBorderGradient NOTIFY appearanceChanged)
     Q_PROPERTY(QColor borderColor READ borderColor WRITE setBorderColor NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor tint READ tint WRITE setTint NOTIFY appearanceChanged)
     Q_PROPERTY(int paintCount READ paintCount NOTIFY painted)
 
 public:
@@ -26,6 +27,7 @@ public:
 
     ThemeGradient gradient() const { return m_gradient; }
     void setGradient(const ThemeGradient& gradient);
+    void resetGradient() { setGradient({}); }
     QColor color() const { return m_color; }
     void setColor(const QColor& color);
     double radius() const { return m_radius; }
@@ -34,8 +36,12 @@ public:
     void setBorderWidth(double width);
     ThemeGradient borderGradient() const { return m_borderGradient; }
     void setBorderGradient(const ThemeGradient& gradient);
+    void resetBorderGradient() { setBorderGradient({}); }
     QColor borderColor() const { return m_borderColor; }
     void setBorderColor(const QColor& color);
+    // Laid over the whole box (the hover tint).
+    QColor tint() const { return m_tint; }
+    void setTint(const QColor& color);
     // How many times the box was painted (the cost that matters for a page background).
     int paintCount() const { return m_paintCount; }
 
@@ -55,6 +61,7 @@ private:
     double m_borderWidth = 0;
     ThemeGradient m_borderGradient;
     QColor m_borderColor{Qt::transparent};
+    QColor m_tint{Qt::transparent};
     int m_paintCount = 0;
 };
 

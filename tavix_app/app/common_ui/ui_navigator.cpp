@@ -1,14 +1,27 @@
 #include "tavix_app/app/common_ui/ui_navigator.h"
 
+#include "tavix_app/app/logic/navigation_service.h"
+
 #include "shared/log/log.h"
 
 namespace tavix {
 
 namespace {
 
+// The process's navigation facade. It has no plain (unstyled) snack bar yet: its own one stands in.
+class FacadeHandler final : public UiNavigator::Handler {
+public:
+    void push(const QString& route) override { navigationService().push(route); }
+    void pop() override { navigationService().pop(); }
+    void showPlainSnackBar(const QString& text, std::chrono::milliseconds duration) override
+    {
+        navigationService().showSnackBar(text, int(duration.count() / 1000));
+    }
+};
+
 std::shared_ptr<UiNavigator::Handler>& installed()
 {
-    static std::shared_ptr<UiNavigator::Handler> handler;
+    static std::shared_ptr<UiNavigator::Handler> handler = std::make_shared<FacadeHandler>();
     return handler;
 }
 
@@ -25,7 +38,7 @@ UiNavigator::Handler* require(const char* operation)
 
 void UiNavigator::install(std::shared_ptr<Handler> handler)
 {
-    installed() = std::move(handler);
+    installed() = handler ? std::move(handler) : std::make_shared<FacadeHandler>();
 }
 
 UiNavigator::Handler* UiNavigator::handler()

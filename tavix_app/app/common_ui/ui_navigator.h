@@ -13,8 +13,8 @@ class QJSEngine;
 namespace tavix {
 
 // What the common controls ask of the navigation facade: push a route, go back, show the
-// toolkit's plain snack bar. The application installs the facade's implementation; views reach
-// it through the QML singleton.
+// toolkit's plain snack bar. By default it goes to the process's NavigationService; tests install
+// a fake. Views reach it through the QML singleton.
 class UiNavigator : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -31,7 +31,7 @@ public:
 
     static constexpr std::chrono::milliseconds snackBarDuration{4000};
 
-    // Installs the implementation used from now on (nullptr removes it).
+    // Installs the implementation used from now on (nullptr: the navigation facade again).
     static void install(std::shared_ptr<Handler> handler);
     static Handler* handler();
 
