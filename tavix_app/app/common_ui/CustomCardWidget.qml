@@ -2,7 +2,8 @@ import QtQuick
 import Tavix
 
 // The generic card row: optional frame, left slot, title column, right part. Its parts are laid
-// out by anchors (no layouts or Loaders), so a list of many rows stays cheap to create.
+// out by anchors, without layouts, and what only some shapes use is made only for them, so a
+// list of many rows stays cheap to create.
 Item {
     id: root
 
@@ -11,31 +12,33 @@ Item {
     property TitleConfig titleConfig
     property Item trailing
 
-    // The same settings, flat (the ready-made row shapes set these directly).
-    property bool hasOnCardPressed: config ? config.hasOnCardPressed : false
-    property bool isDisabledCard: config ? config.isDisabledCard : false
-    property real borderRadius: config ? config.borderRadius : 0
-    property var borderCardColor: config ? config.borderCardColor : undefined
-    property color backgroundCardColor: config ? config.backgroundCardColor : "transparent"
-    property real contentPaddingLeft: config ? config.contentPaddingLeft : 0
-    property real contentPaddingTop: config ? config.contentPaddingTop : 0
-    property real contentPaddingRight: config ? config.contentPaddingRight : 0
-    property real contentPaddingBottom: config ? config.contentPaddingBottom : 0
+    // The same settings, flat; the ready-made row shapes set these directly. Records given in
+    // `config`, `leftIcon` and `titleConfig` are bound onto them (see below), so rows that do
+    // not use them pay for no binding.
+    property bool hasOnCardPressed: false
+    property bool isDisabledCard: false
+    property real borderRadius: 0
+    property var borderCardColor: undefined
+    property color backgroundCardColor: "transparent"
+    property real contentPaddingLeft: 0
+    property real contentPaddingTop: 0
+    property real contentPaddingRight: 0
+    property real contentPaddingBottom: 0
     property bool hasLeft: leftIcon !== null
-    property Item leftWidget: leftIcon ? leftIcon.leftWidget : null
-    property real leftBoxWidth: leftIcon ? leftIcon.boxWidth : 0
-    property real leftBoxHeight: leftIcon ? leftIcon.boxHeight : 0
-    property real leftIconWidth: leftIcon ? leftIcon.leftIconWidth : 0
-    property real leftIconHeight: leftIcon ? leftIcon.leftIconHeight : 0
-    property var leftIconBackgroundGradient: leftIcon ? leftIcon.leftIconBackgroundGradient : undefined
-    property real leftBoxRadius: leftIcon ? leftIcon.leftBoxRadius : 0
-    property string leftIconPath: leftIcon ? leftIcon.leftIconPath : ""
-    property real leftPadding: leftIcon ? leftIcon.leftPadding : 0
-    property string title: titleConfig ? titleConfig.title : ""
-    property var titleStyle: titleConfig && titleConfig.titleStyle ? titleConfig.titleStyle : UIThemes.headline12Medium
+    property Item leftWidget: null
+    property real leftBoxWidth: 0
+    property real leftBoxHeight: 0
+    property real leftIconWidth: 0
+    property real leftIconHeight: 0
+    property var leftIconBackgroundGradient: undefined
+    property real leftBoxRadius: 0
+    property string leftIconPath: ""
+    property real leftPadding: 0
+    property string title: ""
+    property var titleStyle: UIThemes.headline12Medium
     property color titleColor: titleStyle.color.valid ? titleStyle.color : UIThemes.colorWhite
-    property int titleMaxLines: titleConfig ? titleConfig.titleMaxLines : 1
-    property Item belowTitle: titleConfig ? titleConfig.belowTitle : null
+    property int titleMaxLines: 1
+    property Item belowTitle: null
 
     // The right part of the ready-made shapes: an extra item, a text, an icon.
     property Item extra
@@ -68,8 +71,36 @@ Item {
     Accessible.role: Accessible.Button
     Accessible.name: title
 
+    onConfigChanged: if (config) {
+            hasOnCardPressed = Qt.binding(() => config.hasOnCardPressed)
+            isDisabledCard = Qt.binding(() => config.isDisabledCard)
+            borderRadius = Qt.binding(() => config.borderRadius)
+            borderCardColor = Qt.binding(() => config.borderCardColor)
+            backgroundCardColor = Qt.binding(() => config.backgroundCardColor)
+            contentPaddingLeft = Qt.binding(() => config.contentPaddingLeft)
+            contentPaddingTop = Qt.binding(() => config.contentPaddingTop)
+            contentPaddingRight = Qt.binding(() => config.contentPaddingRight)
+            contentPaddingBottom = Qt.binding(() => config.contentPaddingBottom)
+        }
+    onLeftIconChanged: if (leftIcon) {
+            leftWidget = Qt.binding(() => leftIcon.leftWidget)
+            leftBoxWidth = Qt.binding(() => leftIcon.boxWidth)
+            leftBoxHeight = Qt.binding(() => leftIcon.boxHeight)
+            leftIconWidth = Qt.binding(() => leftIcon.leftIconWidth)
+            leftIconHeight = Qt.binding(() => leftIcon.leftIconHeight)
+            leftIconBackgroundGradient = Qt.binding(() => leftIcon.leftIconBackgroundGradient)
+            leftBoxRadius = Qt.binding(() => leftIcon.leftBoxRadius)
+            leftIconPath = Qt.binding(() => leftIcon.leftIconPath)
+            leftPadding = Qt.binding(() => leftIcon.leftPadding)
+        }
+    onTitleConfigChanged: if (titleConfig) {
+            titleStyle = Qt.binding(() => titleConfig.titleStyle || UIThemes.headline12Medium)
+            title = Qt.binding(() => titleConfig.title)
+            titleMaxLines = Qt.binding(() => titleConfig.titleMaxLines)
+            belowTitle = Qt.binding(() => titleConfig.belowTitle)
+        }
     onLeftWidgetChanged: if (leftWidget) { leftWidget.parent = leftSlot; leftWidget.anchors.verticalCenter = leftSlot.verticalCenter }
-    onBelowTitleChanged: if (belowTitle) belowTitle.parent = titleColumn
+    onBelowTitleChanged: if (belowTitle) { belowTitle.parent = titleColumn; belowTitle.y = Qt.binding(() => titleText.height) }
     onTrailingChanged: if (trailing) { trailing.parent = rightPart; trailing.anchors.verticalCenter = rightPart.verticalCenter }
     onExtraChanged: if (extra) { extra.parent = rightPart; extra.anchors.verticalCenter = rightPart.verticalCenter }
 
@@ -102,44 +133,53 @@ Item {
 
         Image {
             id: flag
-            objectName: root.hasFlag && AssetWidget.flagSource(root.flagCode) === "" ? "safe_circle_flag_fallback" : "safe_circle_flag"
+            readonly property string flagSource: visible ? AssetWidget.flagSource(root.flagCode) : ""
+            objectName: flagSource === "" ? "safe_circle_flag_fallback" : "safe_circle_flag"
             visible: root.hasFlag && !root.leftWidget
             width: root.flagSize
             height: root.flagSize
             sourceSize.width: width
             sourceSize.height: height
-            source: !visible ? "" : AssetWidget.flagSource(root.flagCode) || AssetWidget.iconSource("assets/desktop_icons/global.svg")
+            source: !visible ? "" : flagSource || AssetWidget.iconSource("assets/desktop_icons/global.svg")
         }
 
-        GradientBox {
+        // Only SVG paths are drawn in the left box; any other leaves it empty and unsized. Made
+        // only for the shapes that have it.
+        Loader {
             id: leftBox
-            // Only SVG paths are drawn in the left box; any other leaves it empty and unsized.
             readonly property bool drawn: root.leftIconPath.indexOf("svg") >= 0
-            visible: !root.leftWidget && !root.hasFlag && drawn
+            active: !root.leftWidget && !root.hasFlag && root.hasLeft
+            visible: drawn
             width: drawn ? root.leftBoxWidth : 0
             height: drawn ? root.leftBoxHeight : 0
-            radius: root.leftBoxRadius
-            gradient: root.leftIconBackgroundGradient
-            SvgIcon {
-                objectName: "card_left_icon"
-                anchors.centerIn: parent
-                width: root.leftIconWidth
-                height: root.leftIconHeight
-                path: leftBox.visible ? root.leftIconPath : ""
+            sourceComponent: GradientBox {
+                radius: root.leftBoxRadius
+                gradient: root.leftIconBackgroundGradient
+                SvgIcon {
+                    objectName: "card_left_icon"
+                    anchors.centerIn: parent
+                    width: root.leftIconWidth
+                    height: root.leftIconHeight
+                    path: leftBox.drawn ? root.leftIconPath : ""
+                }
             }
         }
     }
 
-    Column {
+    Item {
         id: titleColumn
         anchors.left: leftSlot.right
         anchors.right: rightPart.left
         anchors.verticalCenter: parent.verticalCenter
-        StyledText {
+        height: titleText.height + (root.belowTitle ? root.belowTitle.height : 0)
+        Text {
+            id: titleText
             objectName: "card_title"
             width: parent.width
             text: root.title
-            textStyle: root.titleStyle
+            font: root.titleStyle.font
+            lineHeightMode: root.titleStyle.lineHeight > 0 ? Text.FixedHeight : Text.ProportionalHeight
+            lineHeight: root.titleStyle.lineHeight > 0 ? root.titleStyle.lineHeight : 1.0
             color: Qt.tint(root.titleColor, ink.tint)
             maximumLineCount: root.titleMaxLines
             wrapMode: root.titleMaxLines > 1 ? Text.Wrap : Text.NoWrap
@@ -158,15 +198,18 @@ Item {
                + (root.extra ? root.extra.width + root.extraGap : 0)
                + (rightLabel.visible ? rightLabel.width + 16 : 0) + rightIconBox.width
 
-        StyledText {
+        Loader {
             id: rightLabel
-            visible: root.rightText !== ""
+            active: root.rightText !== ""
+            visible: active
             anchors.right: rightIconBox.left
-            anchors.rightMargin: visible && rightIconBox.width > 0 ? 16 : 0
+            anchors.rightMargin: active && rightIconBox.width > 0 ? 16 : 0
             anchors.verticalCenter: parent.verticalCenter
-            text: root.rightText
-            textStyle: root.rightTextStyle
-            color: root.rightTextStyle && root.rightTextStyle.color.valid ? root.rightTextStyle.color : UIThemes.colorWhite
+            sourceComponent: Text {
+                text: root.rightText
+                font: root.rightTextStyle.font
+                color: root.rightTextStyle && root.rightTextStyle.color.valid ? root.rightTextStyle.color : UIThemes.colorWhite
+            }
         }
 
         Item {
