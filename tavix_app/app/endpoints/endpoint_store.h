@@ -13,7 +13,7 @@ namespace tavix {
 class EndpointService;
 
 // The state of one recovery-code import, as the error dialog shows it.
-class EndpointStore final : public QObject {
+class EndpointStore : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool isCodeInvalid READ isCodeInvalid NOTIFY isCodeInvalidChanged)
@@ -25,7 +25,8 @@ public:
     bool isCodeInvalid() const { return m_isCodeInvalid; }
     bool isConnectionFailed() const { return m_isConnectionFailed; }
 
-    QCoro::Task<> initialize();
+    // Loads the saved catalog (again after the developer switched the API server).
+    virtual QCoro::Task<> initialize();
     Q_INVOKABLE bool canImport() const;
     Q_INVOKABLE QString panelOrigin() const;
     Q_INVOKABLE QUrl telegramUrl() const;
