@@ -5,6 +5,29 @@ function(tavix_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
+# Precompiled headers: the Qt, QCoro and standard headers nearly every file includes, parsed once per
+# target instead of once per file. GCC's .gch files differ from build to build, so with ccache every
+# fresh build folder would miss the cache; they are on by default only where no ccache is in use.
+if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+  set(tavix_pch_default OFF)
+else()
+  set(tavix_pch_default ON)
+endif()
+option(TAVIX_PRECOMPILED_HEADERS "Precompile the heavy Qt, QCoro, gRPC and GoogleTest headers" ${tavix_pch_default})
+
+set(TAVIX_PCH_HEADERS
+  <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant> <QtCore/QHash> <QtCore/QList>
+  <QtCore/QJsonObject> <QtCore/QJsonArray> <QtCore/QJsonValue> <QtCore/QJsonDocument> <QtCore/QDateTime>
+  <QtCore/QPointer> <QtCore/QTimer> <QCoro/QCoroTask>
+  <chrono> <functional> <memory> <optional> <string> <vector>)
+
+# tavix_precompile(<target> [<header>...]): the common set plus the given headers.
+function(tavix_precompile target)
+  if(TAVIX_PRECOMPILED_HEADERS)
+    target_precompile_headers(${target} PRIVATE ${TAVIX_PCH_HEADERS} ${ARGN})
+  endif()
+endfunction()
+
 # tavix_library(<name> [SHARED] DIRS <dir>... LIBS <lib>...)
 # One library per package; sources are the .cpp/.h files under the given folders.
 function(tavix_library name)
@@ -24,6 +47,7 @@ function(tavix_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   tavix_warnings(${name})
+  tavix_precompile(${name})
 endfunction()
 
 # tavix_test(<package> [DIR <dir>] LIBS <lib>...)
@@ -43,8 +67,13 @@ function(tavix_test package)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock tavix_test_main)
   target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}")
-  # Readable Qt values in failure messages.
-  target_compile_options(${target} PRIVATE -include "${PROJECT_SOURCE_DIR}/shared/testing/support/qt_printers.h")
+  # Readable Qt values in failure messages: in every file, through the precompiled header when there is one.
+  set(printers "${PROJECT_SOURCE_DIR}/shared/testing/support/qt_printers.h")
+  if(TAVIX_PRECOMPILED_HEADERS)
+    tavix_precompile(${target} <gtest/gtest.h> <gmock/gmock.h> "${printers}")
+  else()
+    target_compile_options(${target} PRIVATE -include "${printers}")
+  endif()
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
   tavix_warnings(${target})
   add_test(NAME ${target} COMMAND ${target})

@@ -4,5 +4,5 @@
 
 extern "C" VELTRA_EXPORT void veltra_app_main()
 {
-    tavix::bootstrap();
+    tavix::runEntry(tavix::bootstrap);
 }

@@ -47,7 +47,7 @@ ClientLogRecord record(int i)
 
 std::unique_ptr<ClientLogLocalDataSource> makeStore(const QString& dir)
 {
-    auto identity = std::make_shared<ClientLogIdentityDataSource>(std::make_shared<testing::FakeSecureStore>());
+    auto identity = std::make_shared<ClientLogIdentityDataSource>(std::make_shared<tavix::testing::FakeSecureStore>());
     return std::make_unique<ClientLogLocalDataSource>(identity, [dir] { return dir; });
 }
 

@@ -60,7 +60,7 @@ private:
 
 // One process's endpoint stack on a transport of its own (no connection kept from before).
 struct Stack {
-    Stack(const QList<QSslCertificate>& ca, QtTimerService& timers, testing::TempPreferences& prefs, const QString& productionBase,
+    Stack(const QList<QSslCertificate>& ca, QtTimerService& timers, tavix::testing::TempPreferences& prefs, const QString& productionBase,
           const QStringList& origins)
         : environment(std::make_shared<QtHttpTransport>(ca), &timers)
     {
@@ -68,13 +68,13 @@ struct Stack {
         remote = std::make_shared<EndpointRemoteDataSource>(EndpointTrustedKeys(), timers, api);
         auto local = std::make_shared<EndpointLocalDataSource>(prefs.prefs);
         auto devConfig = std::make_shared<DevConfig>(prefs.prefs, Flavor::production);
-        auto connectivity = std::make_shared<testing::FakeConnectivityChecker>();
+        auto connectivity = std::make_shared<tavix::testing::FakeConnectivityChecker>();
         auto catalog = std::make_shared<EndpointRepositoryImpl>(local, devConfig, remote, connectivity, timers,
                                                                 EndpointBuiltIns{{}, {}, {}, Flavor::production});
         failover = std::make_shared<ApiFailoverService>(catalog, local, remote, connectivity, productionBase, origins);
     }
 
-    testing::ScopedHttpEnvironment environment;
+    tavix::testing::ScopedHttpEnvironment environment;
     std::shared_ptr<EndpointRemoteDataSource> remote;
     std::shared_ptr<ApiFailoverService> failover;
 };
@@ -103,15 +103,15 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     Log::setEnabled(false);
 
-    const auto certificates = testing::TestCertificates::generate();
+    const auto certificates = tavix::testing::TestCertificates::generate();
     if (!certificates->isValid()) {
         std::fprintf(stderr, "no test certificates: %s\n", qPrintable(certificates->error()));
         return 1;
     }
-    testing::TestHttpServer healthy;
+    tavix::testing::TestHttpServer healthy;
     healthy.setRecording(false);
-    healthy.setHandler([](const testing::TestHttpRequest&) {
-        return testing::TestHttpReply::json(200, QJsonObject{{"service", serviceName}});
+    healthy.setHandler([](const tavix::testing::TestHttpRequest&) {
+        return tavix::testing::TestHttpReply::json(200, QJsonObject{{"service", serviceName}});
     });
     std::vector<std::unique_ptr<SilentServer>> silent;
     for (int i = 0; i < silentCount; ++i) {
@@ -136,18 +136,18 @@ int main(int argc, char** argv)
     const QString healthyBase = healthy.baseUrl() + QStringLiteral("/api");
     const QList<QSslCertificate> ca{certificates->caCertificate()};
     QtTimerService timers;
-    testing::TempPreferences prefs;
+    tavix::testing::TempPreferences prefs;
 
     const auto search = [&]() {
         Stack stack(ca, timers, prefs, productionBase, origins);
         if (stack.failover->candidates().size() != silentCount + 1) {
             std::fprintf(stderr, "unexpected candidates\n");
         }
-        return millisecondsOf([&]() { return testing::await(stack.failover->verifyAfterImport()); });
+        return millisecondsOf([&]() { return tavix::testing::await(stack.failover->verifyAfterImport()); });
     };
     const auto single = [&]() {
         Stack stack(ca, timers, prefs, productionBase, origins);
-        return millisecondsOf([&]() { return testing::await(stack.remote->ping(healthyBase, std::make_shared<CancelToken>())); });
+        return millisecondsOf([&]() { return tavix::testing::await(stack.remote->ping(healthyBase, std::make_shared<CancelToken>())); });
     };
 
     // Warm-up: first-use costs of TLS and the event loop.

@@ -216,6 +216,7 @@ TEST(ServiceRegistrationTest, QuittingWritesThePreferencesChangedLast)
 {
     QTemporaryDir dir;
     ServiceLocator locator;
+    locator.registerSingleton<TimerService>(std::make_shared<FakeTimerService>());
     const ServiceModule module(dir.path());
     await(ServiceRegistration::init(locator, module));
     const auto store = locator.get<PreferencesStore>();

@@ -1,10 +1,28 @@
 #include "engine/src/messenger.h"
 
+#include <QLoggingCategory>
+
 #include <algorithm>
+#include <exception>
 
 namespace veltra {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcMessenger, "veltra.messenger", QtWarningMsg)
+
+// A listener runs straight from the event loop: what it throws is logged here, or it would end the program.
+void notify(const MethodChannel::EventListener& listener, const QString& channel, const QString& event,
+            const QVariant& arguments)
+{
+    try {
+        listener(event, arguments);
+    } catch (const std::exception& error) {
+        qCWarning(lcMessenger) << "listener of" << channel << "failed on" << event << ":" << error.what();
+    } catch (...) {
+        qCWarning(lcMessenger) << "listener of" << channel << "failed on" << event;
+    }
+}
 
 QCoro::Task<> answer(Messenger::Handler handler, MethodCall call, tavix::Completion<QVariant> done)
 {
@@ -70,8 +88,8 @@ void Messenger::deliverEvent(const QString& channel, const QString& event, const
         if (it == m_listeners.end() || (it->hasContext && !it->context)) {
             continue;
         }
-        auto callback = it->callback;
-        callback(event, arguments);
+        const auto callback = it->callback;
+        notify(callback, channel, event, arguments);
     }
 }
 

@@ -92,3 +92,27 @@ TEST(MessengerTest, AChannelWhoseMessengerIsGoneFailsItsCalls)
     EXPECT_THROW(await(channel.invokeMethod(QStringLiteral("x"))), veltra::MissingPluginException);
     channel.sendEvent(QStringLiteral("ignored"));
 }
+
+TEST(MessengerTest, AThrowingListenerIsLoggedAndTheOthersStillHearTheEvent)
+{
+    Messenger messenger;
+    const MethodChannel channel(&messenger, QStringLiteral("events"));
+    QStringList seen;
+    channel.addEventListener(nullptr, [](const QString&, const QVariant&) { throw std::runtime_error("listener broke"); });
+    channel.addEventListener(nullptr, [](const QString&, const QVariant&) { throw 42; });
+    channel.addEventListener(nullptr, [&seen](const QString& event, const QVariant&) { seen.append(event); });
+
+    static QStringList* logged = nullptr;
+    QStringList warnings;
+    logged = &warnings;
+    const auto previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { *logged << text; });
+    channel.sendEvent(QStringLiteral("a"));
+    channel.sendEvent(QStringLiteral("b"));
+    QCoreApplication::processEvents();
+    qInstallMessageHandler(previous);
+
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    ASSERT_EQ(warnings.size(), 4) << warnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("listener broke")));
+    EXPECT_TRUE(warnings[1].contains(QStringLiteral("events")));
+}

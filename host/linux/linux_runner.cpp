@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QPlatformSurfaceEvent>
 #include <QStringDecoder>
+#include <QSystemTrayIcon>
 
 #include <cstdio>
 
@@ -28,8 +29,10 @@ std::vector<std::string> CollectCommandLineArguments(int argc, char** argv)
     return arguments;
 }
 
-LinuxRunner::LinuxRunner(std::vector<std::string> arguments, QString programFolder)
-    : m_arguments(std::move(arguments)), m_programFolder(std::move(programFolder))
+LinuxRunner::LinuxRunner(std::vector<std::string> arguments, QString programFolder, TrayCheck trayAvailable)
+    : m_arguments(std::move(arguments)),
+      m_programFolder(std::move(programFolder)),
+      m_trayAvailable(trayAvailable ? std::move(trayAvailable) : TrayCheck(&QSystemTrayIcon::isSystemTrayAvailable))
 {
 }
 
@@ -66,7 +69,7 @@ int LinuxRunner::start()
         return 1;
     }
     QCoreApplication::setApplicationName(QStringLiteral("TavixVPN"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.5.1+151"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TAVIX_VERSION_TEXT));
 
     if (!m_instance.claim()) {
         VeltraEngineDestroy(engine);
@@ -149,12 +152,18 @@ bool LinuxRunner::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if (event->type() == QEvent::Close) {
-        // A plugin may take the close over; otherwise the window only hides.
-        event->ignore();
-        if (!offer(VELTRA_WM_CLOSE, 0)) {
-            m_window->hide();
+        // A plugin may take the close over. Otherwise the window hides to the tray; without a
+        // tray a hidden window could not be reached again, so the close goes through and ends the program.
+        if (offer(VELTRA_WM_CLOSE, 0)) {
+            event->ignore();
+            return true;
         }
-        return true;
+        if (m_trayAvailable()) {
+            event->ignore();
+            m_window->hide();
+            return true;
+        }
+        return false;
     }
     if (event->type() == QEvent::PlatformSurface &&
         static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==

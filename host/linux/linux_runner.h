@@ -7,16 +7,21 @@
 #include <QPointer>
 #include <QWindow>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 // The program on Linux: one instance per user, the fixed-size main window holding the engine's
-// view, transparent until the engine's first frame; closing hides it unless a plugin answers the close.
+// view, transparent until the engine's first frame. Unless a plugin answers the close, closing
+// hides the window to the tray, or ends the program where the desktop has no tray to bring it back from.
 class LinuxRunner : public QObject {
     Q_OBJECT
 public:
+    using TrayCheck = std::function<bool()>;
+
     // programFolder: where data/ lies; empty for the folder of the executable.
-    LinuxRunner(std::vector<std::string> arguments, QString programFolder = {});
+    // trayAvailable: whether the desktop shows tray icons; the system's answer by default.
+    LinuxRunner(std::vector<std::string> arguments, QString programFolder = {}, TrayCheck trayAvailable = {});
     ~LinuxRunner() override;
 
     // An exit code when the program ends at once, else -1 and finished() follows.
@@ -41,6 +46,7 @@ private:
 
     std::vector<std::string> m_arguments;
     QString m_programFolder;
+    TrayCheck m_trayAvailable;
     SingleInstance m_instance;
     VeltraViewControllerRef m_controller = nullptr;
     QPointer<QWindow> m_window;

@@ -12,7 +12,9 @@ function(tavix_host_program engine_target plugins_target repo_root)
     "${dir}/runner/veltra_view_controller.cpp"
     "${dir}/runner/Runner.rc"
     "${dir}/../common/plugin_registrant.cpp")
-  target_include_directories(TavixVPN PRIVATE "${dir}/runner" "${repo_root}")
+  # The version block reads the project's version (set in the top-level project, or handed to the cross build).
+  configure_file("${dir}/runner/runner_version.h.in" "${CMAKE_CURRENT_BINARY_DIR}/generated/runner_version.h" @ONLY)
+  target_include_directories(TavixVPN PRIVATE "${dir}/runner" "${repo_root}" "${CMAKE_CURRENT_BINARY_DIR}/generated")
   target_compile_definitions(TavixVPN PRIVATE UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN)
   target_link_libraries(TavixVPN PRIVATE ${engine_target} ${plugins_target} dwmapi ole32 shell32 user32)
   if(MINGW)

@@ -6,7 +6,7 @@ namespace tavix {
 
 class StringValidator {
 public:
-    // The strict e-mail check of the sign-in and registration forms.
+    // Strict on purpose: a typo caught here saves a round trip and a confusing server error.
     static bool validateEmail(const QString& text);
 };
 

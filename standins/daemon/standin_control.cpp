@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <mutex>
+
 namespace standin {
 
 QString runtimeDir()
@@ -20,6 +22,16 @@ QString runtimeDir()
 QString runtimePath(const QString& name)
 {
     return runtimeDir() + u'/' + name;
+}
+
+void recordCall(const char* method)
+{
+    static std::mutex journal;
+    const std::lock_guard lock(journal);
+    QFile file(runtimePath(QStringLiteral("calls.log")));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        file.write(QByteArray(method) + '\n');
+    }
 }
 
 QJsonObject control()

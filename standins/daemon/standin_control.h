@@ -22,6 +22,10 @@ QString runtimePath(const QString& name);
 QJsonObject control();
 QString controlText(const char* key);
 
+// Appends the method's name as a line to "calls.log" in the runtime folder, so tests can count
+// what reached the daemon.
+void recordCall(const char* method);
+
 // Checks an engine configuration document: a JSON object with an "outbounds" array.
 // Gives the reason when it is not valid.
 std::optional<QString> configProblem(const QString& content);

@@ -98,23 +98,27 @@ grpc::Status StartedServiceImpl::SubscribeGroups(grpc::ServerContext* context, c
 
 grpc::Status StartedServiceImpl::URLTest(grpc::ServerContext*, const daemon::URLTestRequest* request, Empty*)
 {
+    recordCall("URLTest");
     const std::string problem = m_engine->urlTest(request->outboundtag());
     return problem.empty() ? grpc::Status::OK : grpc::Status(grpc::StatusCode::NOT_FOUND, problem);
 }
 
 grpc::Status StartedServiceImpl::SelectOutbound(grpc::ServerContext*, const daemon::SelectOutboundRequest* request, Empty*)
 {
+    recordCall("SelectOutbound");
     const std::string problem = m_engine->select(request->grouptag(), request->outboundtag());
     return problem.empty() ? grpc::Status::OK : grpc::Status(grpc::StatusCode::NOT_FOUND, problem);
 }
 
 grpc::Status StartedServiceImpl::CloseAllConnections(grpc::ServerContext*, const Empty*, Empty*)
 {
+    recordCall("CloseAllConnections");
     return grpc::Status::OK;
 }
 
 grpc::Status ManagedServiceImpl::StopService(grpc::ServerContext* context, const Empty*, Empty*)
 {
+    recordCall("StopService");
     const QString fault = controlText("stopService");
     if (fault == QLatin1String("hang")) {
         holdUntilCancelled(context);
@@ -130,6 +134,7 @@ grpc::Status ManagedServiceImpl::StopService(grpc::ServerContext* context, const
 grpc::Status ControlServiceImpl::StartService(grpc::ServerContext* context,
                                               const singbox_desktop::StartServiceRequest* request, Empty*)
 {
+    recordCall("StartService");
     const QString fault = controlText("startService");
     if (fault == QLatin1String("hang")) {
         holdUntilCancelled(context);
@@ -150,6 +155,7 @@ grpc::Status ControlServiceImpl::StartService(grpc::ServerContext* context,
 grpc::Status ControlServiceImpl::GetDaemonInfo(grpc::ServerContext* context, const Empty*,
                                                singbox_desktop::DaemonInfo* info)
 {
+    recordCall("GetDaemonInfo");
     const QString fault = controlText("daemonInfo");
     if (fault == QLatin1String("slow")) {
         holdUntilCancelled(context);

@@ -5,22 +5,36 @@
 #include "veltra_singbox_client/src/errors/vpn_error.h"
 
 #include <QNetworkReply>
+#include <QPointer>
+#include <QScopeGuard>
 
 namespace tavix {
 
 QCoro::Task<ConfigHttpResponse> QtConfigHttpClient::get(QUrl url, std::chrono::milliseconds limit)
 {
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(m_network.get(QNetworkRequest(url)),
-                                                                   [](QNetworkReply* r) { r->deleteLater(); });
+    // The reply is the network manager's child: a client destroyed mid-request takes it along,
+    // so it is only reached through a guard, and its going ends the wait.
+    const QPointer<QNetworkReply> reply = m_network.get(QNetworkRequest(url));
+    const auto release = qScopeGuard([reply] {
+        if (reply) {
+            reply->deleteLater();
+        }
+    });
     Completion<> finished;
-    QObject::connect(reply.get(), &QNetworkReply::finished, reply.get(), [finished]() mutable { finished.complete(); });
+    QObject::connect(reply, &QNetworkReply::finished, reply, [finished]() mutable { finished.complete(); });
+    QObject::connect(reply, &QObject::destroyed, [finished]() mutable { finished.complete(); });
     bool timedOut = false;
-    TimerHandle timer = m_timers->singleShot(limit, [&timedOut, raw = reply.get()] {
+    TimerHandle timer = m_timers->singleShot(limit, [&timedOut, reply] {
         timedOut = true;
-        raw->abort();
+        if (reply) {
+            reply->abort();
+        }
     });
     co_await finished;
     timer.cancel();
+    if (!reply) {
+        throw VpnHttpClientError(QStringLiteral("config download abandoned"));
+    }
     if (timedOut) {
         throw VpnTimeoutError(QStringLiteral("config download timed out after %1 ms").arg(limit.count()));
     }

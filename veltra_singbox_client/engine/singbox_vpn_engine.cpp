@@ -54,7 +54,7 @@ const QString SingboxVpnEngine::disconnected = QStringLiteral("DISCONNECTED");
 SingboxVpnEngine::SingboxVpnEngine(EngineEventSink& bus, VpnEngineServices services, StatusCallback onStatus,
                                    TextCallback onLog, TextCallback onFault, OptionsCallback onOptions)
     : m_bus(&bus), m_services(std::move(services)), m_onStatus(std::move(onStatus)), m_onLog(std::move(onLog)),
-      m_onFault(std::move(onFault)), m_onOptions(std::move(onOptions)), m_client(m_services.environment),
+      m_onFault(std::move(onFault)), m_onOptions(std::move(onOptions)), m_client(m_services.desktop),
       m_status(disconnected)
 {
 }

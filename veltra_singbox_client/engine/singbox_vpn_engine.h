@@ -25,7 +25,7 @@ struct VpnEngineTimings {
 
 // What the adapter runs on besides its callbacks.
 struct VpnEngineServices {
-    SingboxEnvironment environment;     // for its own SingboxClient; its timers serve the adapter too
+    std::shared_ptr<SingboxDesktop> desktop;  // the process's one desktop; its timers serve the adapter too
     ConfigHttpClient* http = nullptr;
     VpnEngineTimings timings;
 };
@@ -77,7 +77,7 @@ private:
     void _logConfigHttp(qint64 durationMs, std::optional<int> status, std::optional<QString> error);
     QCoro::Task<bool> _waitUntilServiceStarted(std::chrono::milliseconds limit);
     QCoro::Task<bool> _waitUntilServiceStopped(std::chrono::milliseconds limit);
-    TimerService& timers() const { return *m_services.environment.timers; }
+    TimerService& timers() const { return *m_services.desktop->environment().timers; }
 
     EngineEventSink* m_bus;
     VpnEngineServices m_services;

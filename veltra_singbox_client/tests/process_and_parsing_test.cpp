@@ -2,6 +2,7 @@
 #include "standin_fixture.h"
 
 #include "shared/testing/support/async_test.h"
+#include "shared/testing/support/fake_timer_service.h"
 #include "veltra_singbox_client/src/desktop/application_worker.h"
 #include "veltra_singbox_client/src/desktop/daemon_service_manager.h"
 #include "veltra_singbox_client/src/errors/vpn_error.h"
@@ -138,7 +139,8 @@ TEST(DaemonServiceManager, FindsTheExecutableBesideOrInLibAndProbesWithoutOne)
 
     // Without any executable the probe reads unknown and there is no fingerprint.
     QTemporaryDir empty;
-    QtProcessRunner runner;
+    FakeTimerService clock;
+    QtProcessRunner runner(clock);
     SingboxEnvironment environment;
     environment.processRunner = &runner;
     environment.hostDir = empty.path();

@@ -1,7 +1,9 @@
 // Wire details of the daemon protocol that the client relies on, and the facade without a platform.
 #include "standin_fixture.h"
 
+#include "shared/testing/support/fake_timer_service.h"
 #include "veltra_singbox_client/src/desktop/singbox_client.h"
+#include "veltra_singbox_client/src/grpc/grpc_bridge.h"
 
 #include "daemon.pb.h"
 
@@ -31,8 +33,7 @@ TEST(DaemonProtocol, UnknownOrMissingFieldsDecodeToDefaults)
 
 TEST(SingboxClientFacade, WithoutAPlatformEveryOperationFails)
 {
-    SingboxPlatformInterface::setInstance(nullptr);
-    SingboxClient client(SingboxEnvironment{});
+    SingboxClient client(nullptr);
     try {
         finish(client.getServiceState());
         ADD_FAILURE() << "no error";
@@ -40,6 +41,40 @@ TEST(SingboxClientFacade, WithoutAPlatformEveryOperationFails)
         EXPECT_EQ(error.message(), QStringLiteral("SingboxPlatformInterface not initialized"));
     }
     EXPECT_THROW(client.faultStream(), StateError);
+}
+
+// The process has one desktop, in the locator, on the locator's one timer service.
+TEST(SingboxClientFacade, RegistrationPutsOneDesktopOnTheLocatorsClock)
+{
+    ServiceLocator bare;
+    SingboxDesktop::registerWith(bare);
+    ASSERT_TRUE(bare.isRegistered<SingboxDesktop>());
+    EXPECT_EQ(bare.get<SingboxDesktop>()->environment().timers, bare.get<TimerService>().get());
+
+    ServiceLocator withClock;
+    auto clock = std::make_shared<FakeTimerService>();
+    withClock.registerSingleton<TimerService>(clock);
+    SingboxDesktop::registerWith(withClock);
+    EXPECT_EQ(withClock.get<SingboxDesktop>()->environment().timers, clock.get());
+}
+
+// An error in a handler that gRPC's completion posts, or in one stream listener, is logged and
+// the event loop and the other listeners go on.
+TEST(Guards, ThrowingHandlersAndListenersDoNotStopTheRest)
+{
+    FakeTimerService clock;
+    GrpcBridge bridge(clock);
+    bool nextRan = false;
+    GrpcBridge::post(bridge.context(), [] { throw std::runtime_error("handler failed"); });
+    GrpcBridge::post(bridge.context(), [&] { nextRan = true; });
+    EXPECT_TRUE(spinUntil([&] { return nextRan; }));
+
+    Broadcast<int> stream;
+    int reached = 0;
+    auto failing = stream.listen([](int) { throw std::runtime_error("listener failed"); });
+    auto healthy = stream.listen([&](int value) { reached = value; });
+    stream.add(7);
+    EXPECT_EQ(reached, 7);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The engine adapter against the stand-in daemon, with its waits shortened.
+// The engine adapter against the stand-in daemon, with the product's waits on the virtual clock.
 #include "standin_fixture.h"
 
 #include "shared/testing/support/async_test.h"
@@ -56,20 +56,16 @@ protected:
         StandinFixture::SetUp();
         ASSERT_TRUE(outboundServer.listen(QHostAddress::LocalHost, 0));
         http.response = ConfigHttpResponse{200, "application/json", validConfig.arg(outboundServer.serverPort()).toUtf8()};
-        timings.connectLimit = 1500ms;
-        timings.startedLimit = 1500ms;
-        timings.stopStartedLimit = 500ms;
-        timings.stoppedLimit = 1000ms;
-        timings.pingInterval = 200ms;
-        environment.timings.stopServiceDeadline = 500ms;
+        desktop = std::make_shared<SingboxDesktop>(environment);
     }
 
-    std::unique_ptr<VpnEngine> makeEngine()
+    std::unique_ptr<VpnEngine> makeEngine(QStringList* statusLog = nullptr)
     {
+        QStringList* into = statusLog != nullptr ? statusLog : &statuses;
         return createVpnEngine(
             bus, [this](const QString& f) { faults << f; }, [this](const QString& l) { logs << l; },
             [this](const QList<VpnOutboundOption>& o) { options.append(o); },
-            [this](const VpnTraffic& t) { statuses << t.status; }, VpnEngineServices{environment, &http, timings});
+            [into](const VpnTraffic& t) { *into << t.status; }, VpnEngineServices{desktop, &http, timings});
     }
 
     // A ready engine with the daemon installed and answering.
@@ -96,6 +92,7 @@ protected:
 
     QString subUrl = QStringLiteral("https://sub.example.test/config/secret-token");
     QTcpServer outboundServer;
+    std::shared_ptr<SingboxDesktop> desktop;
     VpnEngineTimings timings;
     RecordingBus bus;
     ScriptedHttp http;
@@ -120,30 +117,30 @@ TEST_F(SingboxVpnEngineTest, StartsAndStopsASession)
     EXPECT_EQ(bus.events.at(0).name, QStringLiteral("GET [vpn_config]"));
     EXPECT_EQ(bus.events.at(0).status, 200);
     EXPECT_FALSE(bus.events.at(0).error.has_value());
-    ASSERT_TRUE(spinUntil([&] { return statuses.last() == QLatin1String("CONNECTED"); }));
+    ASSERT_TRUE(driveUntil([&] { return statuses.last() == QLatin1String("CONNECTED"); }));
     EXPECT_TRUE(statuses.contains(QStringLiteral("CONNECTING")));
 
     // Options of the selectable group, then URL tests on the timer measure the local outbound.
-    ASSERT_TRUE(spinUntil([&] { return !options.isEmpty() && options.last().size() == 3; }));
+    ASSERT_TRUE(driveUntil([&] { return !options.isEmpty() && options.last().size() == 3; }));
     EXPECT_EQ(options.last().at(0).tag, QStringLiteral("auto"));
-    ASSERT_TRUE(spinUntil([&] { return !options.isEmpty() && options.last().value(1).delay > 0; }));
+    ASSERT_TRUE(driveUntil([&] { return !options.isEmpty() && options.last().value(1).delay > 0; }));
     EXPECT_EQ(options.last().at(1).tag, QStringLiteral("vless-a"));
     EXPECT_EQ(options.last().at(1).protocol, QStringLiteral("vless"));
 
     finish(engine->selectOutboundOption(QStringLiteral("trojan-b")));
-    ASSERT_TRUE(spinUntil([&] {
+    ASSERT_TRUE(driveUntil([&] {
         const auto last = options.last();
         return std::any_of(last.begin(), last.end(), [](const VpnOutboundOption& o) { return o.selected && o.tag == QLatin1String("trojan-b"); });
     }));
 
     // Traffic repeats the status.
     const qsizetype seen = statuses.size();
-    ASSERT_TRUE(spinUntil([&] { return statuses.size() > seen + 1; }));
+    ASSERT_TRUE(driveUntil([&] { return statuses.size() > seen + 1; }));
     EXPECT_EQ(statuses.last(), QStringLiteral("CONNECTED"));
 
     finish(engine->stop());
     EXPECT_TRUE(options.last().isEmpty());
-    ASSERT_TRUE(spinUntil([&] { return statuses.last() == QLatin1String("DISCONNECTED"); }));
+    ASSERT_TRUE(driveUntil([&] { return statuses.last() == QLatin1String("DISCONNECTED"); }));
 }
 
 TEST_F(SingboxVpnEngineTest, StartWhileRunningStopsFirst)
@@ -195,12 +192,29 @@ TEST_F(SingboxVpnEngineTest, DaemonRefusalsPassOnAsPlatformErrors)
 TEST_F(SingboxVpnEngineTest, StartedStateNotReached)
 {
     auto engine = readyEngine();
-    for (const QByteArray& control : {QByteArray(R"({"afterStart":"stayStarting"})"), QByteArray(R"({"afterStart":"fallBackToIdle"})")}) {
-        SCOPED_TRACE(control.toStdString());
-        writeControl(control);
+    const struct {
+        QByteArray control;
+        bool untilLimit;  // else it ends when the service falls back to stopped
+        int pace;
+    } cases[] = {
+        {R"({"afterStart":"stayStarting"})", true, 20},
+        {R"({"afterStart":"fallBackToIdle"})", false, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control.toStdString());
+        writeControl(c.control);
         stages = {};
-        EXPECT_EQ(messageOf<StateError>(failureOf(engine->start(subUrl, stages))),
-                  QStringLiteral("Сервис Sing-box не вышел в состояние started."));
+        Started<> start(engine->start(subUrl, stages));
+        ASSERT_TRUE(driveUntil([&] { return start.done() || stages.stages.size() == 4; }));
+        const qint64 waitBegan = timers.monotonicMs();
+        ASSERT_TRUE(driveUntil([&] { return start.done(); }, c.pace));
+        const qint64 waited = timers.monotonicMs() - waitBegan;
+        if (c.untilLimit) {
+            EXPECT_GE(waited, timings.startedLimit.count() - timings.statePollDelay.count());
+        } else {
+            EXPECT_LT(waited, timings.startedLimit.count());
+        }
+        EXPECT_EQ(messageOf<StateError>(start.error()), QStringLiteral("Сервис Sing-box не вышел в состояние started."));
         EXPECT_EQ(stages.stages.last(), QStringLiteral("service_started"));
         EXPECT_EQ(stages.results.last(), QStringLiteral("failed"));
         writeControl("{}");
@@ -212,18 +226,48 @@ TEST_F(SingboxVpnEngineTest, HungStartTimesOutAndDisconnects)
 {
     auto engine = readyEngine();
     writeControl(R"({"startService":"hang"})");
-    EXPECT_EQ(messageOf<VpnTimeoutError>(failureOf(engine->start(subUrl, stages))), QStringLiteral("VPN connect timed out after 45s"));
+    Started<> start(engine->start(subUrl, stages));
+    ASSERT_TRUE(driveUntil([&] { return daemonCalls().contains(QStringLiteral("StartService")); }));
+    timers.advance(timings.connectLimit - 100ms);
+    EXPECT_FALSE(start.done());
+    EXPECT_FALSE(daemonCalls().contains(QStringLiteral("StopService")));
+    timers.advance(100ms);
+    ASSERT_TRUE(driveUntil([&] { return start.done(); }));
+    EXPECT_EQ(messageOf<VpnTimeoutError>(start.error()), QStringLiteral("VPN connect timed out after 45s"));
     EXPECT_EQ(stages.stages.last(), QStringLiteral("engine_connect"));
+    // The abandoned start is followed by a disconnect.
+    const QStringList calls = daemonCalls();
+    EXPECT_GT(calls.lastIndexOf(QStringLiteral("StopService")), calls.lastIndexOf(QStringLiteral("StartService")));
+}
+
+// Engines share the process's one desktop: a later engine's set-up leaves the earlier one's status flowing.
+TEST_F(SingboxVpnEngineTest, SecondEngineKeepsTheFirstOnesStatus)
+{
+    auto first = readyEngine();
+    QStringList secondStatuses;
+    auto second = makeEngine(&secondStatuses);
+    finish(second->initialize());
+    statuses.clear();
+    finish(second->start(subUrl, stages));
+    EXPECT_TRUE(driveUntil([&] { return statuses.contains(QStringLiteral("CONNECTED")); }));
+    EXPECT_TRUE(secondStatuses.contains(QStringLiteral("CONNECTED")));
+    finish(first->stop());
 }
 
 TEST_F(SingboxVpnEngineTest, StopFailuresPassOnAndKeepTheOptions)
 {
     auto engine = readyEngine();
     finish(engine->start(subUrl, stages));
-    ASSERT_TRUE(spinUntil([&] { return !options.isEmpty() && !options.last().isEmpty(); }));
+    ASSERT_TRUE(driveUntil([&] { return !options.isEmpty() && !options.last().isEmpty(); }));
     for (const QByteArray& control : {QByteArray(R"({"stopService":"fail","stopMessage":"stuck"})"), QByteArray(R"({"stopService":"hang"})")}) {
+        SCOPED_TRACE(control.toStdString());
         writeControl(control);
-        const auto error = failureOf(engine->stop());
+        const qsizetype stopsBefore = daemonCalls().count(QStringLiteral("StopService"));
+        Started<> stop(engine->stop());
+        ASSERT_TRUE(driveUntil([&] { return stop.done() || daemonCalls().count(QStringLiteral("StopService")) > stopsBefore; }));
+        timers.advance(environment.timings.stopServiceDeadline);  // a hung stop is bounded by its deadline
+        ASSERT_TRUE(driveUntil([&] { return stop.done(); }));
+        const auto error = stop.error();
         ASSERT_TRUE(error);
         try {
             std::rethrow_exception(error);
@@ -241,7 +285,7 @@ TEST_F(SingboxVpnEngineTest, EngineFaultsGoToLogAndFaultCallbacks)
     auto engine = readyEngine();
     writeControl(R"({"afterStart":"fatal","fatalMessage":"open tun: permission denied"})");
     EXPECT_TRUE(failureOf(engine->start(subUrl, stages)));
-    ASSERT_TRUE(spinUntil([&] { return !faults.isEmpty(); }));
+    ASSERT_TRUE(driveUntil([&] { return !faults.isEmpty(); }));
     EXPECT_EQ(faults.first(), QStringLiteral("open tun: permission denied"));
     EXPECT_TRUE(logs.contains(QStringLiteral("sing-box fault: open tun: permission denied")));
     EXPECT_EQ(statuses.last(), QStringLiteral("DISCONNECTED"));

@@ -1,10 +1,12 @@
 #pragma once
 
 // A stand-in daemon of our own for each test: its runtime folder, a host folder holding a copy
-// of its executable, a free port, and an engine-client environment pointing at them.
+// of its executable, a free port, and an engine-client environment pointing at them, with the
+// product's waits on a virtual clock.
 
 #include "shared/async/timer_service.h"
 #include "shared/testing/support/async_test.h"
+#include "shared/testing/support/fake_timer_service.h"
 #include "veltra_singbox_client/src/errors/vpn_error.h"
 #include "veltra_singbox_client/src/desktop/daemon_service_manager.h"
 #include "veltra_singbox_client/src/desktop/singbox_desktop.h"
@@ -14,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTcpServer>
@@ -39,30 +42,34 @@ inline bool spinUntil(const std::function<bool()>& condition, int boundMs = 2000
     return true;
 }
 
-// Runs a task to its end on the event loop (real I/O and real timers) and gives its value.
+using WaitUntil = std::function<bool(const std::function<bool()>&)>;
+
+// Runs a task to its end on the event loop (real I/O and real timers, unless `until` moves a
+// virtual clock too) and gives its value.
 template <typename T>
-T finish(QCoro::Task<T> task)
+T finish(QCoro::Task<T> task, const WaitUntil& until = [](const auto& condition) { return spinUntil(condition); })
 {
     Started<T> started(std::move(task));
-    EXPECT_TRUE(spinUntil([&] { return started.done(); }));
+    EXPECT_TRUE(until([&] { return started.done(); }));
     started.rethrow();
     if constexpr (!std::is_void_v<T>) {
         return started.value();
     }
 }
 
-// Runs a task to its end and gives its error; one that succeeded fails the test.
-inline std::exception_ptr failureOf(QCoro::Task<> task)
+// Runs a task to its end and gives its error (none when it succeeded).
+inline std::exception_ptr failureOf(QCoro::Task<> task,
+                                    const WaitUntil& until = [](const auto& condition) { return spinUntil(condition); })
 {
     Started<> started(std::move(task));
-    EXPECT_TRUE(spinUntil([&] { return started.done(); }));
-    return started.failure();
+    EXPECT_TRUE(until([&] { return started.done(); }));
+    return started.error();
 }
 
 // Answers every run with a scripted exit code and remembers the command; starts nothing.
 class ScriptedRunner final : public ProcessRunner {
 public:
-    QCoro::Task<ProcessResult> run(const QString& program, const QStringList& arguments) override
+    QCoro::Task<ProcessResult> run(const QString& program, const QStringList& arguments, std::chrono::milliseconds) override
     {
         lastProgram = program;
         lastArguments = arguments;
@@ -106,9 +113,10 @@ private:
 // Counts the kills of the processes it started.
 class RecordingRunner final : public ProcessRunner {
 public:
-    QCoro::Task<ProcessResult> run(const QString& program, const QStringList& arguments) override
+    explicit RecordingRunner(TimerService& timers) : m_inner(timers) {}
+    QCoro::Task<ProcessResult> run(const QString& program, const QStringList& arguments, std::chrono::milliseconds limit) override
     {
-        co_return co_await m_inner.run(program, arguments);
+        co_return co_await m_inner.run(program, arguments, limit);
     }
     QCoro::Task<std::unique_ptr<RunningProcess>> start(const QString& program, const QStringList& arguments) override
     {
@@ -153,16 +161,52 @@ protected:
         environment.elevator = &elevator;
         environment.hostDir = host.path();
         environment.daemonAddress = address;
-        environment.timings.daemonInfoDeadline = std::chrono::milliseconds(800);
-        environment.timings.readinessRetryDelay = std::chrono::milliseconds(100);
-        environment.timings.resubscribeDelay = std::chrono::milliseconds(200);
     }
 
-    void TearDown() override
+    void TearDown() override { daemonCommand({QStringLiteral("service"), QStringLiteral("uninstall")}); }
+
+    // Gives the daemon's real I/O the event loop while virtual time follows real time, `pace`
+    // times as fast, until the condition holds. Long waits are jumped over by the tests
+    // themselves. The wall-clock bound only keeps a broken test from running forever.
+    bool driveUntil(const std::function<bool()>& condition, int pace = 4)
     {
-        // The platform instance of an engine client lives on in a global; it must not outlive this test's timers.
-        SingboxPlatformInterface::setInstance(nullptr);
-        daemonCommand({QStringLiteral("service"), QStringLiteral("uninstall")});
+        QDeadlineTimer bound(20000);
+        QElapsedTimer real;
+        real.start();
+        qint64 moved = 0;
+        while (!condition()) {
+            if (bound.hasExpired()) {
+                return false;
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+            const qint64 due = real.elapsed() * pace;
+            timers.advance(std::chrono::milliseconds(due - moved));
+            moved = due;
+        }
+        return true;
+    }
+
+    template <typename T>
+    T finish(QCoro::Task<T> task)
+    {
+        return testing::finish(std::move(task), driver());
+    }
+
+    std::exception_ptr failureOf(QCoro::Task<> task) { return testing::failureOf(std::move(task), driver()); }
+
+    WaitUntil driver()
+    {
+        return [this](const std::function<bool()>& condition) { return driveUntil(condition); };
+    }
+
+    // Every call that reached the daemon, by method name, in order.
+    QStringList daemonCalls() const
+    {
+        QFile file(runtime.filePath(QStringLiteral("calls.log")));
+        if (!file.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
     }
 
     // Runs the stand-in's command line directly (set-up and clean-up only).
@@ -187,8 +231,8 @@ protected:
     QTemporaryDir host;
     QString daemonPath;
     QString address;
-    QtTimerService timers;
-    RecordingRunner runner;
+    FakeTimerService timers;
+    RecordingRunner runner{timers};
     RecordingElevator elevator{runner};
     SingboxEnvironment environment;
 };

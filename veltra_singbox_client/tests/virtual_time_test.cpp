@@ -1,13 +1,19 @@
-// The engine client's waits in virtual time: a daemon that never answers, a worker that never
-// reports its port. Real calls and processes run; only the client's clock is fake.
+// The engine client's waits in virtual time: a daemon that never answers, a service command or
+// worker that never ends, a download that hangs. Real calls and processes run; only the
+// client's clock is fake.
 #include "standin_fixture.h"
 
 #include "shared/testing/support/async_test.h"
 #include "shared/testing/support/fake_timer_service.h"
+#include "veltra_singbox_client/engine/qt_config_http_client.h"
 #include "veltra_singbox_client/src/desktop/singbox_desktop.h"
 #include "veltra_singbox_client/src/errors/vpn_error.h"
 
+#include <QFileInfo>
 #include <QTcpSocket>
+
+#include <csignal>
+#include <map>
 
 namespace tavix::testing {
 namespace {
@@ -33,10 +39,33 @@ public:
         QObject::connect(this, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = nextPendingConnection()) {
                 socket->setParent(this);
+                ++accepted;
             }
         });
     }
     QString address() const { return QStringLiteral("127.0.0.1:%1").arg(serverPort()); }
+    int accepted = 0;
+};
+
+// The fake clock, counting the single-shot timers asked of it by their delay.
+class CountingTimers final : public TimerService {
+public:
+    explicit CountingTimers(FakeTimerService& clock) : m_clock(&clock) {}
+    QDateTime now() const override { return m_clock->now(); }
+    qint64 monotonicMs() const override { return m_clock->monotonicMs(); }
+    TimerHandle singleShot(std::chrono::milliseconds delay, Callback callback) override
+    {
+        ++requested[delay];
+        return m_clock->singleShot(delay, std::move(callback));
+    }
+    TimerHandle periodic(std::chrono::milliseconds interval, Callback callback) override
+    {
+        return m_clock->periodic(interval, std::move(callback));
+    }
+    std::map<std::chrono::milliseconds, int> requested;
+
+private:
+    FakeTimerService* m_clock;
 };
 
 SingboxEnvironment virtualEnvironment(FakeTimerService& clock, ProcessRunner& runner, Elevator& elevator, const QString& address)
@@ -72,11 +101,13 @@ void drive(FakeTimerService& clock, const Started<T>& started, std::chrono::mill
 TEST(VirtualTime, HungDaemonIsReinstalledAndTheWaitGivesUp)
 {
     FakeTimerService clock;
+    CountingTimers counting(clock);
     ScriptedRunner runner;  // "service status" exits 0: running
     AcceptingElevator elevator;
     SilentServer daemon;
     QTemporaryDir host;
     SingboxEnvironment environment = virtualEnvironment(clock, runner, elevator, daemon.address());
+    environment.timers = &counting;
     environment.hostDir = host.path();
     SingboxDesktop desktop(environment);
     await(desktop.initialize(EngineOptions{}));
@@ -88,9 +119,104 @@ TEST(VirtualTime, HungDaemonIsReinstalledAndTheWaitGivesUp)
     EXPECT_FALSE(permission.value());
     ASSERT_EQ(elevator.calls.size(), 1);
     EXPECT_EQ(elevator.calls.at(0).value(1), QStringLiteral("install"));
-    // One 3 s query, then 20 attempts of 3 s with 500 ms between them. (Virtual time runs on
-    // while a cancelled call's end travels back from gRPC's thread, so only the floor is exact.)
+    // One 3 s query, then exactly 20 attempts of 3 s with 500 ms between them. (Virtual time runs
+    // on while a cancelled call's end travels back from gRPC's thread, so the time is only a floor.)
+    EXPECT_EQ(counting.requested[3s], 1 + 20);
+    EXPECT_EQ(counting.requested[500ms], 19);
     EXPECT_GE(clock.monotonicMs() - begin, 3000 + 20 * 3000 + 19 * 500);
+}
+
+TEST(VirtualTime, EveryDaemonCallGivesUpAtItsDeadline)
+{
+    FakeTimerService clock;
+    ScriptedRunner runner;
+    AcceptingElevator elevator;
+    SilentServer daemon;
+    SingboxDesktop desktop(virtualEnvironment(clock, runner, elevator, daemon.address()));
+    await(desktop.initialize(EngineOptions{}));
+    const SingboxTimings limits;
+    const struct {
+        const char* name;
+        std::function<QCoro::Task<>()> call;
+        std::chrono::milliseconds deadline;
+    } cases[] = {
+        {"connect", [&] { return desktop.connect(SessionOptions{}); }, limits.startServiceDeadline},
+        {"disconnect", [&] { return desktop.disconnect(); }, limits.stopServiceDeadline},
+        {"closeAllConnections", [&] { return desktop.closeAllConnections(); }, limits.closeConnectionsDeadline},
+        {"urlTest", [&] { return desktop.urlTest(QStringLiteral("select")); }, limits.urlTestDeadline},
+        {"selectOutbound", [&] { return desktop.selectOutbound(QStringLiteral("select"), QStringLiteral("a")); },
+         limits.selectOutboundDeadline},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Started<> call(c.call());
+        settle();
+        clock.advance(c.deadline - 100ms);
+        settle();
+        EXPECT_FALSE(call.done());
+        clock.advance(100ms);
+        ASSERT_TRUE(spinUntil([&] { return call.done(); }));
+        EXPECT_TRUE(call.failed());
+    }
+}
+
+TEST(VirtualTime, HungServiceStatusIsKilledAtItsLimitAndReadsUnknown)
+{
+    FakeTimerService clock;
+    QtProcessRunner runner(clock);
+    QTemporaryDir host;
+    const QString pidPath = host.filePath(QStringLiteral("status.pid"));
+    QFile script(host.filePath(DaemonServiceManager::executableName));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\necho $$ > '%1'\nexec sleep 600\n").arg(pidPath).toUtf8());
+    script.close();
+    ASSERT_TRUE(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+    SingboxEnvironment environment;
+    environment.timers = &clock;
+    environment.processRunner = &runner;
+    environment.hostDir = host.path();
+    DaemonServiceManager manager(environment, environment.daemonAddress);
+
+    Started<DaemonServiceStatus> probe(manager.probeService());
+    ASSERT_TRUE(spinUntil([&] { return clock.activeTimers() > 0 && QFileInfo(pidPath).size() > 0; }));
+    QFile pidFile(pidPath);
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const pid_t pid = pid_t(pidFile.readAll().trimmed().toLongLong());
+    clock.advance(environment.timings.serviceStatusLimit - 100ms);
+    EXPECT_FALSE(probe.done());
+    clock.advance(100ms);
+    ASSERT_TRUE(spinUntil([&] { return probe.done(); }));
+    EXPECT_EQ(probe.value(), DaemonServiceStatus::unknown);
+    EXPECT_NE(::kill(pid, 0), 0);  // killed and reaped
+}
+
+TEST(VirtualTime, ConfigDownloadEndsAtItsLimitOrWithItsClient)
+{
+    FakeTimerService clock;
+    SilentServer server;
+    const QUrl url(QStringLiteral("http://%1/config").arg(server.address()));
+    constexpr auto limit = 20s;
+    for (const bool clientGoes : {false, true}) {
+        SCOPED_TRACE(clientGoes ? "client destroyed mid-request" : "limit passes");
+        auto client = std::make_unique<QtConfigHttpClient>(clock);
+        const int accepted = server.accepted;
+        Started<ConfigHttpResponse> download(client->get(url, limit));
+        ASSERT_TRUE(spinUntil([&] { return server.accepted > accepted; }));
+        if (clientGoes) {
+            client.reset();
+            ASSERT_TRUE(spinUntil([&] { return download.done(); }));
+            EXPECT_THROW(download.rethrow(), VpnHttpClientError);
+            clock.advance(limit);  // the limit passing touches nothing that has gone
+        } else {
+            clock.advance(limit - 100ms);
+            settle();
+            EXPECT_FALSE(download.done());
+            clock.advance(100ms);
+            ASSERT_TRUE(spinUntil([&] { return download.done(); }));
+            EXPECT_THROW(download.rethrow(), VpnTimeoutError);
+        }
+        EXPECT_EQ(clock.activeTimers(), 0);
+    }
 }
 
 TEST(VirtualTime, HungStateQueryReadsStoppedAfterThreeSeconds)
@@ -147,9 +273,7 @@ class WorkerVirtualTime : public StandinFixture {};
 
 TEST_F(WorkerVirtualTime, SilentWorkerTimesOutAfterTenSecondsAndIsKilled)
 {
-    FakeTimerService clock;
-    environment.timers = &clock;
-    environment.timings = SingboxTimings();
+    FakeTimerService& clock = timers;
     SingboxDesktop desktop(environment);
     await(desktop.initialize(EngineOptions{}));
     writeControl(R"({"worker":"silent"})");

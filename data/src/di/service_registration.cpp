@@ -110,7 +110,8 @@ QCoro::Task<> ServiceRegistration::init(ServiceLocator& locator, ServiceModule m
     HttpClientBuilder::setEnvironment(l->get<HttpTransport>(),
                                       l->isRegistered<TimerService>() ? l->get<TimerService>().get() : &HttpClientBuilder::timers());
 
-    // 1: the preferences store, opened now (a failure fails the registration).
+    // Opened before anything else: most of what follows reads it, and a store that cannot open
+    // fails the registration.
     std::shared_ptr<PreferencesStore> store = co_await module.prefs();
     // Changes made just before the program ends (a sign-out, then quit) must still reach the
     // file: the loop that would finish them is gone by then.

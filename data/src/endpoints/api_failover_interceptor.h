@@ -12,9 +12,9 @@ class ApiFailoverService;
 class DevConfig;
 class HttpClient;
 
-// First interceptor of the production API clients: points relative requests at the current
-// base with shorter time-outs, and after a network failure without a reply moves to a healthy
-// base, sending GET and HEAD requests there once more.
+// First in the chain so every later interceptor sees the final URL. Only a failure without a
+// reply moves to another base, and only GET and HEAD are sent again: repeating a write could
+// apply it twice.
 class ApiFailoverInterceptor : public BaseInterceptor {
 public:
     static inline const QString retriedKey = QStringLiteral("tavix.apiFailoverRetried");

@@ -6,7 +6,7 @@
 
 namespace tavix {
 
-// What the service sees of the client's current connection and location.
+// As the service reports it, so the user can check the tunnel from the outside view.
 struct PersonalInfoModel {
     QString status;
     QString browser;

@@ -25,7 +25,7 @@ struct FeatureModel {
     }
 };
 
-// The texts of a plan, plan group or plan option in one language.
+// One language's texts; plans, groups and options share the shape.
 struct TranslationModel {
     QString desc;
     QString extraDesc;

@@ -8,8 +8,8 @@
 
 namespace tavix {
 
-// One plan record of the user. State 1 is active; type 1 is the free main plan, 2 and 3 the
-// premium main plans, 4 to 6 VIP plans; 0 is the type of an empty record.
+// The server sends states and types as bare numbers: state 1 means active; types 1 (free),
+// 2-3 (premium) and 4-6 (VIP), with 0 left for a record that holds no plan.
 struct UserPlanModel {
     QString created;
     qint64 id = 0;

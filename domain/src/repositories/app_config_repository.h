@@ -15,8 +15,8 @@ class AppConfigRepository {
 public:
     virtual ~AppConfigRepository() = default;
 
-    // The fresh copy, or none when the query context changed while the request ran.
-    // A failed request is the failure side (it is never thrown).
+    // None when the context moved on during the request: a late answer must not overwrite the
+    // newer context's cache. Failures come back as values, never thrown.
     virtual QCoro::Task<Either<std::optional<CachedAppConfig>>> fetch(qint64 build, std::optional<QString> deviceId,
                                                                        QString version) = 0;
     // The copy cached for this query context, or none; never fails.

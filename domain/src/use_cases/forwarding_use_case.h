@@ -5,8 +5,8 @@
 
 namespace tavix {
 
-// A use case that passes its arguments unchanged to one repository operation and returns that
-// operation's result unchanged. Each named use case derives from it with its operation.
+// Most use cases only pass a call through to their repository; they still exist as names so the
+// presentation never depends on repositories, and this template spares writing each one out.
 template <auto Operation>
 class ForwardingUseCase;
 

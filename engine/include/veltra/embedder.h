@@ -49,8 +49,8 @@ typedef struct VeltraPluginRegistrarState* VeltraPluginRegistrarRef;
 /* The native window of a view: an HWND on Windows, the view's QWindow elsewhere. */
 typedef void* VeltraNativeWindow;
 
-/* Where the application module and its assets lie. Relative paths are resolved against
- * the folder that holds the host executable. */
+/* Relative paths count from the host executable's folder, not the working directory, which
+ * a shortcut or autostart may set anywhere. */
 typedef struct {
   const VeltraPathChar* assets_path;
   const VeltraPathChar* icu_data_path;
@@ -75,47 +75,45 @@ enum { VELTRA_WA_INACTIVE = 0, VELTRA_WA_ACTIVE = 1 };
 
 typedef void (*VeltraNextFrameCallback)(void* user_data);
 
-/* 1. An engine from the project; NULL when the properties are unusable. */
+/* NULL when the properties are unusable. */
 VELTRA_ENGINE_API VeltraEngineRef VeltraEngineCreate(const VeltraEngineProperties* properties);
 /* Shuts down an engine that no view controller took over. */
 VELTRA_ENGINE_API bool VeltraEngineDestroy(VeltraEngineRef engine);
 
-/* 2. A view controller of width x height physical pixels. It takes the engine over, also
- * when it fails (NULL): the engine is then shut down. */
+/* Size in physical pixels. The controller owns the engine from here on, even when it fails
+ * (NULL), so the host never shuts an engine down twice. */
 VELTRA_ENGINE_API VeltraViewControllerRef VeltraViewControllerCreate(int width, int height, VeltraEngineRef engine);
 /* Shuts the engine down and ends the application module. */
 VELTRA_ENGINE_API void VeltraViewControllerDestroy(VeltraViewControllerRef controller);
 VELTRA_ENGINE_API VeltraEngineRef VeltraViewControllerGetEngine(VeltraViewControllerRef controller);
 VELTRA_ENGINE_API VeltraViewRef VeltraViewControllerGetView(VeltraViewControllerRef controller);
 
-/* 3. */
 VELTRA_ENGINE_API VeltraNativeWindow VeltraViewGetNativeWindow(VeltraViewRef view);
 
-/* 4. Offers a top-level window message to the engine and its plugins, in registration order.
- * Returns true and sets *result when one of them handled it. */
+/* Plugins see the message before the host handles it, in the order they registered; true
+ * (with *result set) means one of them took it. */
 VELTRA_ENGINE_API bool VeltraViewControllerHandleTopLevelWindowProc(VeltraViewControllerRef controller,
                                                                     VeltraNativeWindow window, unsigned int message,
                                                                     uintptr_t wparam, intptr_t lparam,
                                                                     intptr_t* result);
 
-/* 5. */
 VELTRA_ENGINE_API void VeltraEngineReloadSystemFonts(VeltraEngineRef engine);
 
-/* 6. Dots per inch of a monitor (an HMONITOR on Windows; NULL: the primary screen). */
+/* monitor: an HMONITOR on Windows; NULL for the primary screen. */
 VELTRA_ENGINE_API unsigned int VeltraGetDpiForMonitor(void* monitor);
 
-/* 7. Runs callback once, after the engine's next frame. */
+/* Once, after the next frame: a host keeps its window hidden until there is something to show. */
 VELTRA_ENGINE_API void VeltraEngineSetNextFrameCallback(VeltraEngineRef engine, VeltraNextFrameCallback callback,
                                                        void* user_data);
 
-/* 8. */
 VELTRA_ENGINE_API void VeltraViewControllerForceRedraw(VeltraViewControllerRef controller);
 
-/* 9. The registrar under which the plugin of that name registers itself. */
+/* Each native plugin registers itself under its own name. */
 VELTRA_ENGINE_API VeltraPluginRegistrarRef VeltraEngineGetPluginRegistrar(VeltraEngineRef engine,
                                                                          const char* plugin_name);
 
-/* 10. Call after the process's standard streams were reopened. */
+/* A host that reopens the standard streams (a console attached late) calls this, so that the
+ * engine's C++ streams follow them. */
 VELTRA_ENGINE_API void VeltraEngineResyncOutputStreams(void);
 
 /* One registration function per native plugin, in the order a host registers them. */

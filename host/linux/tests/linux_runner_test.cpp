@@ -34,7 +34,7 @@ protected:
 
     void startAndReveal(std::vector<std::string> arguments = {})
     {
-        runner = std::make_unique<LinuxRunner>(std::move(arguments), programDir());
+        runner = std::make_unique<LinuxRunner>(std::move(arguments), programDir(), [this]() { return trayAvailable; });
         QSignalSpy revealed(runner.get(), &LinuxRunner::revealed);
         ASSERT_EQ(runner->start(), -1);
         ASSERT_NE(runner->window(), nullptr);
@@ -63,6 +63,7 @@ protected:
 
     QTemporaryDir runtimeDir;
     QByteArray savedRuntime;
+    bool trayAvailable = true;
     std::unique_ptr<LinuxRunner> runner;
 };
 
@@ -102,7 +103,7 @@ TEST_F(LinuxRunnerTest, OpensTheFixedWindowWithTheRootViewAfterTheFirstFrame)
     EXPECT_TRUE(shot.save(QDir(folder).filePath(QStringLiteral("linux_runner.png"))));
 }
 
-TEST_F(LinuxRunnerTest, CloseHidesTheWindowUntilTheWindowManagerTakesCloseOver)
+TEST_F(LinuxRunnerTest, CloseHidesTheWindowToTheTrayUntilTheWindowManagerTakesCloseOver)
 {
     startAndReveal();
     QWindow* window = runner->window();
@@ -120,6 +121,31 @@ TEST_F(LinuxRunnerTest, CloseHidesTheWindowUntilTheWindowManagerTakesCloseOver)
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(events.contains(QStringLiteral("close")));
     EXPECT_TRUE(finished.isEmpty());
+}
+
+TEST_F(LinuxRunnerTest, WithoutATrayCloseEndsTheProgramInsteadOfHidingTheWindowForGood)
+{
+    trayAvailable = false;
+    startAndReveal();
+    QSignalSpy finished(runner.get(), &LinuxRunner::finished);
+    runner->window()->close();
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(waitMs));
+    EXPECT_EQ(finished.first().first().toInt(), 0);
+    EXPECT_TRUE(runner->window() == nullptr || !runner->window()->isVisible());
+
+    // The window manager's close interception still wins over the missing tray.
+    finished.clear();
+    runner.reset();
+    startAndReveal();
+    QStringList events;
+    windowManager().addEventListener(runner.get(), [&events](const QString& event, const QVariant&) { events.append(event); });
+    tavix::testing::await(windowManager().invokeMethod(QStringLiteral("setPreventClose"), true));
+    QSignalSpy stillRunning(runner.get(), &LinuxRunner::finished);
+    runner->window()->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(runner->window()->isVisible());
+    EXPECT_TRUE(events.contains(QStringLiteral("close")));
+    EXPECT_TRUE(stillRunning.isEmpty());
 }
 
 TEST_F(LinuxRunnerTest, ASecondStartShowsTheFirstWindowAndExitsWithZero)

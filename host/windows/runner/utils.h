@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-// Allocates a console and points the standard output and error at it.
+// A GUI program has no console: a debug run gets one so its log is visible.
 void AttachDebugConsole();
 
-// The UTF-8 form of one NUL-terminated UTF-16 text; "" when it cannot be converted.
+// "" for text that cannot be converted, rather than a half-converted string.
 std::string WideToUtf8(const wchar_t* text);
 
-// The command-line arguments after the program path, as UTF-8.
+// Without the program path: the engine hands the module only the user's arguments.
 std::vector<std::string> CollectCommandLineArguments();
 
 #endif  // RUNNER_UTILS_H_

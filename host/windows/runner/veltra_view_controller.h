@@ -21,7 +21,7 @@ class VeltraViewController {
   VeltraViewRef view() const { return controller_ ? VeltraViewControllerGetView(controller_) : nullptr; }
   HWND view_window() const;
 
-  // Offers a top-level window message to the engine and its plugins first.
+  // Plugins (the window manager's close interception) get the message before the window does.
   std::optional<LRESULT> HandleTopLevelWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   void ReloadSystemFonts();
   void SetNextFrameCallback(VeltraNextFrameCallback callback, void* user_data);

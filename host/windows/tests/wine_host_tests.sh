@@ -2,7 +2,7 @@
 # Runs the Win32 host (built against the stub engine) under Wine and checks what the stub logged.
 # Usage: wine_host_tests.sh prefix <prefix dir>             create the Wine prefix once
 #        wine_host_tests.sh run <build dir> <prefix dir>       every case, in one X session (xvfb-run)
-#        wine_host_tests.sh resources <exe> <windres>          the icon, version block and manifest
+#        wine_host_tests.sh resources <exe> <windres> <a.b.c.build>   the icon, version block and manifest
 set -uo pipefail
 
 WINE="${TAVIX_WINE:-/usr/lib/wine/wine64}"
@@ -13,11 +13,14 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 
 if [ "$1" = resources ]; then
   rc=$("$3" -i "$2" -O rc) || exit 1
+  IFS=. read -r major minor patch build <<<"$4"
+  numbers="$major, $minor, $patch, $build"
+  text="$major.$minor.$patch+$build"
   status=0
-  for wanted in '101 14 /* RT_GROUP_ICON */' '0, 1, 1,' 'FILEVERSION 1, 5, 1, 151' 'PRODUCTVERSION 1, 5, 1, 151' \
+  for wanted in '101 14 /* RT_GROUP_ICON */' '0, 1, 1,' "FILEVERSION $numbers" "PRODUCTVERSION $numbers" \
       'BLOCK "040904e4"' 'VALUE "FileDescription", "TavixVPN"' 'VALUE "InternalName", "TavixVPN"' \
       'VALUE "ProductName", "TavixVPN"' 'VALUE "OriginalFilename", "TavixVPN.exe"' \
-      'VALUE "FileVersion", "1.5.1+151"' 'VALUE "ProductVersion", "1.5.1+151"' 'VALUE "Translation", 0x409, 1252' \
+      "VALUE \"FileVersion\", \"$text\"" "VALUE \"ProductVersion\", \"$text\"" 'VALUE "Translation", 0x409, 1252' \
       'level=""requireAdministrator"" uiAccess=""false""' '>PerMonitorV2<' '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}'; do
     grep -qF -- "$wanted" <<<"$rc" || { echo "FAIL resources: missing $wanted"; status=1; }
   done

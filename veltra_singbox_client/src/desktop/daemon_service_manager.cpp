@@ -57,7 +57,7 @@ QCoro::Task<DaemonServiceStatus> DaemonServiceManager::probeService()
 {
     const QStringList arguments = QStringList() << QStringLiteral("service") << QStringLiteral("status");
     try {
-        const ProcessResult result = co_await m_environment.processRunner->run(daemonBinaryPath(), arguments);
+        const ProcessResult result = co_await m_environment.processRunner->run(daemonBinaryPath(), arguments, m_environment.timings.serviceStatusLimit);
         co_return result.crashed ? DaemonServiceStatus::unknown : statusFromExitCode(result.exitCode);
     } catch (const std::exception& error) {
         Log::d(QStringLiteral("Daemon service probe failed: %1").arg(QString::fromUtf8(error.what())),

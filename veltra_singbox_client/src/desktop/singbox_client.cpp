@@ -9,15 +9,15 @@ namespace tavix {
 
 const QString SingboxClient::noPlatformMessage = QStringLiteral("SingboxPlatformInterface not initialized");
 
-SingboxClient::SingboxClient(SingboxEnvironment environment) : m_environment(std::move(environment)) {}
+SingboxClient::SingboxClient(std::shared_ptr<SingboxDesktop> desktop) : m_desktop(std::move(desktop)) {}
 
-std::shared_ptr<SingboxDesktop> SingboxClient::platform()
+// The calls below hold no reference of their own: the desktop's life is its owners' to decide.
+SingboxDesktop& SingboxClient::platform() const
 {
-    auto desktop = SingboxPlatformInterface::instance();
-    if (!desktop) {
+    if (!m_desktop) {
         throw StateError(noPlatformMessage);
     }
-    return desktop;
+    return *m_desktop;
 }
 
 QCoro::Task<> SingboxClient::initialize()
@@ -28,8 +28,7 @@ QCoro::Task<> SingboxClient::initialize()
 
 QCoro::Task<> SingboxClient::_doInit()
 {
-    auto desktop = std::make_shared<SingboxDesktop>(m_environment);
-    SingboxPlatformInterface::setInstance(desktop);
+    SingboxDesktop& desktop = platform();
     const QString cacheDir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     const QString tempDir = QDir::tempPath();
     if (cacheDir.isEmpty()) {
@@ -39,75 +38,67 @@ QCoro::Task<> SingboxClient::_doInit()
     options.baseDir = cacheDir + QStringLiteral("/veltra_singbox_client_engine");
     options.workingDir = options.baseDir + QStringLiteral("/working");
     options.tempDir = tempDir;
-    co_await desktop->initialize(std::move(options));
+    co_await desktop.initialize(std::move(options));
 }
 
 QCoro::Task<ServiceState> SingboxClient::getServiceState()
 {
-    auto desktop = platform();
-    co_return co_await desktop->getServiceState();
+    co_return co_await platform().getServiceState();
 }
 
 Broadcast<ServiceState>& SingboxClient::serviceStateStream()
 {
-    return platform()->serviceStateStream();
+    return platform().serviceStateStream();
 }
 
 Broadcast<QString>& SingboxClient::faultStream()
 {
-    return platform()->faultStream();
+    return platform().faultStream();
 }
 
 Broadcast<TrafficStats>& SingboxClient::trafficStatsStream()
 {
-    return platform()->trafficStatsStream();
+    return platform().trafficStatsStream();
 }
 
 Broadcast<QList<OutboundGroup>>& SingboxClient::outboundGroupStream()
 {
-    return platform()->outboundGroupStream();
+    return platform().outboundGroupStream();
 }
 
 QCoro::Task<> SingboxClient::connect(SessionOptions options)
 {
-    auto desktop = platform();
-    co_await desktop->connect(std::move(options));
+    co_await platform().connect(std::move(options));
 }
 
 QCoro::Task<> SingboxClient::disconnect()
 {
-    auto desktop = platform();
-    co_await desktop->disconnect();
+    co_await platform().disconnect();
 }
 
 QCoro::Task<> SingboxClient::checkConfig(QString content)
 {
-    auto desktop = platform();
-    co_await desktop->checkConfig(std::move(content));
+    co_await platform().checkConfig(std::move(content));
 }
 
 QCoro::Task<> SingboxClient::urlTest(QString groupTag)
 {
-    auto desktop = platform();
-    co_await desktop->urlTest(std::move(groupTag));
+    co_await platform().urlTest(std::move(groupTag));
 }
 
 QCoro::Task<> SingboxClient::selectOutbound(QString groupTag, QString outboundTag)
 {
-    auto desktop = platform();
-    co_await desktop->selectOutbound(std::move(groupTag), std::move(outboundTag));
+    co_await platform().selectOutbound(std::move(groupTag), std::move(outboundTag));
 }
 
 QCoro::Task<> SingboxClient::closeAllConnections()
 {
-    auto desktop = platform();
-    co_await desktop->closeAllConnections();
+    co_await platform().closeAllConnections();
 }
 
 QCoro::Task<bool> SingboxClient::requestVPNPermission()
 {
-    auto desktop = platform();
-    co_return co_await desktop->requestVPNPermission();
+    co_return co_await platform().requestVPNPermission();
 }
 
 }  // namespace tavix

@@ -5,15 +5,15 @@
 
 namespace tavix {
 
-// The engine client's facade: every operation forwards to the platform instance.
+// The engine client's facade: every operation forwards to the desktop it was given, which it
+// shares with the desktop's other users (the process has one, registered with the locator).
 class SingboxClient {
 public:
     static const QString noPlatformMessage;
 
-    explicit SingboxClient(SingboxEnvironment environment);
+    explicit SingboxClient(std::shared_ptr<SingboxDesktop> desktop);
 
-    // Makes a fresh desktop the platform instance and initialises it; later calls get the
-    // first call's outcome.
+    // Initialises the desktop with the engine's folders; later calls get the first call's outcome.
     QCoro::Task<> initialize();
 
     QCoro::Task<ServiceState> getServiceState();
@@ -31,9 +31,9 @@ public:
 
 private:
     QCoro::Task<> _doInit();
-    static std::shared_ptr<SingboxDesktop> platform();
+    SingboxDesktop& platform() const;
 
-    SingboxEnvironment m_environment;
+    std::shared_ptr<SingboxDesktop> m_desktop;
     SharedOp<> m_init{SharedOp<>::Keep::firstRun};
 };
 

@@ -80,19 +80,36 @@ SingboxDesktop::SingboxDesktop(SingboxEnvironment environment)
 {
 }
 
-SingboxDesktop::~SingboxDesktop()
-{
-    for (const auto& stream : m_openStreams) {
+// One of the daemon's streams, followed for the life of the desktop. Stopping it cancels the open
+// call and the pause, and wakes the loop, which then ends without touching the desktop again.
+struct FollowLoop {
+    bool stopped = false;
+    std::shared_ptr<StreamControl> stream;
+    TimerHandle pause;
+    Completion<> wake;  // the loop's current wait: the stream's end or the pause
+
+    void stop()
+    {
+        stopped = true;
         if (stream) {
             stream->cancel();
         }
+        pause.cancel();
+        wake.complete();
+    }
+};
+
+SingboxDesktop::~SingboxDesktop()
+{
+    for (const auto& loop : m_loops) {
+        loop->stop();
     }
 }
 
-void SingboxDesktop::registerWith()
+void SingboxDesktop::registerWith(ServiceLocator& locator)
 {
     try {
-        SingboxPlatformInterface::setInstance(std::make_shared<SingboxDesktop>(SingboxEnvironment::production()));
+        locator.registerSingleton<SingboxDesktop>(std::make_shared<SingboxDesktop>(SingboxEnvironment::production(locator)));
     } catch (const std::exception& error) {
         Log::e(QStringLiteral("Registration failed"), QStringLiteral("SingboxDesktop"), QString::fromUtf8(error.what()));
     }
@@ -114,6 +131,9 @@ ServiceState SingboxDesktop::stateFromStatus(int status)
 
 QCoro::Task<> SingboxDesktop::initialize(EngineOptions options)
 {
+    if (m_stubs) {
+        co_return;  // replacing the channel would cut off the streams that are followed now
+    }
     m_options = std::move(options);
     m_manager = std::make_unique<DaemonServiceManager>(m_environment, m_environment.daemonAddress);
     m_worker = std::make_unique<ApplicationWorker>(m_environment, m_bridge, m_manager->daemonBinaryPath());
@@ -161,66 +181,54 @@ QCoro::Task<ServiceState> SingboxDesktop::getServiceState()
     co_return co_await result;
 }
 
-// What a subscription loop runs on; checked for liveness after every wait.
+// What a subscription loop runs on.
 struct LoopContext {
     GrpcBridge* bridge;
-    std::vector<std::shared_ptr<StreamControl>>* open;
     TimerService* timers;
     std::chrono::milliseconds resubscribeDelay;
-    LivenessToken alive;
-    std::function<std::shared_ptr<daemon::StartedService::Stub>()> stub;
+    std::function<std::shared_ptr<daemon::StartedService::Stub>()> stub;  // called only while the loop runs
 };
 
 namespace {
-
-// Follows one server stream until it ends; gives its error, or none when it ended normally.
-// Without stubs it fails at once, like an unreachable daemon.
-template <typename Request, typename Response>
-QCoro::Task<std::optional<GrpcError>> followStream(GrpcBridge& bridge, std::vector<std::shared_ptr<StreamControl>>& open,
-                                                   Request request, StreamStart<Request, Response> start,
-                                                   std::function<void(const Response&)> onMessage)
-{
-    Completion<std::optional<GrpcError>> ended;
-    StreamHandlers<Response> handlers;
-    handlers.onMessage = std::move(onMessage);
-    handlers.onEnd = [ended](const std::optional<GrpcError>& error) mutable { ended.complete(error); };
-    auto control = openStream<Request, Response>(bridge, std::move(request), std::move(start), std::move(handlers));
-    open.push_back(control);
-    std::optional<GrpcError> error = co_await ended;
-    std::erase(open, control);
-    co_return error;
-}
 
 template <typename Request, typename Response>
 using StartedStreamMethod =
     void (daemon::StartedService::Stub::async::*)(grpc::ClientContext*, const Request*, grpc::ClientReadReactor<Response>*);
 
-// Follows one of the daemon's streams for the life of the desktop: subscribes, hands on every
+// Follows one of the daemon's streams until the loop is stopped: subscribes, hands on every
 // message, reports whether the call failed, waits and subscribes again. Without a stub the
 // attempt counts as failed.
 template <typename Request, typename Response>
-QCoro::Task<> followForever(LoopContext loop, StartedStreamMethod<Request, Response> method,
+QCoro::Task<> followForever(std::shared_ptr<FollowLoop> loop, LoopContext context, StartedStreamMethod<Request, Response> method,
                             std::function<void(const Response&)> onMessage, std::function<void(bool failed)> onEnd)
 {
-    while (true) {
+    while (!loop->stopped) {
         bool failed = true;
-        if (std::shared_ptr<daemon::StartedService::Stub> stub = loop.stub()) {
-            const StreamStart<Request, Response> start = [stub, method](grpc::ClientContext* context, const Request* request,
+        if (std::shared_ptr<daemon::StartedService::Stub> stub = context.stub()) {
+            const StreamStart<Request, Response> start = [stub, method](grpc::ClientContext* callContext, const Request* request,
                                                                         grpc::ClientReadReactor<Response>* reactor) {
-                (stub->async()->*method)(context, request, reactor);
+                (stub->async()->*method)(callContext, request, reactor);
             };
-            auto follow = followStream<Request, Response>(*loop.bridge, *loop.open, Request(), start, onMessage);
-            const std::optional<GrpcError> error = co_await std::move(follow);
-            if (!loop.alive) {
+            auto error = std::make_shared<std::optional<GrpcError>>();
+            Completion<> ended = loop->wake = Completion<>();
+            StreamHandlers<Response> handlers;
+            handlers.onMessage = onMessage;
+            handlers.onEnd = [ended, error](const std::optional<GrpcError>& end) mutable {
+                *error = end;
+                ended.complete();
+            };
+            loop->stream = openStream<Request, Response>(*context.bridge, Request(), start, std::move(handlers));
+            co_await ended;
+            loop->stream.reset();
+            if (loop->stopped) {
                 co_return;
             }
-            failed = error.has_value();
+            failed = error->has_value();
         }
         onEnd(failed);
-        co_await loop.timers->sleep(loop.resubscribeDelay);
-        if (!loop.alive) {
-            co_return;
-        }
+        Completion<> paused = loop->wake = Completion<>();
+        loop->pause = context.timers->singleShot(context.resubscribeDelay, [paused]() mutable { paused.complete(); });
+        co_await paused;
     }
 }
 
@@ -228,8 +236,13 @@ QCoro::Task<> followForever(LoopContext loop, StartedStreamMethod<Request, Respo
 
 LoopContext SingboxDesktop::loopContext()
 {
-    return LoopContext{&m_bridge, &m_openStreams, m_environment.timers, m_environment.timings.resubscribeDelay,
-                       m_liveness.token(), [this] { return m_stubs ? m_stubs->started : nullptr; }};
+    return LoopContext{&m_bridge, m_environment.timers, m_environment.timings.resubscribeDelay,
+                       [this] { return m_stubs ? m_stubs->started : nullptr; }};
+}
+
+std::shared_ptr<FollowLoop> SingboxDesktop::newLoop()
+{
+    return m_loops.emplace_back(std::make_shared<FollowLoop>());
 }
 
 void SingboxDesktop::startStatusLoop()
@@ -254,8 +267,8 @@ void SingboxDesktop::startStatusLoop()
             m_serviceState.add(ServiceState::stopped);
         }
     };
-    spawn(followForever<Empty, daemon::ServiceStatus>(loopContext(), &daemon::StartedService::Stub::async::SubscribeServiceStatus,
-                                                     onMessage, onEnd),
+    spawn(followForever<Empty, daemon::ServiceStatus>(newLoop(), loopContext(),
+                                                     &daemon::StartedService::Stub::async::SubscribeServiceStatus, onMessage, onEnd),
           QStringLiteral("SingboxDesktop.statusLoop"));
 }
 
@@ -267,7 +280,7 @@ void SingboxDesktop::startTrafficLoop()
     m_trafficLoopStarted = true;
     auto onMessage = [this](const daemon::Status& message) { m_traffic.add(toTraffic(message)); };
     spawn(followForever<daemon::SubscribeStatusRequest, daemon::Status>(
-              loopContext(), &daemon::StartedService::Stub::async::SubscribeStatus, onMessage, [](bool) {}),
+              newLoop(), loopContext(), &daemon::StartedService::Stub::async::SubscribeStatus, onMessage, [](bool) {}),
           QStringLiteral("SingboxDesktop.trafficLoop"));
 }
 
@@ -278,7 +291,7 @@ void SingboxDesktop::startGroupLoop()
     }
     m_groupLoopStarted = true;
     auto onMessage = [this](const daemon::Groups& message) { m_groups.add(toGroups(message)); };
-    spawn(followForever<Empty, daemon::Groups>(loopContext(), &daemon::StartedService::Stub::async::SubscribeGroups,
+    spawn(followForever<Empty, daemon::Groups>(newLoop(), loopContext(), &daemon::StartedService::Stub::async::SubscribeGroups,
                                               onMessage, [](bool) {}),
           QStringLiteral("SingboxDesktop.groupLoop"));
 }
@@ -297,7 +310,8 @@ QCoro::Task<> SingboxDesktop::connect(SessionOptions options)
     auto call = unaryCall<singbox_desktop::StartServiceRequest, Empty>(
         m_bridge, std::move(request),
         [control](grpc::ClientContext* context, const singbox_desktop::StartServiceRequest* req, Empty* resp,
-                  std::function<void(grpc::Status)> done) { control->async()->StartService(context, req, resp, std::move(done)); });
+                  std::function<void(grpc::Status)> done) { control->async()->StartService(context, req, resp, std::move(done)); },
+        m_environment.timings.startServiceDeadline);
     co_await asPlatformError(dropResult(std::move(call)), QStringLiteral("CONNECT_FAILED"));
 }
 
@@ -330,7 +344,8 @@ QCoro::Task<> SingboxDesktop::urlTest(QString groupTag)
     auto call = unaryCall<daemon::URLTestRequest, Empty>(
         m_bridge, std::move(request),
         [started](grpc::ClientContext* context, const daemon::URLTestRequest* req, Empty* resp,
-                  std::function<void(grpc::Status)> done) { started->async()->URLTest(context, req, resp, std::move(done)); });
+                  std::function<void(grpc::Status)> done) { started->async()->URLTest(context, req, resp, std::move(done)); },
+        m_environment.timings.urlTestDeadline);
     co_await std::move(call);
 }
 
@@ -345,7 +360,8 @@ QCoro::Task<> SingboxDesktop::selectOutbound(QString groupTag, QString outboundT
         [started](grpc::ClientContext* context, const daemon::SelectOutboundRequest* req, Empty* resp,
                   std::function<void(grpc::Status)> done) {
             started->async()->SelectOutbound(context, req, resp, std::move(done));
-        });
+        },
+        m_environment.timings.selectOutboundDeadline);
     co_await std::move(call);
 }
 
@@ -430,26 +446,6 @@ QCoro::Task<bool> SingboxDesktop::requestVPNPermission()
         co_return false;
     }
     co_return co_await _waitForDaemon();
-}
-
-namespace {
-
-std::shared_ptr<SingboxDesktop>& platformInstance()
-{
-    static std::shared_ptr<SingboxDesktop> instance;
-    return instance;
-}
-
-}  // namespace
-
-std::shared_ptr<SingboxDesktop> SingboxPlatformInterface::instance()
-{
-    return platformInstance();
-}
-
-void SingboxPlatformInterface::setInstance(std::shared_ptr<SingboxDesktop> desktop)
-{
-    platformInstance() = std::move(desktop);
 }
 
 }  // namespace tavix

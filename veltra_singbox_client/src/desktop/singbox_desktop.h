@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/state/liveness.h"
+#include "shared/config/service_locator.h"
 #include "veltra_singbox_client/src/desktop/application_worker.h"
 #include "veltra_singbox_client/src/desktop/daemon_service_manager.h"
 #include "veltra_singbox_client/src/desktop/singbox_environment.h"
@@ -21,10 +21,12 @@ namespace tavix {
 
 struct DaemonChannelStubs;
 struct LoopContext;
+struct FollowLoop;
 
 // The desktop platform of the engine client: the daemon channel and its stubs, the service
 // manager, the configuration-check worker, and the loops that follow the daemon's streams.
 // Lives on the event loop; every result of a call is handed there before it is used.
+// Destroying it ends its stream loops: their calls are cancelled and nothing reaches it later.
 class SingboxDesktop {
 public:
     static const QString notInitializedMessage;
@@ -34,9 +36,13 @@ public:
     SingboxDesktop(const SingboxDesktop&) = delete;
     SingboxDesktop& operator=(const SingboxDesktop&) = delete;
 
-    // Makes a desktop with the process's environment the platform instance.
-    static void registerWith();
+    // Registers the process's one desktop, over the process's environment, with the locator.
+    static void registerWith(ServiceLocator& locator = serviceLocator());
 
+    const SingboxEnvironment& environment() const { return m_environment; }
+
+    // The first call sets the desktop up; later calls keep what is there, so the streams that
+    // earlier users follow go on.
     QCoro::Task<> initialize(EngineOptions options);
     bool isInitialized() const { return m_stubs != nullptr; }
     const std::optional<EngineOptions>& engineOptions() const { return m_options; }
@@ -66,6 +72,7 @@ private:
     QCoro::Task<bool> _waitForDaemon();
     // The three subscription loops (status with faults, traffic, groups), each started once.
     LoopContext loopContext();
+    std::shared_ptr<FollowLoop> newLoop();
     void startStatusLoop();
     void startTrafficLoop();
     void startGroupLoop();
@@ -86,15 +93,7 @@ private:
     bool m_trafficLoopStarted = false;
     bool m_groupLoopStarted = false;
     std::optional<ServiceState> m_lastState;
-    std::vector<std::shared_ptr<StreamControl>> m_openStreams;
-    Liveness m_liveness;
-};
-
-// Holder of the process-wide platform instance.
-class SingboxPlatformInterface {
-public:
-    static std::shared_ptr<SingboxDesktop> instance();
-    static void setInstance(std::shared_ptr<SingboxDesktop> desktop);
+    std::vector<std::shared_ptr<FollowLoop>> m_loops;
 };
 
 }  // namespace tavix

@@ -9,15 +9,32 @@
 
 namespace tavix {
 
-SingboxEnvironment SingboxEnvironment::production()
+namespace {
+
+struct ProductionParts {
+    explicit ProductionParts(std::shared_ptr<TimerService> clock)
+        : timers(std::move(clock)), runner(*timers), elevator(createPlatformElevator(runner))
+    {
+    }
+    std::shared_ptr<TimerService> timers;
+    QtProcessRunner runner;
+    std::unique_ptr<Elevator> elevator;
+};
+
+}  // namespace
+
+SingboxEnvironment SingboxEnvironment::production(ServiceLocator& locator)
 {
-    static QtProcessRunner runner;
-    static const std::unique_ptr<Elevator> elevator = createPlatformElevator(runner);
+    if (!locator.isRegistered<TimerService>()) {
+        locator.registerSingleton<TimerService>(std::make_shared<QtTimerService>());
+    }
+    auto parts = std::make_shared<ProductionParts>(locator.get<TimerService>());
     SingboxEnvironment environment;
-    environment.timers = serviceLocator().get<TimerService>().get();  // registered by the composition root
-    environment.processRunner = &runner;
-    environment.elevator = elevator.get();
+    environment.timers = parts->timers.get();
+    environment.processRunner = &parts->runner;
+    environment.elevator = parts->elevator.get();
     environment.hostDir = QCoreApplication::applicationDirPath();
+    environment.owned = std::move(parts);
     return environment;
 }
 

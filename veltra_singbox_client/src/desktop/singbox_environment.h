@@ -3,12 +3,14 @@
 #include <QString>
 
 #include <chrono>
+#include <memory>
 
 namespace tavix {
 
 class TimerService;
 class ProcessRunner;
 class Elevator;
+class ServiceLocator;
 
 using namespace std::chrono_literals;
 
@@ -21,9 +23,14 @@ struct SingboxTimings {
     std::chrono::milliseconds readinessRetryDelay = 500ms;
     std::chrono::milliseconds workerReadyLimit = 10s;
     std::chrono::milliseconds workerErrorReadLimit = 1s;
-    // Bounds on calls that a hung daemon or worker would otherwise never answer.
+    // Bounds on runs and calls that a hung daemon or worker would otherwise never answer.
+    std::chrono::milliseconds serviceStatusLimit = 10s;
+    // Longer than the adapter's own 45 s wait, so that wait and its disconnect come first.
+    std::chrono::milliseconds startServiceDeadline = 60s;
     std::chrono::milliseconds stopServiceDeadline = 10s;
     std::chrono::milliseconds closeConnectionsDeadline = 10s;
+    std::chrono::milliseconds urlTestDeadline = 30s;
+    std::chrono::milliseconds selectOutboundDeadline = 10s;
     std::chrono::milliseconds checkConfigDeadline = 30s;
 };
 
@@ -36,10 +43,11 @@ struct SingboxEnvironment {
     QString hostDir;                                      // folder of the host program
     QString daemonAddress = QStringLiteral("127.0.0.1:10086");
     SingboxTimings timings;
+    std::shared_ptr<const void> owned;                    // what the pointers above point into, when it is ours
 
-    // The process's own environment: the timer service the composition root registered,
-    // QProcess, the platform's elevation and the folder of the running executable.
-    static SingboxEnvironment production();
+    // The process's own environment: the locator's timer service (registered there when it has
+    // none yet), QProcess, the platform's elevation and the folder of the running executable.
+    static SingboxEnvironment production(ServiceLocator& locator);
 };
 
 }  // namespace tavix

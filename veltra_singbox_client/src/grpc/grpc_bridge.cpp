@@ -1,5 +1,7 @@
 #include "veltra_singbox_client/src/grpc/grpc_bridge.h"
 
+#include "shared/log/log.h"
+
 #include <QMetaObject>
 
 namespace tavix {
@@ -11,7 +13,18 @@ GrpcBridge::GrpcBridge(TimerService& timers)
 
 void GrpcBridge::post(const std::shared_ptr<QObject>& context, std::function<void()> work)
 {
-    QMetaObject::invokeMethod(context.get(), std::move(work), Qt::QueuedConnection);
+    // An error escaping into the event loop would end the process: it is logged and the loop goes on.
+    auto guarded = [work = std::move(work)] {
+        try {
+            work();
+        } catch (const std::exception& error) {
+            Log::e(QStringLiteral("Daemon call handler failed: %1").arg(QString::fromUtf8(error.what())),
+                   QStringLiteral("GrpcBridge"), QString::fromUtf8(error.what()));
+        } catch (...) {
+            Log::e(QStringLiteral("Daemon call handler failed"), QStringLiteral("GrpcBridge"));
+        }
+    };
+    QMetaObject::invokeMethod(context.get(), std::move(guarded), Qt::QueuedConnection);
 }
 
 GrpcError GrpcBridge::toError(const grpc::Status& status, bool deadlinePassed)

@@ -83,8 +83,10 @@ QCoro::Task<Response> unaryCall(GrpcBridge& bridge, Request request, UnaryStart<
     }
     std::shared_ptr<QObject> context = bridge.context();
     state->start = std::move(start);
-    state->start(&state->context, &state->request, &state->response, [state, context](grpc::Status status) {
-        GrpcBridge::post(context, [state, status = std::move(status)] {
+    // The completion hands its hold on the call over to the event loop, so the stub and its channel
+    // are let go there: a channel torn down on one of gRPC's own threads upsets gRPC.
+    state->start(&state->context, &state->request, &state->response, [state, context](grpc::Status status) mutable {
+        GrpcBridge::post(context, [state = std::move(state), status = std::move(status)] {
             state->deadlineTimer.cancel();
             if (status.ok()) {
                 state->completion.complete(std::move(state->response));
@@ -187,7 +189,8 @@ public:
     void OnDone(const grpc::Status& status) override
     {
         m_sink->guard->release();
-        GrpcBridge::post(m_context, [sink = m_sink, status] {
+        // The stub (and its channel) goes with the handler, on the event loop, as in unaryCall.
+        GrpcBridge::post(m_context, [sink = m_sink, status, start = std::move(m_start)] {
             sink->deadlineTimer.cancel();
             if (sink->closed) {
                 return;

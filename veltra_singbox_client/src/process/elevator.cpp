@@ -20,7 +20,7 @@ QCoro::Task<bool> PowerShellElevator::runElevated(const QString& program, const 
 {
     const QString script = elevation::elevationScript(program, arguments);
     const QString powerShell = QStringLiteral("powershell.exe");
-    const ProcessResult result = co_await m_runner->run(powerShell, elevation::powerShellArguments(script));
+    const ProcessResult result = co_await m_runner->run(powerShell, elevation::powerShellArguments(script), m_limit);
     if (!result.crashed && result.exitCode == 0) {
         co_return true;
     }
@@ -30,7 +30,10 @@ QCoro::Task<bool> PowerShellElevator::runElevated(const QString& program, const 
     throw ProcessError(program, arguments, failedMessage);
 }
 
-PosixElevator::PosixElevator(ProcessRunner& runner, bool useLauncher) : m_runner(&runner), m_useLauncher(useLauncher) {}
+PosixElevator::PosixElevator(ProcessRunner& runner, bool useLauncher, std::chrono::milliseconds limit)
+    : m_runner(&runner), m_useLauncher(useLauncher), m_limit(limit)
+{
+}
 
 bool PosixElevator::needsLauncher()
 {
@@ -46,12 +49,12 @@ QCoro::Task<bool> PosixElevator::runElevated(const QString& program, const QStri
     ProcessResult result;
     if (m_useLauncher) {
         const QString launcher = QStringLiteral("pkexec");
-        result = co_await m_runner->run(launcher, QStringList(program) + arguments);
+        result = co_await m_runner->run(launcher, QStringList(program) + arguments, m_limit);
         if (!result.crashed && result.exitCode == pkexecDismissedExitCode) {
             co_return false;
         }
     } else {
-        result = co_await m_runner->run(program, arguments);
+        result = co_await m_runner->run(program, arguments, m_limit);
     }
     if (!result.crashed && result.exitCode == 0) {
         co_return true;

@@ -8,6 +8,10 @@
 
 namespace tavix {
 
+// How long an elevated command may take, prompt included: long enough for a user to read and
+// answer the prompt, short enough that a hung command does not hold the caller for ever.
+inline constexpr std::chrono::milliseconds elevatedCommandLimit = std::chrono::minutes(5);
+
 // Runs a command with administrator rights.
 class Elevator {
 public:
@@ -22,18 +26,22 @@ public:
 // Windows: a hidden PowerShell that launches the command through the elevation prompt.
 class PowerShellElevator final : public Elevator {
 public:
-    explicit PowerShellElevator(ProcessRunner& runner) : m_runner(&runner) {}
+    explicit PowerShellElevator(ProcessRunner& runner, std::chrono::milliseconds limit = elevatedCommandLimit)
+        : m_runner(&runner), m_limit(limit)
+    {
+    }
     QCoro::Task<bool> runElevated(const QString& program, const QStringList& arguments) override;
 
 private:
     ProcessRunner* m_runner;
+    std::chrono::milliseconds m_limit;
 };
 
 // Linux: run the command directly when already root, else through pkexec (whose exit code 126
 // means the user dismissed the authentication dialog).
 class PosixElevator final : public Elevator {
 public:
-    explicit PosixElevator(ProcessRunner& runner, bool useLauncher);
+    PosixElevator(ProcessRunner& runner, bool useLauncher, std::chrono::milliseconds limit = elevatedCommandLimit);
     QCoro::Task<bool> runElevated(const QString& program, const QStringList& arguments) override;
 
     // pkexec when the process is not root.
@@ -42,6 +50,7 @@ public:
 private:
     ProcessRunner* m_runner;
     bool m_useLauncher;
+    std::chrono::milliseconds m_limit;
 };
 
 // The platform's elevator over the given runner.

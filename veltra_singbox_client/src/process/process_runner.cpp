@@ -1,5 +1,6 @@
 #include "veltra_singbox_client/src/process/process_runner.h"
 
+#include "shared/async/timer_service.h"
 #include "veltra_singbox_client/src/errors/vpn_error.h"
 
 #include <QPointer>
@@ -123,14 +124,29 @@ private:
 
 }  // namespace
 
-QCoro::Task<ProcessResult> QtProcessRunner::run(const QString& program, const QStringList& arguments)
+QCoro::Task<ProcessResult> QtProcessRunner::run(const QString& program, const QStringList& arguments,
+                                                std::chrono::milliseconds limit)
 {
     // Waiters resume inside QProcess's own signals, so the object is deleted later, not here.
     std::unique_ptr<QProcess, void (*)(QProcess*)> process(new QProcess, [](QProcess* p) { p->deleteLater(); });
     Completion<> finished;
     QObject::connect(process.get(), &QProcess::finished, process.get(), [finished]() mutable { finished.complete(); });
     co_await startProcess(*process, program, arguments);
+    // A killed process still reports its end, so the wait below always finishes.
+    bool overdue = false;
+    TimerHandle bound = m_timers->singleShot(limit, [&overdue, target = QPointer<QProcess>(process.get())] {
+        overdue = true;
+        if (target) {
+            target->kill();
+        }
+    });
     co_await finished;
+    bound.cancel();
+    if (overdue) {
+        throw VpnTimeoutError(QStringLiteral("%1 %2 did not finish within %3 ms")
+                                  .arg(program, arguments.join(u' '))
+                                  .arg(limit.count()));
+    }
     ProcessResult result;
     result.crashed = process->exitStatus() == QProcess::CrashExit;
     result.exitCode = result.crashed ? -1 : process->exitCode();

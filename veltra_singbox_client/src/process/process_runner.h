@@ -7,11 +7,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
 
 class QProcess;
 
 namespace tavix {
+
+class TimerService;
 
 struct ProcessResult {
     int exitCode = -1;
@@ -39,16 +42,23 @@ class ProcessRunner {
 public:
     virtual ~ProcessRunner() = default;
 
-    // Runs the program to its end. Fails with a ProcessError when it cannot be started.
-    virtual QCoro::Task<ProcessResult> run(const QString& program, const QStringList& arguments) = 0;
+    // Runs the program to its end. Fails with a ProcessError when it cannot be started, and
+    // with a VpnTimeoutError (the process killed) when it has not ended within the limit.
+    virtual QCoro::Task<ProcessResult> run(const QString& program, const QStringList& arguments,
+                                           std::chrono::milliseconds limit) = 0;
     // Starts the program and hands it over running. Fails with a ProcessError when it cannot be started.
     virtual QCoro::Task<std::unique_ptr<RunningProcess>> start(const QString& program, const QStringList& arguments) = 0;
 };
 
 class QtProcessRunner final : public ProcessRunner {
 public:
-    QCoro::Task<ProcessResult> run(const QString& program, const QStringList& arguments) override;
+    explicit QtProcessRunner(TimerService& timers) : m_timers(&timers) {}
+    QCoro::Task<ProcessResult> run(const QString& program, const QStringList& arguments,
+                                   std::chrono::milliseconds limit) override;
     QCoro::Task<std::unique_ptr<RunningProcess>> start(const QString& program, const QStringList& arguments) override;
+
+private:
+    TimerService* m_timers;
 };
 
 }  // namespace tavix

@@ -9,7 +9,7 @@ namespace tavix {
 enum class ClientLogLevelData { debug, info, warn, error };
 TAVIX_ENUM_NAMES(ClientLogLevelData, "debug", "info", "warn", "error");
 
-// By position: the first value to the first, and so on.
+// Both enumerations list the levels in the same order, so the position is the mapping.
 inline ClientLogLevelData toClientLogLevelData(ClientLogLevel level)
 {
     return static_cast<ClientLogLevelData>(static_cast<int>(level));

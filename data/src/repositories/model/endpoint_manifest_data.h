@@ -28,7 +28,7 @@ struct EndpointManifestData {
     QStringList mirrors;
 
     bool operator==(const EndpointManifestData&) const = default;
-    // Keys in the order "version", "updated", "expires", "api", "panel", "sub", "mirrors".
+    // Keys in declaration order, so the same catalog always gives the same text.
     OrderedJson toJson() const;
 };
 

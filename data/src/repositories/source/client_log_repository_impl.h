@@ -13,9 +13,8 @@ class ClientLogBatchBuilder;
 class ClientLogLocalDataSource;
 class ClientLogRemoteDataSource;
 
-// The client-log buffer and its upload in batches. A batch, once built, is saved as the pending
-// batch and re-sent unchanged until the service accepts it or it is dropped. One send runs at a
-// time; callers that come meanwhile share it.
+// A built batch is stored before it is sent and re-sent byte for byte, so the service can drop
+// duplicates after a lost reply; concurrent callers join the one running send.
 class ClientLogRepositoryImpl final : public ClientLogRepository {
 public:
     static constexpr int maxBatchesPerSend = 30;

@@ -6,7 +6,7 @@
 
 namespace tavix {
 
-// Decides which plan record the application treats as the user's current plan.
+// The user may hold several plan records; this picks the one every screen shows as current.
 class FetchActiveUserPlan final {
 public:
     using Repository = UserRepository;

@@ -20,8 +20,8 @@ class AppPreferences;
 // Query of GET "/app/config" in its order; values are texts or integers.
 using AppConfigQuery = std::vector<std::pair<QString, QVariant>>;
 
-// The cached configuration in the preferences and the context it is bound to: the query, the
-// language, the API base in use and a digest of the access token.
+// The cache remembers what it was fetched for (query, language, base, token digest), so a
+// change of account or server never serves another context's configuration.
 class AppConfigLocalDataSource {
 public:
     // `devBaseUrl` gives the developer configuration's effective base, `currentApiBase` the

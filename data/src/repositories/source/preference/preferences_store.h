@@ -19,13 +19,12 @@ namespace tavix {
 // One stored preference: text, flag, 64-bit integer or list of texts.
 using PreferenceValue = std::variant<QString, bool, qint64, QStringList>;
 
-// The persistent key-value preferences of the application: one JSON object file whose member
-// types carry the value types. The whole file is loaded once when the store is opened; reads
-// are served synchronously from that copy. A change applies to the copy at once and completes
-// when the file has been replaced atomically (QSaveFile on a worker thread). Changes made
-// while a write runs are gathered into the next write, so writes land in order. A text with an
-// unpaired surrogate is kept and written with U+FFFD in its place, so memory and file agree.
-// Changes still queued when the store goes, or when `flush` is called, land first.
+// Reads come from the copy in memory, so the UI never waits on the disk. Writes replace the
+// file whole (QSaveFile, off the main thread) so a crash leaves the old or the new file, never
+// half of one; changes made during a write ride in the next one, which keeps them in order.
+// A lone surrogate is written as U+FFFD and kept so in memory too, so both always agree.
+// Queued changes land before the store goes or when `flush` is called: a sign-out right before
+// quitting must not leave the token on disk.
 class PreferencesStore {
 public:
     // A set of puts and removals applied together and written in one file replacement.

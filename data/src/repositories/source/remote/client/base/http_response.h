@@ -12,8 +12,8 @@
 
 namespace tavix {
 
-// A reply as the HTTP client hands it on: the body is decoded as JSON when the reply declares a
-// JSON content type, else delivered as text; an empty body is absent (undefined).
+// The body is already decoded by its declared content type (JSON or text), so mappers never
+// parse; Undefined, not an empty text, tells a missing body apart.
 struct HttpResponse {
     std::optional<int> statusCode;
     QString statusMessage;

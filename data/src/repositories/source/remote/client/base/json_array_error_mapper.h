@@ -4,7 +4,7 @@
 
 namespace tavix {
 
-// A JSON object whose first value is not a text, or an empty object: no messages.
+// For error bodies that carry no readable message: the caller falls back to its own text.
 class JsonArrayErrorMapper final : public BaseErrorResponseMapper {
 public:
     QJsonObject messages(const QJsonValue& body) const override

@@ -59,8 +59,8 @@ public:
     // Names of the installed interceptors, in chain order.
     QStringList chain() const;
 
-    // Sends one call and maps its reply. Throws RemoteException and nothing else for failures of
-    // the call, the reply or its mapping.
+    // Callers catch one type: whatever goes wrong in the call, the reply or its mapping arrives
+    // as a RemoteException.
     template <typename Result>
     QCoro::Task<Result> request(RestMethod method, QString path, RequestArgs args = {},
                                 Decoder<ResultItemT<Result>> decoder = {},
