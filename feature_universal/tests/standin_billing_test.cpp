@@ -5,6 +5,7 @@
 #include "data/src/di/service_registration.h"
 #include "data/src/repositories/source/remote/client/base/http_client_builder.h"
 #include "data/src/repositories/source/remote/client/base/qt_http_transport.h"
+#include "data/testing/pump_until.h"
 #include "data/testing/standin_service_process.h"
 #include "domain/src/repositories/auth_repository.h"
 #include "domain/src/repositories/main_repository.h"
@@ -24,8 +25,6 @@
 #include "shared/testing/support/fake_timer_service.h"
 #include "shared/testing/support/qt_printers.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QTemporaryDir>
 
@@ -90,18 +89,11 @@ public:
 
     void TearDown() override { HttpClientBuilder::resetEnvironment(); }
 
-    // Runs a task to its end: real I/O events are delivered, virtual time only moves when a test
-    // moves it (zero-delay timers are flushed).
     template <typename T>
     T run(QCoro::Task<T> task)
     {
         Started<T> started(std::move(task));
-        const QDeadlineTimer limit(30000);  // a safety net for a broken test, not a spec delay
-        while (!started.done() && !limit.hasExpired()) {
-            timers->flush();
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-        }
-        EXPECT_TRUE(started.done());
+        EXPECT_TRUE(pumpUntil(*timers, [&]() { return started.done(); }));
         EXPECT_FALSE(started.failed()) << "a failure escaped";
         if constexpr (!std::is_void_v<T>) {
             return started.value();

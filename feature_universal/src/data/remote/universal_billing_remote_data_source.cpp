@@ -7,6 +7,7 @@
 #include "feature_universal/src/data/mapper/billing_info_data_mapper.h"
 #include "feature_universal/src/data/mapper/check_coupon_data_mapper.h"
 #include "feature_universal/src/data/mapper/fund_balance_data_mapper.h"
+#include "feature_universal/src/data/mapper/list_mapper.h"
 #include "feature_universal/src/data/mapper/payment_system_data_mapper.h"
 #include "feature_universal/src/data/mapper/user_balance_data_mapper.h"
 #include "feature_universal/src/data/remote/universal_billing_remote_service.h"
@@ -19,10 +20,8 @@ namespace {
 
 PaginationModel<SubscriptionGroupModel> groupPage(const DataListResponse<SubscriptionGroupData>& reply)
 {
-    QList<SubscriptionGroupModel> groups;
-    for (const SubscriptionGroupData& group : reply.data.value_or(QList<SubscriptionGroupData>())) {
-        groups.push_back(SubscriptionGroupDataMapper::toModel(group));
-    }
+    QList<SubscriptionGroupModel> groups =
+        ListMapper::map(reply.data.value_or(QList<SubscriptionGroupData>()), &SubscriptionGroupDataMapper::toModel);
     std::optional<PageMeta> meta;
     if (reply.meta) {
         meta = PageMeta{reply.meta->maxResults, reply.meta->page, reply.meta->total};
@@ -33,11 +32,8 @@ PaginationModel<SubscriptionGroupModel> groupPage(const DataListResponse<Subscri
 // The bare array of payment systems; any other shape is a type error (invalidResponse).
 QList<PaymentSystemModel> paymentSystems(const QJsonValue& reply)
 {
-    QList<PaymentSystemModel> systems;
-    for (const PaymentSystemData& system : JsonModel::readValue<QList<PaymentSystemData>>(reply, QStringLiteral("$"))) {
-        systems.push_back(PaymentSystemDataMapper::toModel(system));
-    }
-    return systems;
+    return ListMapper::map(JsonModel::readValue<QList<PaymentSystemData>>(reply, QStringLiteral("$")),
+                           &PaymentSystemDataMapper::toModel);
 }
 
 }  // namespace
