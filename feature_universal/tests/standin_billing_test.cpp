@@ -1,12 +1,7 @@
 // The billing use cases against the stand-in service as a child process on loopback HTTPS, with
 // the queries and bodies the billing service sends: the data package's registration and clients,
 // the billing registration over the same locator, virtual time for the clients' timers.
-#include "data/src/dev/dev_config.h"
-#include "data/src/di/service_registration.h"
-#include "data/src/repositories/source/remote/client/base/http_client_builder.h"
-#include "data/src/repositories/source/remote/client/base/qt_http_transport.h"
-#include "data/testing/pump_until.h"
-#include "data/testing/standin_service_process.h"
+#include "data/testing/standin_service_test.h"
 #include "domain/src/repositories/auth_repository.h"
 #include "domain/src/repositories/main_repository.h"
 #include "feature_universal/src/config/feature_universal_config.h"
@@ -22,11 +17,9 @@
 
 #include "shared/json/json_writer.h"
 #include "shared/testing/support/async_test.h"
-#include "shared/testing/support/fake_timer_service.h"
 #include "shared/testing/support/qt_printers.h"
 
 #include <QJsonArray>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -60,57 +53,24 @@ std::optional<RemoteException> failureOf(const Either<T>& result)
     return result.has_value() ? std::nullopt : std::optional<RemoteException>(result.error());
 }
 
-class StandinBilling : public ::testing::Test {
+class StandinBilling : public StandinServiceTest {
 public:
-    static void SetUpTestSuite()
-    {
-        service = std::make_unique<StandinServiceProcess>();
-        if (!service->start()) {
-            startError = service->error();
-            service.reset();
-        }
-    }
-    static void TearDownTestSuite() { service.reset(); }
-
     void SetUp() override
     {
-        if (!service) {
-            GTEST_SKIP() << "stand-in service: " << startError.toStdString();
+        StandinServiceTest::SetUp();
+        if (IsSkipped()) {
+            return;
         }
-        service->reset();
-        locator.registerSingleton<TimerService>(timers);
-        await(ServiceRegistration::init(locator, ServiceModule(dir.path())));
-        HttpClientBuilder::setEnvironment(std::make_shared<QtHttpTransport>(service->caCertificates()), timers.get());
-        await(locator.get<DevConfig>()->setBaseUrl(service->apiBase()));
         await(config.init());
         run(locator.get<MainRepository>()->updateLocalization(QStringLiteral("ru")));
         ASSERT_EQ(run(locator.get<AuthRepository>()->requestLogin(demoUser, demoPassword)), Either<bool>(true));
     }
 
-    void TearDown() override { HttpClientBuilder::resetEnvironment(); }
-
-    template <typename T>
-    T run(QCoro::Task<T> task)
-    {
-        Started<T> started(std::move(task));
-        EXPECT_TRUE(pumpUntil(*timers, [&]() { return started.done(); }));
-        EXPECT_FALSE(started.failed()) << "a failure escaped";
-        if constexpr (!std::is_void_v<T>) {
-            return started.value();
-        }
-    }
-
     template <typename UseCase>
     std::shared_ptr<UseCase> use() { return locator.get<UseCase>(); }
 
-    QJsonObject last(const QString& path) { return service->requests(path).last().toObject(); }
+    QJsonObject last(const QString& path) { return lastRequest(path); }
 
-    static inline std::unique_ptr<StandinServiceProcess> service;
-    static inline QString startError;
-
-    QTemporaryDir dir;
-    ServiceLocator locator;
-    std::shared_ptr<FakeTimerService> timers = std::make_shared<FakeTimerService>();
     FeatureUniversalConfig config{locator};
 };
 
