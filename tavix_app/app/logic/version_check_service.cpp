@@ -107,7 +107,8 @@ QCoro::Task<> VersionCheckService::launchStore()
         const QUrl storeUrl(cached ? cached->config.update.storeUrl.value_or(QString()) : QString(), QUrl::StrictMode);
         if (storeUrl.isValid() && !storeUrl.authority().isEmpty() && storeUrl.scheme() == u"https") {
             try {
-                if (co_await m_urlLauncher->launch(storeUrl)) {
+                const bool opened = co_await m_urlLauncher->launch(storeUrl);
+                if (opened) {
                     co_return;
                 }
             } catch (...) {
