@@ -25,3 +25,8 @@ set(TAVIX_STANDIN_DEMO_PASSWORD "demo-pass-2026" CACHE STRING "Password of the s
 # API base failover: the service's dedicated API host (an HTTPS origin) and the name its ping answer carries.
 set(TAVIX_API_HOST_ORIGIN "https://api.tavixvpn.com" CACHE STRING "Dedicated API host origin, a failover candidate")
 set(TAVIX_SERVICE_NAME "tavix" CACHE STRING "Identifying name the service's /ping answer carries under \"service\"")
+
+# The service's public web site: the partner links and the page opened when no store link is usable.
+set(TAVIX_WEBSITE_URL "https://tavixvpn.com" CACHE STRING "The service's public web site")
+# Crash reporting: a Sentry DSN; empty keeps crash reporting off.
+set(TAVIX_CRASH_REPORT_DSN "" CACHE STRING "Sentry DSN of the crash reporter; empty turns crash reporting off")

@@ -1,6 +1,5 @@
 # Text tables: a host tool built here turns the key table and one JSON table per language into the
 # C++ classes AppLocalizations and AppLocalizationsDe ... AppLocalizationsTr of tavix_app.
-set(TAVIX_WEBSITE_URL "https://tavixvpn.com" CACHE STRING "The service's public web site")
 
 add_library(tavix_l10n_generator_core STATIC
   "${CMAKE_CURRENT_LIST_DIR}/generator/l10n_generator.cpp" "${CMAKE_CURRENT_LIST_DIR}/plural_rules.cpp")

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+
+namespace tavix {
+
+// The VPN states the application shell shows.
+enum class VPNStatus { disconnected, connecting, connected, disconnecting, error };
+
+QString vpnStatusName(VPNStatus status);
+
+// What the shell (tray, root view) needs of the VPN service: its status, an orderly disconnect
+// and a re-query. The VPN service implements it.
+class VpnControl : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    virtual VPNStatus status() const = 0;
+    virtual QCoro::Task<> disconnectRequest() = 0;
+    virtual QCoro::Task<> refreshState() = 0;
+
+signals:
+    void statusChanged();
+};
+
+}  // namespace tavix
