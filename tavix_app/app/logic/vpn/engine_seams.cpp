@@ -1,20 +1,12 @@
 #include "tavix_app/app/logic/vpn/engine_seams.h"
 
+#include "tavix_app/app/logic/vpn/vpn_connection_stage.h"
+
 namespace tavix {
 
 QString engineStageCode(EngineStage stage)
 {
-    switch (stage) {
-    case EngineStage::configDownload:
-        return QStringLiteral("config_download");
-    case EngineStage::configCheck:
-        return QStringLiteral("config_check");
-    case EngineStage::engineConnect:
-        return QStringLiteral("engine_connect");
-    case EngineStage::serviceStarted:
-        return QStringLiteral("service_started");
-    }
-    return {};
+    return vpnConnectionStageCode(connectionStageOf(stage));
 }
 
 }  // namespace tavix

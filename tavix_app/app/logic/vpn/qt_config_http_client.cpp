@@ -1,5 +1,6 @@
 #include "tavix_app/app/logic/vpn/qt_config_http_client.h"
 
+#include "data/src/repositories/source/remote/client/base/qt_http_transport.h"
 #include "shared/async/completion.h"
 #include "shared/async/timer_service.h"
 #include "veltra_singbox_client/src/errors/vpn_error.h"
@@ -10,11 +11,30 @@
 
 namespace tavix {
 
+QtConfigHttpClient::QtConfigHttpClient(TimerService& timers)
+    : QtConfigHttpClient(timers, QtHttpTransport::extraCaCertificatesFromSetting())
+{
+}
+
+QtConfigHttpClient::QtConfigHttpClient(TimerService& timers, const QList<QSslCertificate>& extraCaCertificates)
+    : m_timers(&timers)
+{
+    if (!extraCaCertificates.isEmpty()) {
+        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        ssl.addCaCertificates(extraCaCertificates);
+        m_ssl = ssl;
+    }
+}
+
 QCoro::Task<ConfigHttpResponse> QtConfigHttpClient::get(QUrl url, std::chrono::milliseconds limit)
 {
     // The reply is the network manager's child: a client destroyed mid-request takes it along,
     // so it is only reached through a guard, and its going ends the wait.
-    const QPointer<QNetworkReply> reply = m_network.get(QNetworkRequest(url));
+    QNetworkRequest request(url);
+    if (m_ssl) {
+        request.setSslConfiguration(*m_ssl);
+    }
+    const QPointer<QNetworkReply> reply = m_network.get(request);
     const auto release = qScopeGuard([reply] {
         if (reply) {
             reply->deleteLater();

@@ -2,21 +2,29 @@
 
 #include "tavix_app/app/logic/vpn/engine_seams.h"
 
+#include <QList>
 #include <QNetworkAccessManager>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+
+#include <optional>
 
 namespace tavix {
 
 class TimerService;
 
 // The configuration download over QNetworkAccessManager, with its limit on the TimerService.
+// Trusts the same extra CA certificates as the REST transport (a local test or demo CA).
 class QtConfigHttpClient final : public ConfigHttpClient {
 public:
-    explicit QtConfigHttpClient(TimerService& timers) : m_timers(&timers) {}
+    explicit QtConfigHttpClient(TimerService& timers);
+    QtConfigHttpClient(TimerService& timers, const QList<QSslCertificate>& extraCaCertificates);
     QCoro::Task<ConfigHttpResponse> get(QUrl url, std::chrono::milliseconds limit) override;
 
 private:
     TimerService* m_timers;
     QNetworkAccessManager m_network;
+    std::optional<QSslConfiguration> m_ssl;
 };
 
 }  // namespace tavix
