@@ -20,6 +20,7 @@ namespace {
 // Records what it was asked to open; answers from a script (true, false, or "throw").
 class RecordingUrlLauncher final : public UrlLauncher {
 public:
+    QCoro::Task<bool> canLaunch(QUrl) override { co_return true; }
     QCoro::Task<bool> launch(QUrl url) override
     {
         opened.push_back(url.toString());
