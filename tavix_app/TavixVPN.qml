@@ -7,6 +7,9 @@ Item {
     objectName: "tavixVpnRoot"
 
     property QtObject rootState: typeof tavixRootState !== "undefined" ? tavixRootState : null
+    onWidthChanged: ScreenScale.setWindowSize(width, height)
+    onHeightChanged: ScreenScale.setWindowSize(width, height)
+
     readonly property bool quitting: rootState !== null && rootState.trayStore !== null && rootState.trayStore.quitting
 
     Loader {

@@ -1,16 +1,12 @@
 #include "tavix_app/app/logic/tray_store.h"
 
-#include "domain/src/use_cases/main/fetch_localization_use_case.h"
-#include "domain/src/use_cases/main/update_localization_use_case.h"
-#include "domain/testing/mock_main_repository.h"
-#include "domain/testing/ready_task.h"
 #include "engine/include/veltra/engine.h"
 #include "shared/log/log.h"
 #include "shared/testing/support/async_test.h"
 #include "shared/testing/support/fake_timer_service.h"
 #include "tavix_app/app/logic/locale_service.h"
 #include "tavix_app/app/logic/navigation_service.h"
-#include "tavix_app/testing/fake_app_config_source.h"
+#include "tavix_app/testing/fake_locale_backend.h"
 #include "tavix_app/testing/fake_frame_scheduler.h"
 #include "tavix_app/testing/fake_vpn_control.h"
 
@@ -22,18 +18,9 @@
 using namespace tavix;
 using tavix::testing::await;
 using tavix::testing::ReturnTask;
-using tavix::testing::ReturnVoidTask;
-using ::testing::_;
-using ::testing::NiceMock;
+using tavix::testing::settleEvents;
 
 namespace {
-
-void settle()
-{
-    for (int i = 0; i < 20; ++i) {
-        QCoreApplication::processEvents();
-    }
-}
 
 // The tray and window plugins as recorders: every call is kept; the tray numbers menu items.
 class TrayFixture : public ::testing::Test {
@@ -43,8 +30,6 @@ protected:
         Log::resetForTesting();
         overlayHost.setProperty("ready", true);
         navigation.attachOverlayHost(&overlayHost);
-        ON_CALL(*repository, fetchLocalization()).WillByDefault(ReturnTask(QString("EN")));
-        ON_CALL(*repository, updateLocalization(_)).WillByDefault(ReturnVoidTask());
         engine.channel(QStringLiteral("system_tray")).setMethodCallHandler([this](veltra::MethodCall call) -> QCoro::Task<QVariant> {
             trayCalls << call.method;
             if (call.method == u"setContextMenu") {
@@ -69,7 +54,7 @@ protected:
 
     void startWith(const QString& stored)
     {
-        ON_CALL(*repository, fetchLocalization()).WillByDefault(ReturnTask(stored));
+        ON_CALL(*backend.repository, fetchLocalization()).WillByDefault(ReturnTask(stored));
         await(locale->init());
         await(store.init());
     }
@@ -87,15 +72,12 @@ protected:
     void click(int id)
     {
         engine.channel(QStringLiteral("system_tray")).sendEvent(QStringLiteral("menuItemClick"), id);
-        settle();
+        settleEvents();
     }
 
     veltra::Engine engine{veltra::EngineProject{}};
-    std::shared_ptr<NiceMock<tavix::testing::MockMainRepository>> repository =
-        std::make_shared<NiceMock<tavix::testing::MockMainRepository>>();
-    std::shared_ptr<LocaleService> locale = std::make_shared<LocaleService>(
-        std::make_shared<FetchLocalizationUseCase>(repository), std::make_shared<UpdateLocalizationUseCase>(repository),
-        std::make_shared<tavix::testing::FakeAppConfigSource>(), QLocale(QLocale::English));
+    tavix::testing::FakeLocaleBackend backend;
+    std::shared_ptr<LocaleService> locale = backend.makeService();
     std::shared_ptr<tavix::testing::FakeVpnControl> vpn = std::make_shared<tavix::testing::FakeVpnControl>();
     tavix::testing::FakeFrameScheduler frames;
     tavix::testing::FakeTimerService timers;
@@ -123,7 +105,7 @@ TEST_F(TrayFixture, ConnectedLineFollowsTheTrayTableForEachLanguage)
     for (const auto& [code, expected] : cases) {
         SCOPED_TRACE(code.toStdString());
         await(locale->changeLocalization(LocaleService::languageForCode(code).value()));
-        settle();
+        settleEvents();
         EXPECT_EQ(firstLabel(), expected);
     }
     EXPECT_EQ(trayCalls.first(), QStringLiteral("setIcon"));
@@ -138,7 +120,7 @@ TEST_F(TrayFixture, StatusChangesApplyInCallOrder)
     vpn->setStatus(VPNStatus::connecting);
     vpn->setStatus(VPNStatus::connected);
     vpn->setStatus(VPNStatus::error);
-    settle();
+    settleEvents();
     EXPECT_EQ(firstLabel(), QStringLiteral("VPN: Error"));
 }
 
@@ -164,10 +146,10 @@ TEST_F(TrayFixture, QuitTwiceRunsOneQuitAndDestroysOnlyWhenDisconnected)
     click(idOf(QStringLiteral("quit")));
     EXPECT_TRUE(store.quitting());
     frames.frame();
-    settle();
+    settleEvents();
     EXPECT_FALSE(windowCalls.contains(QStringLiteral("destroy")));  // still disconnecting
     vpn->disconnectGate.complete();
-    settle();
+    settleEvents();
     EXPECT_EQ(vpn->disconnectCalls, 1);
     EXPECT_TRUE(windowCalls.contains(QStringLiteral("destroy")));
 }
@@ -195,7 +177,7 @@ TEST_F(TrayFixture, AQuitThatDoesNotEndDisconnectedOrFailsKeepsTheWindow)
         navigation.hideSnackBar();
         windowCalls.clear();
         auto quit = store.quitApp();
-        settle();
+        settleEvents();
         frames.frame();
         await(std::move(quit));
         EXPECT_FALSE(store.quitting());

@@ -1,6 +1,7 @@
 #include "tavix_app/app/logic/navigation_service.h"
 
 #include "shared/async/completion.h"
+#include "shared/config/service_locator.h"
 #include "shared/log/log.h"
 #include "tavix_app/app/logic/frame_scheduler.h"
 #include "tavix_app/router.h"
@@ -252,9 +253,10 @@ QString NavigationService::currentLocation() const
 
 NavigationService& navigationService()
 {
-    // Lives for the process; start-up gives it the engine's frames and the router.
-    static QtTimerService* timers = new QtTimerService();
-    static NavigationService* service = new NavigationService(*timers, nullptr);
+    // Lives for the process on the clock the composition root registered (it must exist by the
+    // first use); start-up gives it the engine's frames and the router.
+    static auto* timers = new std::shared_ptr<TimerService>(serviceLocator().get<TimerService>());
+    static NavigationService* service = new NavigationService(**timers, nullptr);
     return *service;
 }
 
