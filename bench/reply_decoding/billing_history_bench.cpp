@@ -74,17 +74,6 @@ private:
     tavix::Decoder<tavix::BillingInfoData> m_decoder{&tavix::BillingInfoData::fromJson};
 };
 
-QCoro::Task<qint64> decodeAll(tavix::UniversalBillingRemoteDataSource& source, int count)
-{
-    qint64 sum = 0;
-    for (int i = 0; i < count; ++i) {
-        auto call = source.fetchBillingInfo({});
-        const tavix::Either<tavix::PaginationModel<tavix::BillingInfoModel>> page = co_await std::move(call);
-        sum += page ? page->items.size() : 0;
-    }
-    co_return sum;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -95,5 +84,8 @@ int main(int argc, char** argv)
     const QByteArray bytes = historyReply();
     tavix::UniversalBillingRemoteDataSource source(std::make_shared<BytesBillingService>(bytes));
     return DecodingRatio::run("billing_history_decoding", "history reply into a page of invoices", bytes, invoices, iterations,
-                              [&](int count) { return tavix::testing::await(decodeAll(source, count)); });
+                              [&](int count) {
+                                  return tavix::testing::await(
+                                      DecodingRatio::decodePages([&]() { return source.fetchBillingInfo({}); }, count));
+                              });
 }

@@ -4,6 +4,7 @@
 // of several rounds in one run, and prints both and their ratio.
 
 #include <QByteArray>
+#include <QCoro/QCoroTask>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,6 +16,19 @@
 
 class DecodingRatio {
 public:
+    // Awaits `count` calls of `call`, each a task of an either-page, and counts the items got.
+    template <typename Call>
+    static QCoro::Task<qint64> decodePages(Call call, int count)
+    {
+        qint64 sum = 0;
+        for (int i = 0; i < count; ++i) {
+            auto task = call();
+            const auto page = co_await std::move(task);
+            sum += page ? page->items.size() : 0;
+        }
+        co_return sum;
+    }
+
     // `decode(n)` decodes the reply n times and returns the items it got in all. Returns the exit code.
     static int run(const char* result, const char* what, const QByteArray& bytes, qint64 itemsPerReply, int iterations,
                    const std::function<qint64(int)>& decode, int rounds = 5)

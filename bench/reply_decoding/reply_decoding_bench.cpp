@@ -80,17 +80,6 @@ private:
     tavix::Decoder<tavix::ServerData> m_decoder{&tavix::ServerData::fromJson};
 };
 
-QCoro::Task<qint64> decodeAll(tavix::VPNRemoteDataSource& source, int count)
-{
-    qint64 sum = 0;
-    for (int i = 0; i < count; ++i) {
-        auto call = source.fetchVPNServers({});
-        const tavix::Either<tavix::PaginationModel<tavix::ServerModel>> page = co_await std::move(call);
-        sum += page ? page->items.size() : 0;
-    }
-    co_return sum;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -101,5 +90,8 @@ int main(int argc, char** argv)
     const QByteArray bytes = listReply();
     tavix::VPNRemoteDataSource source(std::make_shared<BytesVpnApi>(bytes));
     return DecodingRatio::run("reply_decoding", "list reply into a page of servers", bytes, servers, iterations,
-                              [&](int count) { return tavix::testing::await(decodeAll(source, count)); });
+                              [&](int count) {
+                                  return tavix::testing::await(
+                                      DecodingRatio::decodePages([&]() { return source.fetchVPNServers({}); }, count));
+                              });
 }
