@@ -11,6 +11,7 @@ Item {
     property var padding: ({ left: 0, top: 0, right: 0, bottom: 0 })
     signal tapped()
 
+    implicitWidth: text.implicitWidth + padding.left + padding.right
     implicitHeight: text.implicitHeight + padding.top + padding.bottom
     height: implicitHeight
     Accessible.role: Accessible.Button

@@ -81,37 +81,35 @@ Rectangle {
         }
         Flow {
             width: parent.width
-            layoutDirection: Qt.RightToLeft
             spacing: 16
 
-            // Right to left: OK last on the right.
+            // In this order: the support chat, the paste, OK.
             AlertActionLabel {
-                objectName: "errorOk"
+                objectName: "recoveryTelegram"
+                visible: root.recoveryMode && root.recoveryState !== null && root.recoveryState.hasTelegram
+                enabled: root.recoveryState !== null && !root.recoveryState.busy
+                opacity: enabled ? 1 : 0.4
                 width: implicitWidth
-                implicitWidth: 48
-                label: "OK"
+                label: L10n.t.endpointOpenTelegram
                 color: UIThemes.blueText
-                onTapped: root.ok()
+                onTapped: root.recoveryState.openTelegram()
             }
             AlertActionLabel {
                 objectName: "recoveryPaste"
                 visible: root.recoveryMode
                 enabled: root.recoveryState !== null && !root.recoveryState.busy
                 opacity: enabled ? 1 : 0.4
-                width: 140
+                width: implicitWidth
                 label: L10n.t.endpointPasteCode
                 color: UIThemes.blueText
                 onTapped: root.recoveryState.pasteCode()
             }
             AlertActionLabel {
-                objectName: "recoveryTelegram"
-                visible: root.recoveryMode && root.recoveryState !== null && root.recoveryState.hasTelegram
-                enabled: root.recoveryState !== null && !root.recoveryState.busy
-                opacity: enabled ? 1 : 0.4
-                width: 140
-                label: L10n.t.endpointOpenTelegram
+                objectName: "errorOk"
+                width: implicitWidth
+                label: "OK"
                 color: UIThemes.blueText
-                onTapped: root.recoveryState.openTelegram()
+                onTapped: root.ok()
             }
         }
     }
