@@ -23,6 +23,7 @@ const QString password = QStringLiteral("open sesame");
 
 class CountingEndpointStore final : public EndpointStore {
 public:
+    CountingEndpointStore() : EndpointStore(nullptr) {}  // only initialize is used here
     int initialized = 0;
     QCoro::Task<> initialize() override
     {
