@@ -143,7 +143,7 @@ Item {
                         objectName: "alertCancel"
                         visible: root.hasCancel
                         width: actionRow.cellWidth
-                        label: root.cancelLabel !== undefined && root.cancelLabel !== null ? root.cancelLabel : L10n.t.noButton
+                        label: root.cancelLabel !== undefined && root.cancelLabel !== null ? root.cancelLabel : L10n.t ? L10n.t.noButton : ""
                         color: "#7C7F90"
                         alignment: root.cancelAlignment
                         padding: root.cancelPadding

@@ -90,7 +90,7 @@ Rectangle {
                 enabled: root.recoveryState !== null && !root.recoveryState.busy
                 opacity: enabled ? 1 : 0.4
                 width: implicitWidth
-                label: L10n.t.endpointOpenTelegram
+                label: L10n.t ? L10n.t.endpointOpenTelegram : ""
                 color: UIThemes.blueText
                 onTapped: root.recoveryState.openTelegram()
             }
@@ -100,7 +100,7 @@ Rectangle {
                 enabled: root.recoveryState !== null && !root.recoveryState.busy
                 opacity: enabled ? 1 : 0.4
                 width: implicitWidth
-                label: L10n.t.endpointPasteCode
+                label: L10n.t ? L10n.t.endpointPasteCode : ""
                 color: UIThemes.blueText
                 onTapped: root.recoveryState.pasteCode()
             }

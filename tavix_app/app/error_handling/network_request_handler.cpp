@@ -124,9 +124,10 @@ QCoro::Task<> NetworkRequestHandler::showErrorDialog(QString message, QString ti
         };
         reshowWhile = [recoveryDismissed]() { return !*recoveryDismissed; };
     }
+    std::function<void()> completion = [this]() { m_isErrorDialogShowing = false; };
     // The actions live in this frame, which outlasts every dialog of the sequence.
-    co_await m_collaborators.navigation->showErrorDialog(
-        title, message, [this]() { m_isErrorDialogShowing = false; }, std::move(builder), std::move(reshowWhile));
+    co_await m_collaborators.navigation->showErrorDialog(title, message, std::move(completion), std::move(builder),
+                                                         std::move(reshowWhile));
 }
 
 void NetworkRequestHandler::dialogUnavailable(const QString& reason)

@@ -27,6 +27,7 @@ namespace {
 
 class CountingEndpointStore final : public EndpointStore {
 public:
+    CountingEndpointStore() : EndpointStore(nullptr) {}
     int initialized = 0;
     QCoro::Task<> initialize() override
     {
