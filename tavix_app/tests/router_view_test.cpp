@@ -2,6 +2,7 @@
 #include "tavix_app/app/logic/navigation_service.h"
 #include "tavix_app/qml_module.h"
 #include "tavix_app/router.h"
+#include "tavix_app/resources/app_platform_config.h"
 #include "tavix_app/router_desktop.h"
 
 #include "shared/testing/support/async_test.h"
@@ -36,6 +37,7 @@ class RouterViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        AppPlatformConfig::initForTesting(AppFormFactor::desktop);  // the dialogs read the theme
         capturedWarnings = &warnings;
         previousHandler = qInstallMessageHandler(captureWarnings);
         registerQmlModule(engine);
@@ -169,18 +171,18 @@ TEST_F(RouterViewTest, OverlayDrawsDialogsAndTheSnackBar)
     EXPECT_EQ(answer.value(), QVariant(true));
     EXPECT_TRUE(items(QStringLiteral("plainDialog")).isEmpty());
 
-    // A dialog type that does not exist yet is drawn as the plain dialog.
+    // The error dialog is drawn by its own type.
     int completed = 0;
     tavix::testing::Started<> error(
         navigation.showErrorDialog(QStringLiteral("Error"), QStringLiteral("Try again"), [&]() { ++completed; }));
     settle();
-    const auto errorDialogs = items(QStringLiteral("plainDialog"));
+    const auto errorDialogs = items(QStringLiteral("errorAlertDialog"));
     ASSERT_EQ(errorDialogs.size(), 1);
     EXPECT_EQ(errorDialogs[0]->property("message").toString(), QStringLiteral("Try again"));
     navigation.pop();
     settle();
     EXPECT_EQ(completed, 1);
-    EXPECT_TRUE(items(QStringLiteral("plainDialog")).isEmpty());
+    EXPECT_TRUE(items(QStringLiteral("errorAlertDialog")).isEmpty());
 
     navigation.showSnackBar(QStringLiteral("Нет клиентских логов"));
     settle();

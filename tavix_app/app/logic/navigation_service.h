@@ -61,6 +61,8 @@ public:
     QCoro::Task<> showErrorDialog(QString title, QString message, std::function<void()> completion,
                                   DialogBuilder builder = {}, Predicate reshowWhile = {});
     bool isErrorDialogShown() const { return m_errorDialogShown; }
+    // A navigator context exists: dialogs can be shown.
+    bool hasOverlayHost() const { return m_host != nullptr; }
 
     // The overlay host: the navigator's context. It is ready once its `ready` property is true.
     Q_INVOKABLE void attachOverlayHost(QObject* host);

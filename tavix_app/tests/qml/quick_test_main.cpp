@@ -1,6 +1,8 @@
 // Qt Quick Test of the common controls, offscreen, with the application's QML module and fakes of
 // the services the controls reach (clock, developer configuration, navigation, endpoint store).
 #include "tavix_app/app/common_ui/ui_navigator.h"
+#include "tavix_app/app/error_handling/error_dialog_actions.h"
+#include "tavix_app/app/logic/dialog_session.h"
 #include "tavix_app/app/endpoints/endpoint_store.h"
 #include "tavix_app/l10n/localization_scope.h"
 #include "tavix_app/qml_module.h"
@@ -8,6 +10,7 @@
 
 #include "data/src/dev/dev_config.h"
 #include "data/testing/temp_preferences.h"
+#include "tavix_app/testing/fake_recovery_dialog_services.h"
 
 #include "domain/src/use_cases/dev/verify_dev_password_use_case.h"
 
@@ -24,6 +27,7 @@ namespace {
 
 class CountingEndpointStore final : public EndpointStore {
 public:
+    CountingEndpointStore() : EndpointStore(nullptr) {}
     int initialized = 0;
     QCoro::Task<> initialize() override
     {
@@ -41,6 +45,9 @@ class Fakes final : public QObject, public UiNavigator::Handler {
     Q_PROPERTY(tavix::EndpointStore* endpointStore READ endpointStore CONSTANT)
     Q_PROPERTY(int endpointInitializations READ endpointInitializations)
     Q_PROPERTY(QString screenshotDir READ screenshotDir CONSTANT)
+    Q_PROPERTY(QStringList importedCodes READ importedCodes)
+    Q_PROPERTY(int recoveryDismissals MEMBER recoveryDismissals)
+    Q_PROPERTY(int recoveryCompletions MEMBER recoveryCompletions)
 
 public:
     QStringList pushed;
@@ -50,6 +57,21 @@ public:
     std::unique_ptr<testing::TempPreferences> preferences;
     std::shared_ptr<DevConfig> devConfig;
     CountingEndpointStore endpoints;
+    std::shared_ptr<testing::FakeRecoveryDialogServices> recovery =
+        std::make_shared<testing::FakeRecoveryDialogServices>();
+    int recoveryDismissals = 0;
+    int recoveryCompletions = 0;
+
+    QStringList importedCodes() const { return recovery->importedCodes; }
+    Q_INVOKABLE void setRecoveryChat(const QString& url) { recovery->setChat(url); }
+    Q_INVOKABLE void answerClipboard(const QVariant& text) { recovery->answerClipboard(text); }
+    Q_INVOKABLE void answerImport(bool accepted) { recovery->answerImport(accepted); }
+    // The handler's actions for one recovery dialog, counting here.
+    Q_INVOKABLE QObject* newRecoveryActions()
+    {
+        return new ErrorDialogActions([this]() { ++recoveryDismissals; }, [this]() { ++recoveryCompletions; }, this);
+    }
+    Q_INVOKABLE QObject* newDialogSession() { return new DialogSession(DialogRequest{}, this); }
 
     void push(const QString& route) override { pushed << route; }
     void pop() override { ++pops; }
@@ -71,6 +93,11 @@ public:
         snackBars.clear();
         pops = 0;
         endpoints.initialized = 0;
+        recoveryDismissals = 0;
+        recoveryCompletions = 0;
+        recovery->renew();
+        recovery->setChat({});
+        recovery->importedCodes.clear();
     }
 };
 
@@ -87,6 +114,7 @@ public slots:
         ServiceLocator& locator = serviceLocator();
         locator.registerSingleton<TimerService>(m_fakes.clock);
         locator.registerSingleton<DevConfig>(m_fakes.devConfig);
+        locator.registerSingleton<RecoveryDialogServices>(m_fakes.recovery);
         const QByteArray digest = QCryptographicHash::hash("open sesame", QCryptographicHash::Sha256).toHex();
         locator.registerSingleton<VerifyDevPasswordUseCase>(
             std::make_shared<VerifyDevPasswordUseCase>(QString::fromLatin1(digest)));

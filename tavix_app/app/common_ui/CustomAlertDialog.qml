@@ -1,0 +1,156 @@
+import QtQuick
+import Tavix
+
+// The application's own alert dialog: title, message and one or two text actions. Tapping a label
+// runs its action; the dialog never closes itself. Values come from a ContentConfig and an
+// ActionConfig (C++ callers) or from the flat properties (QML callers).
+Item {
+    id: root
+    objectName: "customAlertDialog"
+
+    property QtObject dialog
+    property var contentConfig
+    property var actionConfig
+    property bool backdrop: false
+
+    property string title
+    property string message
+    property real contentWidth: 0          // 0: the default width
+    property var contentPadding: ({ left: 20, top: 18, right: 20, bottom: 18 })
+    property var confirmAction
+    property var cancelAction
+    property var cancelLabel               // undefined: noButton
+    property var actionPadding: ({ left: 0, top: 20, right: 0, bottom: 0 })
+    property var confirmPadding            // undefined: 30 on the right, none for a single button
+    property var cancelPadding: ({ left: 30, top: 0, right: 0, bottom: 0 })
+    property var confirmAlignment          // undefined: centred alone, else end
+    property int cancelAlignment: Qt.AlignLeft
+    property bool singleButton: false
+    property var confirmColor              // undefined: the theme's blue text
+    property string confirmLabel: "Ok"
+
+    readonly property bool hasCancel: actionConfig ? actionConfig.hasCancelAction : typeof cancelAction === "function"
+    readonly property real boxWidth: contentWidth > 0 ? contentWidth
+                                   : AppPlatformConfig.isDesktop ? 325
+                                   : (Window.window ? Window.window.width : 365) - 40
+
+    onContentConfigChanged: {
+        if (!contentConfig)
+            return
+        title = contentConfig.title
+        message = contentConfig.message
+        contentWidth = contentConfig.hasWidth ? contentConfig.width : 0
+        contentPadding = contentConfig.contentPadding
+    }
+    onActionConfigChanged: {
+        if (!actionConfig)
+            return
+        cancelLabel = actionConfig.cancelLabel
+        actionPadding = actionConfig.actionPadding
+        confirmPadding = actionConfig.confirmPadding
+        cancelPadding = actionConfig.cancelPadding
+        confirmAlignment = actionConfig.confirmAlignment
+        cancelAlignment = actionConfig.cancelAlignment
+        singleButton = actionConfig.singleButton
+        confirmColor = actionConfig.confirmColor
+        confirmLabel = actionConfig.confirmLabel
+    }
+
+    function confirm() {
+        if (actionConfig)
+            actionConfig.confirm()
+        else if (typeof confirmAction === "function")
+            confirmAction()
+    }
+    function cancel() {
+        if (actionConfig)
+            actionConfig.cancel()
+        else if (typeof cancelAction === "function")
+            cancelAction()
+    }
+
+    implicitWidth: backdrop ? (Window.window ? Window.window.width : box.width) : box.width
+    implicitHeight: backdrop ? (Window.window ? Window.window.height : box.height) : box.height
+
+    Rectangle {
+        objectName: "alertBackdrop"
+        anchors.fill: parent
+        visible: root.backdrop
+        color: Qt.rgba(UIThemes.darkBlue.r, UIThemes.darkBlue.g, UIThemes.darkBlue.b, 0.8)
+    }
+
+    Rectangle {
+        id: box
+        objectName: "alertBox"
+        anchors.centerIn: parent
+        width: root.boxWidth
+        height: column.implicitHeight + root.contentPadding.top + root.contentPadding.bottom
+        color: UIThemes.buttonPrimaryBackgroundIcon
+        border.width: 2
+        border.color: UIThemes.colorBlack
+        radius: 12
+
+        Column {
+            id: column
+            x: root.contentPadding.left
+            y: root.contentPadding.top
+            width: box.width - root.contentPadding.left - root.contentPadding.right
+
+            StyledText {
+                objectName: "alertTitle"
+                width: parent.width
+                text: root.title
+                textStyle: UIThemes.body14Bold
+                color: "white"
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
+            Item { width: 1; height: 6 }
+            StyledText {
+                objectName: "alertMessage"
+                x: 30
+                width: parent.width - 60
+                text: root.message
+                textStyle: UIThemes.headline11Regular
+                color: "white"
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
+            Item {
+                width: parent.width
+                height: actionRow.height + root.actionPadding.top + root.actionPadding.bottom
+
+                Row {
+                    id: actionRow
+                    x: root.actionPadding.left
+                    y: root.actionPadding.top
+                    width: parent.width - root.actionPadding.left - root.actionPadding.right
+                    readonly property real cellWidth: root.hasCancel ? width / 2 : width
+
+                    AlertActionLabel {
+                        objectName: "alertConfirm"
+                        width: actionRow.cellWidth
+                        label: root.confirmLabel
+                        color: root.confirmColor !== undefined && root.confirmColor !== null ? root.confirmColor : UIThemes.blueText
+                        alignment: root.confirmAlignment !== undefined && root.confirmAlignment !== null ? root.confirmAlignment
+                                 : root.hasCancel ? Qt.AlignRight : Qt.AlignHCenter
+                        padding: root.confirmPadding ? root.confirmPadding
+                               : root.singleButton ? ({ left: 0, top: 0, right: 0, bottom: 0 })
+                               : ({ left: 0, top: 0, right: 30, bottom: 0 })
+                        onTapped: root.confirm()
+                    }
+                    AlertActionLabel {
+                        objectName: "alertCancel"
+                        visible: root.hasCancel
+                        width: actionRow.cellWidth
+                        label: root.cancelLabel !== undefined && root.cancelLabel !== null ? root.cancelLabel : L10n.t ? L10n.t.noButton : ""
+                        color: "#7C7F90"
+                        alignment: root.cancelAlignment
+                        padding: root.cancelPadding
+                        onTapped: root.cancel()
+                    }
+                }
+            }
+        }
+    }
+}
