@@ -152,7 +152,9 @@ TEST_F(VpnSettingsServiceTest, SaveLastConnectedAwaitsTheWrite)
     EXPECT_CALL(*user, saveLastConnectedServer(server(3))).WillOnce(ReturnTask(true));
     testing::await(service.saveLastConnected(server(3)));
     EXPECT_EQ(service.lastConnectedServer(), server(3));
-    service.selectServer(ServerModel{.id = -1});
+    ServerModel automatic;
+    automatic.id = -1;
+    service.selectServer(automatic);
     EXPECT_TRUE(service.isAutoServerSelected());
 }
 

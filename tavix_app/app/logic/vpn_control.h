@@ -1,15 +1,12 @@
 #pragma once
 
+#include "tavix_app/app/logic/vpn/vpn_status.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
 
 namespace tavix {
-
-// The VPN states the application shell shows.
-enum class VPNStatus { disconnected, connecting, connected, disconnecting, error };
-
-QString vpnStatusName(VPNStatus status);
 
 // What the shell (tray, root view) needs of the VPN service: its status, an orderly disconnect
 // and a re-query. The VPN service implements it.
