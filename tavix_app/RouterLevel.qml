@@ -7,21 +7,23 @@ StackView {
     id: level
 
     property QtObject router
-    property int depth: 0
+    property int levelIndex: 0
     property string ownerChain: ""  // chain key of the level above; "" at the top
     property string shownKey: ""
+    property bool active: true      // false once the frame holding this level has left
+    property Item animating: null   // the item a running transition brings in
     property var retired: []
 
     function sync() {
-        if (!router)
+        if (!router || !active)
             return
         const levels = router.levels
-        if (depth > 0) {
-            const above = levels[depth - 1]
+        if (levelIndex > 0) {
+            const above = levels[levelIndex - 1]
             if (!above || above.chainKey !== ownerChain)
                 return  // this level leaves with its frame
         }
-        const data = levels[depth]
+        const data = levels[levelIndex]
         if (!data)
             return
         if (currentItem && shownKey === data.key) {
@@ -31,23 +33,34 @@ StackView {
         }
         const item = create(data)
         shownKey = data.key
-        const operation = data.immediate ? StackView.Immediate : StackView.Transition
-        if (currentItem) {
-            retired.push(currentItem)
-            replace(currentItem, item, {}, operation)
-        } else {
+        const old = currentItem
+        // An item that shows a scope leaves at once: its stores end right after it.
+        const animated = !data.immediate && !(old && old.shell)
+        const operation = animated ? StackView.Transition : StackView.Immediate
+        if (old)
+            replace(old, item, {}, operation)
+        else
             push(item, {}, operation)
-        }
-        releaseRetired()
+        if (old)
+            retire(old, animated)
+        if (animated)
+            animating = item
     }
 
+    function deactivate() {
+        active = false
+        if (currentItem && currentItem.navigator)
+            currentItem.navigator.deactivate()
+    }
+
+    // Pages declare `shell`, `routePath` and `parameters`; frames `shell` and `navigator`.
     function create(data) {
         const item = Qt.createQmlObject("import Tavix\n" + data.component + " {}", level, "RouterLevel")
         item.shell = data.scope
         if (data.kind === "shell") {
             const inner = Qt.createQmlObject("import Tavix\nRouterLevel {}", item, "RouterLevel")
             inner.router = router
-            inner.depth = depth + 1
+            inner.levelIndex = levelIndex + 1
             inner.ownerChain = data.chainKey
             item.navigator = inner
             inner.sync()
@@ -58,10 +71,20 @@ StackView {
         return item
     }
 
-    // Items leave once their transition is over; their scope ends after them.
+    // Items leave once no transition moves them.
+    function retire(item, animated) {
+        if (item.navigator)
+            item.navigator.deactivate()
+        if (busy && (animated || item === animating))
+            retired.push(item)
+        else
+            item.destroy()
+    }
+
     function releaseRetired() {
         if (busy)
             return
+        animating = null
         for (const item of retired)
             item.destroy()
         retired = []

@@ -1,5 +1,8 @@
 #include "tavix_app/qml_module.h"
 
+#include "tavix_app/app/common_ui/svg_image_provider.h"
+#include "tavix_app/resources/app_fonts.h"
+
 #include <QQmlEngine>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -11,6 +14,8 @@ void registerQmlModule(QQmlEngine& engine)
 {
     // Qt 6.4 places a module with resource prefix "/" under qrc:/<URI>/.
     engine.addImportPath(QStringLiteral("qrc:/"));
+    AppFonts::load();
+    engine.addImageProvider(SvgImageProvider::providerId, new SvgImageProvider());
 }
 
 } // namespace tavix

@@ -6,8 +6,8 @@ RouteScope::RouteScope(QString key, QObject* parent) : QObject(parent), m_key(st
 
 RouteScope::~RouteScope()
 {
+    m_provided.clear();
     for (auto it = m_held.rbegin(); it != m_held.rend(); ++it) {
-        m_provided.clear(it->name);
         if (it->dispose) {
             it->dispose(it->object);
         }
@@ -28,6 +28,7 @@ QObject* RouteScope::provide(const ScopedProvider& provider)
     }
     m_held.push_back({provider.name, object, provider.dispose, provider.owned});
     m_provided.insert(provider.name, QVariant::fromValue(object));
+    emit providedChanged();
     return object;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QQmlPropertyMap>
 #include <QString>
 #include <QVariant>
 
@@ -35,13 +34,13 @@ struct ScopedProvider {
 class RouteScope : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString key READ key CONSTANT)
-    Q_PROPERTY(QQmlPropertyMap* provided READ provided CONSTANT)
+    Q_PROPERTY(QVariantMap provided READ provided NOTIFY providedChanged)
 public:
     explicit RouteScope(QString key, QObject* parent = nullptr);
     ~RouteScope() override;
 
     const QString& key() const { return m_key; }
-    QQmlPropertyMap* provided() { return &m_provided; }
+    const QVariantMap& provided() const { return m_provided; }
 
     // Creates the value now and keeps it until the scope ends; values go in reverse order.
     QObject* provide(const ScopedProvider& provider);
@@ -49,6 +48,9 @@ public:
 
     // Every location this shell shows, the first one included.
     virtual void onLocationShown(const RouteState&) {}
+
+signals:
+    void providedChanged();
 
 private:
     struct Held {
@@ -59,7 +61,7 @@ private:
     };
 
     QString m_key;
-    QQmlPropertyMap m_provided;
+    QVariantMap m_provided;
     std::vector<Held> m_held;
 };
 

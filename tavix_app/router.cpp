@@ -62,7 +62,11 @@ Router::Router(RouteTable table, QObject* parent) : QObject(parent), m_table(std
 
 Router::~Router()
 {
-    // Scopes end inner first, as when their last page leaves.
+    // No scope outlives its router: those still waiting for their deferred delete go now.
+    for (const QPointer<RouteScope>& scope : m_retiring) {
+        delete scope.data();
+    }
+    // The rest end inner first, as when their last page leaves.
     while (!m_scopes.empty()) {
         m_scopes.pop_back();
     }
@@ -270,7 +274,9 @@ void Router::commit(std::vector<Entry> removed)
     emit routeChanged();
 
     // The view has let go of the pages: their scopes end after them.
+    std::erase_if(m_retiring, [](const QPointer<RouteScope>& scope) { return scope.isNull(); });
     for (auto& scope : retired) {
+        m_retiring.emplace_back(scope.get());
         scope.release()->deleteLater();
     }
     for (Entry& entry : removed) {

@@ -77,6 +77,7 @@ private:
     RouteTable m_table;
     std::vector<Entry> m_stack;
     std::vector<std::pair<QString, std::unique_ptr<RouteScope>>> m_scopes;  // in creation order
+    std::vector<QPointer<RouteScope>> m_retiring;  // left the stack; deleted once the view let go
     QString m_builtPageKey;
 };
 

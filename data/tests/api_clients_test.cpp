@@ -32,6 +32,12 @@
 #include <QTemporaryDir>
 
 #include "data/src/repositories/source/app_config_repository_impl.h"
+#include "data/src/repositories/source/auth_repository_impl.h"
+#include "data/src/repositories/source/catalog_repository_impl.h"
+#include "data/src/repositories/source/main_repository_impl.h"
+#include "data/src/repositories/source/remote/auth_remote_data_source.h"
+#include "data/src/repositories/source/user_repository_impl.h"
+#include "data/src/repositories/source/vpn_repository_impl.h"
 #include "data/src/repositories/source/client_log_repository_impl.h"
 #include "data/src/repositories/source/preference/client_log_local_data_source.h"
 
@@ -166,6 +172,14 @@ TEST(ServiceRegistrationTest, LifetimesAndWhatIsBuilt)
     EXPECT_EQ(locator.get<ClientLogLocalDataSource>(), locator.get<ClientLogLocalDataSource>());
     EXPECT_EQ(locator.get<EndpointConnectionRepository>().get(),
               static_cast<EndpointConnectionRepository*>(locator.get<ApiFailoverService>().get()));
+    // The service areas' repositories: one object each, under the domain interface.
+    EXPECT_NE(dynamic_cast<VPNRepositoryImpl*>(locator.get<VPNRepository>().get()), nullptr);
+    EXPECT_NE(dynamic_cast<AuthRepositoryImpl*>(locator.get<AuthRepository>().get()), nullptr);
+    EXPECT_NE(dynamic_cast<UserRepositoryImpl*>(locator.get<UserRepository>().get()), nullptr);
+    EXPECT_NE(dynamic_cast<LocaleRepositoryImpl*>(locator.get<MainRepository>().get()), nullptr);
+    EXPECT_NE(dynamic_cast<CatalogRepositoryImpl*>(locator.get<CatalogRepository>().get()), nullptr);
+    EXPECT_EQ(locator.get<UserRepository>(), locator.get<UserRepository>());
+    EXPECT_EQ(locator.get<AuthRemoteDataSource>(), locator.get<AuthRemoteDataSource>());
     // The production client starts with the failover; the develop build has none.
     const QStringList failoverFirst = kAppFlavor() == Flavor::production ? QStringList{QStringLiteral("ApiFailoverInterceptor")} : QStringList{};
     EXPECT_EQ(locator.get<VPNAppServerApiClient>()->chain(),

@@ -32,6 +32,7 @@ public:
     static std::optional<QByteArray> rawMember(const QByteArray& bytes, const QString& key);
 
     const QJsonObject& object() const { return m_object; }
+    const QString& path() const { return m_path; }  // where this object sits in its document
     bool has(const QString& key) const;        // present and not null
     QJsonValue raw(const QString& key) const;  // as stored (undefined when missing)
 

@@ -6,23 +6,25 @@
 
 namespace tavix::testing {
 
-// Keeps every event handed to it, in order.
+// Keeps every event in order, delivered at once.
 class RecordingEventSink final : public AppEventSink {
 public:
-    void emitEvent(AppEvent event) override { events << std::move(event); }
+    void emitEvent(AppEvent event) override { events.append(std::move(event)); }
 
-    QList<AuthEventType> authTypes() const
+    // The events of one kind, in order.
+    template <typename T>
+    QList<T> of() const
     {
-        QList<AuthEventType> types;
-        for (const auto& event : events) {
-            if (const auto* auth = event.as<AuthAppEvent>()) {
-                types << auth->type;
+        QList<T> result;
+        for (const AppEvent& event : events) {
+            if (const T* kind = event.as<T>()) {
+                result.append(*kind);
             }
         }
-        return types;
+        return result;
     }
 
     QList<AppEvent> events;
 };
 
-} // namespace tavix::testing
+}  // namespace tavix::testing

@@ -1,6 +1,7 @@
 #include "tavix_app/testing/client_log_harness.h"
 
 #include "data/tests/error_log_capture.h"
+#include "tavix_app/app/client_logs/app_http_diagnostic_sink.h"
 #include "shared/testing/support/async_test.h"
 
 #include <gtest/gtest.h>
@@ -116,11 +117,12 @@ TEST_F(ClientLogServiceTest, VpnEventDataCarriesOnlyWhatTheEventHas)
     EXPECT_EQ(appends()[2].record.data->value(QStringLiteral("http_status")).toInt(), 100);
 }
 
-TEST_F(ClientLogServiceTest, HttpEventsCarryDurationStatusAndError)
+TEST_F(ClientLogServiceTest, HttpEventsAndSinkReportsCarryDurationStatusAndError)
 {
     enable();
     h.bus.emitEvent(AppEvent::http(QStringLiteral("GET [vpn_config]"), 40, 200));
-    h.bus.emitEvent(AppEvent::http(QStringLiteral("POST [connect]"), 5, std::nullopt, QStringLiteral("timeout")));
+    AppHttpDiagnosticSink sink(h.bus);  // the data layer's timing reports arrive the same way
+    sink.record(5, QStringLiteral("timeout"), QStringLiteral("POST [connect]"), std::nullopt);
     h.settle();
     ASSERT_EQ(appends().size(), 2u);
     EXPECT_EQ(appends()[0].record.data, (QJsonObject{{QStringLiteral("duration_ms"), 40}, {QStringLiteral("status"), 200}}));

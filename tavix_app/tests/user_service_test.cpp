@@ -9,7 +9,7 @@
 #include "tavix_app/app/logic/navigation_service.h"
 #include "tavix_app/router_desktop.h"
 #include "tavix_app/testing/fake_account_notifications.h"
-#include "tavix_app/testing/fake_user_request_handler.h"
+#include "tavix_app/testing/fake_request_failure_handler.h"
 #include "tavix_app/testing/recording_event_sink.h"
 
 #include <QJsonDocument>
@@ -57,6 +57,15 @@ template <typename T> PaginationModel<T> pageOf(int count, qint64 total = 0, qin
     return page;
 }
 
+QList<AuthEventType> authTypes(const RecordingEventSink& sink)
+{
+    QList<AuthEventType> types;
+    for (const auto& event : sink.of<AuthAppEvent>()) {
+        types << event.type;
+    }
+    return types;
+}
+
 const RemoteException serverFailure{RemoteExceptionKind::serverDefined, 400};
 
 class UserServiceTest : public ::testing::Test {
@@ -64,7 +73,6 @@ protected:
     void SetUp() override
     {
         navigation.setRouter(&router);
-        requests.forceReauth = [this]() { return service.forceReauth(); };
         ON_CALL(*auth, fetchIsAuth()).WillByDefault(ReturnTask(true));
         ON_CALL(*auth, requestLogout()).WillByDefault(ReturnTask(Either<bool>(true)));
         ON_CALL(*user, fetchUser()).WillByDefault(ReturnTask(Either<UserDetailModel>(account(1))));
@@ -95,7 +103,7 @@ protected:
     NavigationService navigation{timers, nullptr};
     std::shared_ptr<NiceMock<MockAuthRepository>> auth = std::make_shared<NiceMock<MockAuthRepository>>();
     std::shared_ptr<NiceMock<MockUserRepository>> user = std::make_shared<NiceMock<MockUserRepository>>();
-    FakeUserRequestHandler requests;
+    FakeRequestFailureHandler requests;
     FakeAccountNotifications notifications;
     RecordingEventSink events;
     UserService service{auth, user, requests, notifications, events, navigation, timers};
@@ -168,7 +176,7 @@ TEST_F(UserServiceTest, RefreshTokenFailureWhileLoadingTheUserSignsOutAndOpensSi
     EXPECT_FALSE(service.hasActiveSession());
     EXPECT_FALSE(service.isErrorInitData());
     EXPECT_EQ(router.location(), QStringLiteral("/auth"));
-    EXPECT_EQ(events.authTypes(), (QList<AuthEventType>{AuthEventType::logoutStarted, AuthEventType::logoutSucceeded,
+    EXPECT_EQ(authTypes(events), (QList<AuthEventType>{AuthEventType::logoutStarted, AuthEventType::logoutSucceeded,
                                                         AuthEventType::logoutFinished}));
 }
 
@@ -184,7 +192,7 @@ TEST_F(UserServiceTest, ConcurrentSignOutsShareOneRun)
     EXPECT_TRUE(first.value());
     EXPECT_TRUE(second.value());
     EXPECT_EQ(notifications.unregistered, 1);
-    EXPECT_EQ(events.authTypes(), (QList<AuthEventType>{AuthEventType::logoutStarted, AuthEventType::logoutSucceeded,
+    EXPECT_EQ(authTypes(events), (QList<AuthEventType>{AuthEventType::logoutStarted, AuthEventType::logoutSucceeded,
                                                         AuthEventType::logoutFinished}));
 }
 
@@ -211,7 +219,7 @@ TEST_F(UserServiceTest, FailedSignOutGivesFalseAndKeepsTheEventOrder)
         } else {
             EXPECT_FALSE(logout.value());
         }
-        EXPECT_EQ(events.authTypes(), (QList<AuthEventType>{AuthEventType::logoutStarted, AuthEventType::logoutFailed,
+        EXPECT_EQ(authTypes(events), (QList<AuthEventType>{AuthEventType::logoutStarted, AuthEventType::logoutFailed,
                                                             AuthEventType::logoutFinished}));
     }
 }
@@ -448,7 +456,7 @@ TEST_F(UserServiceTest, RequestsWithACallbackReportFailuresAndGiveFalse)
     EXPECT_FALSE(await(service.setTicket(BodyMap{}, onError)));
     EXPECT_EQ(reported, 3);
 
-    requests.dialogShown = true; // no request at all while a connection dialog is up
+    requests.setErrorDialogShowing(true); // no request at all while a connection dialog is up
     EXPECT_CALL(*user, setCoupon(_)).Times(0);
     EXPECT_FALSE(await(service.setCoupon(onError)));
 }
@@ -462,7 +470,7 @@ TEST_F(UserServiceTest, DeleteAccountIsTrueOnlyWhenTheConfirmationWasSent)
     EXPECT_TRUE(await(service.deleteAccount()));
     EXPECT_FALSE(await(service.deleteAccount()));
     EXPECT_FALSE(await(service.deleteAccount()));
-    EXPECT_EQ(requests.dialogs, QList<RemoteExceptionKind>{RemoteExceptionKind::noInternet});
+    EXPECT_EQ(requests.kinds(), QList<RemoteExceptionKind>{RemoteExceptionKind::noInternet});
 }
 
 TEST_F(UserServiceTest, CouponCreationSendsTheUserAndReloadsTheList)

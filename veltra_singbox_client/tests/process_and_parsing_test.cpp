@@ -1,5 +1,5 @@
 // Pure rules of the service manager and worker: quoting, the elevation script, exit codes, ready lines.
-#include "standin_fixture.h"
+#include "veltra_singbox_client/testing/standin_fixture.h"
 
 #include "shared/testing/support/async_test.h"
 #include "shared/testing/support/fake_timer_service.h"

@@ -1,5 +1,5 @@
 // Wire details of the daemon protocol that the client relies on, and the facade without a platform.
-#include "standin_fixture.h"
+#include "veltra_singbox_client/testing/standin_fixture.h"
 
 #include "shared/testing/support/fake_timer_service.h"
 #include "veltra_singbox_client/src/desktop/singbox_client.h"

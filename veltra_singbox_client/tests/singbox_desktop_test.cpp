@@ -1,5 +1,5 @@
 // The engine client against the stand-in daemon running as a real process.
-#include "standin_fixture.h"
+#include "veltra_singbox_client/testing/standin_fixture.h"
 
 #include "shared/testing/support/async_test.h"
 #include "veltra_singbox_client/src/desktop/singbox_desktop.h"

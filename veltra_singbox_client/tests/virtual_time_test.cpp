@@ -1,11 +1,10 @@
 // The engine client's waits in virtual time: a daemon that never answers, a service command or
 // worker that never ends, a download that hangs. Real calls and processes run; only the
 // client's clock is fake.
-#include "standin_fixture.h"
+#include "veltra_singbox_client/testing/standin_fixture.h"
 
 #include "shared/testing/support/async_test.h"
 #include "shared/testing/support/fake_timer_service.h"
-#include "veltra_singbox_client/engine/qt_config_http_client.h"
 #include "veltra_singbox_client/src/desktop/singbox_desktop.h"
 #include "veltra_singbox_client/src/errors/vpn_error.h"
 
@@ -28,23 +27,6 @@ public:
         co_return true;
     }
     QList<QStringList> calls;
-};
-
-// Accepts TCP connections and never says a word: a daemon that hangs every call.
-class SilentServer : public QTcpServer {
-public:
-    SilentServer()
-    {
-        listen(QHostAddress::LocalHost, 0);
-        QObject::connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = nextPendingConnection()) {
-                socket->setParent(this);
-                ++accepted;
-            }
-        });
-    }
-    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(serverPort()); }
-    int accepted = 0;
 };
 
 // The fake clock, counting the single-shot timers asked of it by their delay.
@@ -76,15 +58,6 @@ SingboxEnvironment virtualEnvironment(FakeTimerService& clock, ProcessRunner& ru
     environment.elevator = &elevator;
     environment.daemonAddress = address;
     return environment;
-}
-
-// Gives real I/O (gRPC answers, cancellations) a moment on the event loop.
-void settle()
-{
-    QDeadlineTimer moment(20);
-    while (!moment.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
 }
 
 // Alternates real I/O and steps of virtual time until the task is done.
@@ -188,35 +161,6 @@ TEST(VirtualTime, HungServiceStatusIsKilledAtItsLimitAndReadsUnknown)
     ASSERT_TRUE(spinUntil([&] { return probe.done(); }));
     EXPECT_EQ(probe.value(), DaemonServiceStatus::unknown);
     EXPECT_NE(::kill(pid, 0), 0);  // killed and reaped
-}
-
-TEST(VirtualTime, ConfigDownloadEndsAtItsLimitOrWithItsClient)
-{
-    FakeTimerService clock;
-    SilentServer server;
-    const QUrl url(QStringLiteral("http://%1/config").arg(server.address()));
-    constexpr auto limit = 20s;
-    for (const bool clientGoes : {false, true}) {
-        SCOPED_TRACE(clientGoes ? "client destroyed mid-request" : "limit passes");
-        auto client = std::make_unique<QtConfigHttpClient>(clock);
-        const int accepted = server.accepted;
-        Started<ConfigHttpResponse> download(client->get(url, limit));
-        ASSERT_TRUE(spinUntil([&] { return server.accepted > accepted; }));
-        if (clientGoes) {
-            client.reset();
-            ASSERT_TRUE(spinUntil([&] { return download.done(); }));
-            EXPECT_THROW(download.rethrow(), VpnHttpClientError);
-            clock.advance(limit);  // the limit passing touches nothing that has gone
-        } else {
-            clock.advance(limit - 100ms);
-            settle();
-            EXPECT_FALSE(download.done());
-            clock.advance(100ms);
-            ASSERT_TRUE(spinUntil([&] { return download.done(); }));
-            EXPECT_THROW(download.rethrow(), VpnTimeoutError);
-        }
-        EXPECT_EQ(clock.activeTimers(), 0);
-    }
 }
 
 TEST(VirtualTime, HungStateQueryReadsStoppedAfterThreeSeconds)

@@ -8,6 +8,21 @@
 #include "data/src/repositories/source/remote/endpoint_api_service.h"
 #include "data/src/repositories/source/remote/endpoint_remote_data_source.h"
 #include "data/src/repositories/source/app_config_repository_impl.h"
+#include "data/src/repositories/source/auth_repository_impl.h"
+#include "data/src/repositories/source/catalog_repository_impl.h"
+#include "data/src/repositories/source/main_repository_impl.h"
+#include "data/src/repositories/source/user_repository_impl.h"
+#include "data/src/repositories/source/vpn_repository_impl.h"
+#include "data/src/repositories/source/remote/auth_remote_data_source.h"
+#include "data/src/repositories/source/remote/auth_remote_service.h"
+#include "data/src/repositories/source/remote/catalog_remote_data_source.h"
+#include "data/src/repositories/source/remote/catalog_remote_service.h"
+#include "data/src/repositories/source/remote/main_remote_data_source.h"
+#include "data/src/repositories/source/remote/main_remote_service.h"
+#include "data/src/repositories/source/remote/user_remote_data_source.h"
+#include "data/src/repositories/source/remote/user_remote_service.h"
+#include "data/src/repositories/source/remote/vpn_remote_data_source.h"
+#include "data/src/repositories/source/remote/vpn_remote_service.h"
 #include "data/src/repositories/source/client_log_batch_builder.h"
 #include "data/src/repositories/source/client_log_repository_impl.h"
 #include "data/src/repositories/source/preference/app_config_local_data_source.h"
@@ -207,6 +222,30 @@ QCoro::Task<> ServiceRegistration::init(ServiceLocator& locator, ServiceModule m
     tokenPairClient<GeneralAppServerApiClient>(*l);
     tokenPairClient<MainAppServerApiClient>(*l);
     tokenPairClient<UserAppServerApiClient>(*l);
+    // API services, data sources and repositories of the service's areas, in their fixed order.
+    // The general area and the catalog's mock source have no behaviour and are not registered.
+    l->registerLazySingleton<VPNApiService>([l]() { return std::make_shared<VPNApiService>(l->get<VPNAppServerApiClient>()); });
+    l->registerLazySingleton<CatalogApiService>(
+        [l]() { return std::make_shared<CatalogApiService>(l->get<CatalogAppServerApiClient>()); });
+    l->registerLazySingleton<CatalogRemoteDataSource>(
+        [l]() { return std::make_shared<CatalogRemoteDataSource>(l->get<CatalogApiService>()); });
+    l->registerLazySingleton<AuthApiService>([l]() { return std::make_shared<AuthApiService>(l->get<AuthAppServerApiClient>()); });
+    l->registerLazySingleton<CatalogRepository>(
+        [l]() { return std::make_shared<CatalogRepositoryImpl>(l->get<CatalogRemoteDataSource>()); });
+    l->registerLazySingleton<MainApiService>([l]() { return std::make_shared<MainApiService>(l->get<MainAppServerApiClient>()); });
+    l->registerLazySingleton<AuthRemoteDataSource>(
+        [l]() { return std::make_shared<AuthRemoteDataSource>(l->get<AuthApiService>(), l->get<AppPreferences>()); });
+    l->registerLazySingleton<UserApiService>([l]() { return std::make_shared<UserApiService>(l->get<UserAppServerApiClient>()); });
+    l->registerLazySingleton<VPNRemoteDataSource>([l]() { return std::make_shared<VPNRemoteDataSource>(l->get<VPNApiService>()); });
+    l->registerLazySingleton<UserRemoteDataSource>(
+        [l]() { return std::make_shared<UserRemoteDataSource>(l->get<UserApiService>(), l->get<AppPreferences>()); });
+    l->registerLazySingleton<UserRepository>(
+        [l]() { return std::make_shared<UserRepositoryImpl>(l->get<UserRemoteDataSource>(), l->get<AppPreferences>()); });
+    l->registerLazySingleton<VPNRepository>([l]() { return std::make_shared<VPNRepositoryImpl>(l->get<VPNRemoteDataSource>()); });
+    l->registerLazySingleton<MainRemoteDataSource>(
+        [l]() { return std::make_shared<MainRemoteDataSource>(l->get<MainApiService>(), l->get<AppPreferences>()); });
+    l->registerLazySingleton<AuthRepository>([l]() { return std::make_shared<AuthRepositoryImpl>(l->get<AuthRemoteDataSource>()); });
+    l->registerLazySingleton<MainRepository>([l]() { return std::make_shared<LocaleRepositoryImpl>(l->get<MainRemoteDataSource>()); });
 }
 
 }  // namespace tavix

@@ -29,6 +29,44 @@ TEST_F(FaultControlTest, AFailingBaseLeavesTheOthersHealthy)
     EXPECT_EQ(send("GET", api(QStringLiteral("/ping"), 2)).status, 200);
 }
 
+TEST_F(FaultControlTest, ScriptedRepliesCarryAnyBodyStatusAndCode)
+{
+    const struct {
+        const char* name;
+        QJsonObject rule;
+        int status;
+        QByteArray body;
+        QByteArray contentType;
+    } cases[] = {
+        {"code", {{QStringLiteral("status"), 409}, {QStringLiteral("code"), QStringLiteral("error.conflict")}}, 409,
+         R"({"message":"error.conflict"})", "application/json"},
+        {"bare false", {{QStringLiteral("status"), 200}, {QStringLiteral("body"), false}}, 200, "false", "application/json"},
+        {"null", {{QStringLiteral("status"), 200}, {QStringLiteral("body"), QJsonValue(QJsonValue::Null)}}, 200, "null",
+         "application/json"},
+        {"array", {{QStringLiteral("status"), 200}, {QStringLiteral("body"), QJsonArray{1, 2}}}, 200, "[1,2]", "application/json"},
+        {"issues", {{QStringLiteral("status"), 422}, {QStringLiteral("body"), QJsonObject{{QStringLiteral("_issues"), QJsonObject{{QStringLiteral("name"), QStringLiteral("required")}}}}}},
+         422, R"({"_issues":{"name":"required"}})", "application/json"},
+        {"text", {{QStringLiteral("status"), 502}, {QStringLiteral("text"), QStringLiteral("Bad gateway")}, {QStringLiteral("content_type"), QStringLiteral("text/html")}},
+         502, "Bad gateway", "text/html"},
+        {"empty text", {{QStringLiteral("status"), 500}, {QStringLiteral("text"), QString()}}, 500, "", "text/plain"},
+    };
+    for (const auto& c : cases) {
+        QJsonObject rule = c.rule;
+        rule.insert(QStringLiteral("path"), QStringLiteral("/api/ping"));
+        rule.insert(QStringLiteral("times"), 1);
+        ASSERT_EQ(control("POST", QStringLiteral("/faults"), rule).status, 201) << c.name;
+        const HttpResult reply = send("GET", api(QStringLiteral("/ping")));
+        EXPECT_EQ(reply.status, c.status) << c.name;
+        EXPECT_EQ(reply.body, c.body) << c.name;
+        EXPECT_TRUE(reply.contentType.startsWith(c.contentType)) << c.name << ": " << reply.contentType.constData();
+    }
+    EXPECT_EQ(control("POST", QStringLiteral("/faults"),
+                      {{QStringLiteral("path"), QStringLiteral("/api/ping")}, {QStringLiteral("body"), 1},
+                       {QStringLiteral("text"), QStringLiteral("x")}})
+                  .status,
+              400);
+}
+
 TEST_F(FaultControlTest, CountedFaultsWithRetryAfterEndByThemselves)
 {
     control("POST", QStringLiteral("/faults"),

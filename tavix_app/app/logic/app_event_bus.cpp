@@ -1,7 +1,6 @@
 #include "tavix_app/app/logic/app_event_bus.h"
 
-#include "shared/errors/describe_error.h"
-#include "shared/log/log.h"
+#include "shared/async/guarded_call.h"
 
 #include <QMetaObject>
 
@@ -67,12 +66,7 @@ void AppEventBus::deliver(const AppEvent& event, const std::vector<std::shared_p
         if (!entry->active) {
             continue;
         }
-        try {
-            entry->listener(event);
-        } catch (...) {
-            const QString error = describeError(std::current_exception());
-            Log::e(QStringLiteral("Event listener failed: ") + error, QStringLiteral("AppEventBus"), error);
-        }
+        callGuarded([&]() { entry->listener(event); }, QStringLiteral("AppEventBus"));
     }
 }
 

@@ -36,7 +36,7 @@ template <typename T> void setValue(T& field, T value, UserService* service, voi
 } // namespace
 
 UserService::UserService(std::shared_ptr<AuthRepository> auth, std::shared_ptr<UserRepository> user,
-                         UserRequestHandler& requests, AccountNotifications& notifications, AppEventSink& events,
+                         RequestFailureHandler& requests, AccountNotifications& notifications, AppEventSink& events,
                          NavigationService& navigation, TimerService& timers, QObject* parent)
     : QObject(parent),
       m_auth(std::move(auth)),
@@ -309,7 +309,7 @@ QCoro::Task<bool> UserService::setCoupon(OnError onError)
                        {QStringLiteral("user_id"), m_currentUser.id},
                        {QStringLiteral("active"), true},
                        {QStringLiteral("usage_count"), 0}};
-    UserRequestHandler::Request<bool> request = [user = m_user, body]() { return user->setCoupon(body); };
+    std::function<QCoro::Task<Either<bool>>()> request = [user = m_user, body]() { return user->setCoupon(body); };
     const auto result = co_await m_requests.handle<bool>(std::move(request), std::move(onError));
     if (!result.has_value() || !sameSession(token)) {
         co_return false;
@@ -380,7 +380,7 @@ QCoro::Task<> UserService::loadInviteUsers(int page)
 
 QCoro::Task<bool> UserService::recoveryPassword(QString newPassword, QString oldPassword, OnError onError)
 {
-    UserRequestHandler::Request<bool> request = [user = m_user, id = m_currentUser.id, newPassword, oldPassword]() {
+    std::function<QCoro::Task<Either<bool>>()> request = [user = m_user, id = m_currentUser.id, newPassword, oldPassword]() {
         return user->changePassword(id, newPassword, oldPassword);
     };
     const auto result = co_await m_requests.handle<bool>(std::move(request), std::move(onError));
@@ -389,7 +389,7 @@ QCoro::Task<bool> UserService::recoveryPassword(QString newPassword, QString old
 
 QCoro::Task<bool> UserService::deleteAccount()
 {
-    UserRequestHandler::Request<bool> request = [user = m_user]() { return user->deleteAccount(); };
+    std::function<QCoro::Task<Either<bool>>()> request = [user = m_user]() { return user->deleteAccount(); };
     const auto result = co_await m_requests.handle<bool>(std::move(request));
     co_return result.value_or(false);
 }
@@ -398,14 +398,14 @@ QCoro::Task<bool> UserService::updateSubscriptionAutoRenewal(bool autoRenewal, O
                                                              qint64 userSubscriptionId)
 {
     const auto token = m_logoutGeneration.current();
-    UserRequestHandler::Request<bool> request = [user = m_user, autoRenewal, userSubscriptionId]() {
+    std::function<QCoro::Task<Either<bool>>()> request = [user = m_user, autoRenewal, userSubscriptionId]() {
         return user->updateSubscriptionAutoRenewal(autoRenewal, userSubscriptionId);
     };
     const auto updated = co_await m_requests.handle<bool>(std::move(request), onError);
     if (!updated.has_value()) {
         co_return false;
     }
-    UserRequestHandler::Request<UserDetailModel> reload = [user = m_user]() { return user->fetchUser(); };
+    std::function<QCoro::Task<Either<UserDetailModel>>()> reload = [user = m_user]() { return user->fetchUser(); };
     const auto account = co_await m_requests.handle<UserDetailModel>(std::move(reload), onError);
     if (!account.has_value() || !sameSession(token)) {
         co_return false;
@@ -424,7 +424,7 @@ QCoro::Task<> UserService::fetchTickets(QString searchTicketText)
         query.insert(QStringLiteral("where"), where);
     }
     const auto token = m_ticketsGeneration.next();
-    UserRequestHandler::Request<PaginationModel<TicketModel>> request = [user = m_user, query]() {
+    std::function<QCoro::Task<Either<PaginationModel<TicketModel>>>()> request = [user = m_user, query]() {
         return user->fetchTickets(query);
     };
     const auto page = co_await m_requests.handle<PaginationModel<TicketModel>>(std::move(request));
@@ -437,7 +437,7 @@ QCoro::Task<> UserService::fetchTickets(QString searchTicketText)
 
 QCoro::Task<TicketModel> UserService::fetchDetailsTicket(TicketModel ticket, OnError onError)
 {
-    UserRequestHandler::Request<TicketModel> request = [user = m_user, id = ticket.id]() {
+    std::function<QCoro::Task<Either<TicketModel>>()> request = [user = m_user, id = ticket.id]() {
         return user->fetchTicketDetail(id);
     };
     const auto result = co_await m_requests.handle<TicketModel>(std::move(request), std::move(onError));
@@ -470,7 +470,7 @@ QCoro::Task<> UserService::fetchMessagesSelectedTicket(qint64 ticketId, bool isU
                           QString::fromUtf8(OrderedJson::object().set(QStringLiteral("ticket_id"), ticketId).toJson())},
                          {QStringLiteral("page"), 1},
                          {QStringLiteral("max_results"), 500}};
-    UserRequestHandler::Request<PaginationModel<MessageModel>> request = [user = m_user, query]() {
+    std::function<QCoro::Task<Either<PaginationModel<MessageModel>>>()> request = [user = m_user, query]() {
         return user->fetchTicketMessages(query);
     };
     const auto page = co_await m_requests.handle<PaginationModel<MessageModel>>(std::move(request));
@@ -489,7 +489,7 @@ QCoro::Task<> UserService::fetchMessagesSelectedTicket(qint64 ticketId, bool isU
 
 QCoro::Task<bool> UserService::setMessage(BodyMap body, qint64 ticketId, OnError onError)
 {
-    UserRequestHandler::Request<bool> request = [user = m_user, body]() { return user->createMessageTicket(body); };
+    std::function<QCoro::Task<Either<bool>>()> request = [user = m_user, body]() { return user->createMessageTicket(body); };
     const auto result = co_await m_requests.handle<bool>(std::move(request), std::move(onError));
     if (!result.has_value()) {
         co_return false;
@@ -500,7 +500,7 @@ QCoro::Task<bool> UserService::setMessage(BodyMap body, qint64 ticketId, OnError
 
 QCoro::Task<bool> UserService::setTicket(BodyMap body, OnError onError)
 {
-    UserRequestHandler::Request<bool> request = [user = m_user, body]() { return user->createTicket(body); };
+    std::function<QCoro::Task<Either<bool>>()> request = [user = m_user, body]() { return user->createTicket(body); };
     const auto result = co_await m_requests.handle<bool>(std::move(request), std::move(onError));
     if (!result.has_value()) {
         co_return false;

@@ -14,7 +14,7 @@
 #include "shared/async/generation.h"
 #include "shared/async/shared_op.h"
 #include "tavix_app/app/logic/entity_list_model.h"
-#include "tavix_app/app/logic/user_request_handler.h"
+#include "tavix_app/app/logic/vpn/request_failure_handler.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -57,13 +57,13 @@ class UserService final : public QObject {
     Q_PROPERTY(bool isLoadingMessagesTicket READ isLoadingMessagesTicket NOTIFY isLoadingMessagesTicketChanged)
 
 public:
-    using OnError = UserRequestHandler::OnError;
+    using OnError = RequestFailureHandler::OnError;
 
     static constexpr int inviteUsersPageSize = 25;
     static constexpr int couponCodeLength = 14;
 
     UserService(std::shared_ptr<AuthRepository> auth, std::shared_ptr<UserRepository> user,
-                UserRequestHandler& requests, AccountNotifications& notifications, AppEventSink& events,
+                RequestFailureHandler& requests, AccountNotifications& notifications, AppEventSink& events,
                 NavigationService& navigation, TimerService& timers, QObject* parent = nullptr);
     ~UserService() override;
 
@@ -168,7 +168,7 @@ private:
 
     std::shared_ptr<AuthRepository> m_auth;
     std::shared_ptr<UserRepository> m_user;
-    UserRequestHandler& m_requests;
+    RequestFailureHandler& m_requests;
     AccountNotifications& m_notifications;
     AppEventSink& m_events;
     NavigationService& m_navigation;

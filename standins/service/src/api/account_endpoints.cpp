@@ -239,7 +239,9 @@ ApiReply AccountEndpoints::history(const ApiRequest& request)
     ListDefinition definition;
     definition.select = QStringLiteral(
         "SELECT c.id AS _id, c.started_at AS date, c.duration_seconds, (c.status = 'active') AS is_active, "
-        "c.status, c.message, c.platform, COALESCE(n.name, '') AS server_country, "
+        "c.status, c.message, c.platform, "
+        // Most rows carry the country's two-letter code, every fourth its name, as the service mixes them.
+        "CASE WHEN c.id % 4 = 0 THEN COALESCE(n.name, '') ELSE COALESCE(n.iso_name, '') END AS server_country, "
         "COALESCE(n.iso_name, '') AS country_code, c.user_ip, c.protocol "
         "FROM connections c LEFT JOIN countries n ON n.id = c.country_id");
     definition.scope = QStringLiteral("c.user_id = ?");

@@ -38,8 +38,16 @@ std::optional<QString> ilikePattern(const QString& value)
     if (inner.startsWith(QLatin1Char('%'))) {
         inner.remove(0, 1);
     }
-    if (inner.endsWith(QLatin1Char('%')) && !inner.endsWith(QLatin1String("\\%"))) {
-        inner.chop(1);
+    if (inner.endsWith(QLatin1Char('%'))) {
+        // The closing % is escaped only by an odd run of backslashes: "\\%" is an escaped
+        // backslash before the wildcard.
+        qsizetype slashes = 0;
+        while (slashes + 1 < inner.size() && inner[inner.size() - 2 - slashes] == QLatin1Char('\\')) {
+            ++slashes;
+        }
+        if (slashes % 2 == 0) {
+            inner.chop(1);
+        }
     }
     QString literal;
     for (qsizetype i = 0; i < inner.size(); ++i) {
@@ -49,7 +57,11 @@ std::optional<QString> ilikePattern(const QString& value)
         literal += inner[i];
     }
     QString pattern;
-    for (const QChar c : literal.toLower()) {
+    // SQLite's lower() folds ASCII letters only: the pattern is folded the same way.
+    for (QChar c : literal) {
+        if (c.unicode() < 128) {
+            c = c.toLower();
+        }
         if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\')) {
             pattern += QLatin1Char('\\');
         }

@@ -27,7 +27,7 @@ void RequestDispatcher::handle(const ApiRequest& request, QHttpServerResponder&&
                 m_faults.park(std::move(responder));
                 return;
             }
-            ApiReply failed = ApiReply::error(fault->status, QStringLiteral("error.test_fault"));
+            ApiReply failed = ApiReply::text(fault->replyBody(), fault->replyContentType(), fault->status);
             if (fault->retryAfter >= 0) {
                 failed.headers.push_back({"Retry-After", QByteArray::number(fault->retryAfter)});
             }

@@ -1,0 +1,40 @@
+import QtQuick
+import Tavix
+
+// The sign-in pages' footer: a question and the support link.
+Item {
+    id: root
+
+    signal supportTapped()
+
+    implicitHeight: line.height
+    implicitWidth: parent ? parent.width : 0
+
+    Row {
+        id: line
+        anchors.horizontalCenter: parent.horizontalCenter
+        spacing: 30
+        StyledText {
+            text: L10n.t.haveQuestionTitle
+            textStyle: UIThemes.body14Regular
+            color: UIThemes.colorWhiteShade(400)
+        }
+        StyledText {
+            objectName: "chat_support_link"
+            text: L10n.t.support
+            textStyle: UIThemes.body14Regular
+            color: UIThemes.colorWhiteShade(900)
+            Accessible.role: Accessible.Link
+            Accessible.name: text
+            CustomInkWell {
+                type: CustomInkWell.Type.GestureDetector
+                hasOnTap: true
+                onTapped: root.supportTapped()
+            }
+        }
+    }
+    // Side padding of the footer (24 on desktop, 15 otherwise).
+    property real sidePadding: AppPlatformConfig.pageSidePadding
+    width: parent ? parent.width - 2 * sidePadding : implicitWidth
+    x: sidePadding
+}

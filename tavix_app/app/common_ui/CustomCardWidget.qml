@@ -1,0 +1,254 @@
+import QtQuick
+import Tavix
+
+// The generic card row: optional frame, left slot, title column, right part. Its parts are laid
+// out by anchors, without layouts, and what only some shapes use is made only for them, so a
+// list of many rows stays cheap to create.
+Item {
+    id: root
+
+    property CardWidgetConfig config
+    property LeftIconConfig leftIcon
+    property TitleConfig titleConfig
+    property Item trailing
+
+    // The same settings, flat; the ready-made row shapes set these directly. Records given in
+    // `config`, `leftIcon` and `titleConfig` are bound onto them (see below), so rows that do
+    // not use them pay for no binding.
+    property bool hasOnCardPressed: false
+    property bool isDisabledCard: false
+    property real borderRadius: 0
+    property var borderCardColor: undefined
+    property color backgroundCardColor: "transparent"
+    property real contentPaddingLeft: 0
+    property real contentPaddingTop: 0
+    property real contentPaddingRight: 0
+    property real contentPaddingBottom: 0
+    property bool hasLeft: leftIcon !== null
+    property Item leftWidget: null
+    property real leftBoxWidth: 0
+    property real leftBoxHeight: 0
+    property real leftIconWidth: 0
+    property real leftIconHeight: 0
+    property var leftIconBackgroundGradient: undefined
+    property real leftBoxRadius: 0
+    property string leftIconPath: ""
+    property real leftPadding: 0
+    property string title: ""
+    property var titleStyle: UIThemes.headline12Medium
+    property color titleColor: titleStyle.color.valid ? titleStyle.color : UIThemes.colorWhite
+    property int titleMaxLines: 1
+    property Item belowTitle: null
+
+    // The right part of the ready-made shapes: an extra item, a text, an icon.
+    property Item extra
+    property real extraGap: 20
+    property string rightText
+    property var rightTextStyle: UIThemes.body14Regular
+    property string rightIconPath
+    property color rightIconColor: "transparent"
+    property real rightIconWidth: 0
+    property real rightIconHeight: 0
+    property bool rightIconTappable: false
+    property bool reserveRightIconSpace: false
+    property real rightGap: 0
+    // The left slot's round flag (flag shapes).
+    property string flagCode
+    property bool hasFlag: false
+    property real flagSize: 28
+
+    readonly property bool tappable: hasOnCardPressed && !isDisabledCard
+    readonly property real inset: borderCardColor !== undefined && borderCardColor !== null ? 1 : 0
+    readonly property alias hovered: ink.hovered
+
+    signal cardPressed()
+    signal rightIconTapped()
+
+    implicitWidth: parent ? parent.width : 0
+    implicitHeight: Math.max(leftSlot.height, titleColumn.height, rightPart.height) + contentPaddingTop
+                    + contentPaddingBottom + 2 * inset
+
+    Accessible.role: Accessible.Button
+    Accessible.name: title
+
+    onConfigChanged: if (config) {
+            hasOnCardPressed = Qt.binding(() => config.hasOnCardPressed)
+            isDisabledCard = Qt.binding(() => config.isDisabledCard)
+            borderRadius = Qt.binding(() => config.borderRadius)
+            borderCardColor = Qt.binding(() => config.borderCardColor)
+            backgroundCardColor = Qt.binding(() => config.backgroundCardColor)
+            contentPaddingLeft = Qt.binding(() => config.contentPaddingLeft)
+            contentPaddingTop = Qt.binding(() => config.contentPaddingTop)
+            contentPaddingRight = Qt.binding(() => config.contentPaddingRight)
+            contentPaddingBottom = Qt.binding(() => config.contentPaddingBottom)
+        }
+    onLeftIconChanged: if (leftIcon) {
+            leftWidget = Qt.binding(() => leftIcon.leftWidget)
+            leftBoxWidth = Qt.binding(() => leftIcon.boxWidth)
+            leftBoxHeight = Qt.binding(() => leftIcon.boxHeight)
+            leftIconWidth = Qt.binding(() => leftIcon.leftIconWidth)
+            leftIconHeight = Qt.binding(() => leftIcon.leftIconHeight)
+            leftIconBackgroundGradient = Qt.binding(() => leftIcon.leftIconBackgroundGradient)
+            leftBoxRadius = Qt.binding(() => leftIcon.leftBoxRadius)
+            leftIconPath = Qt.binding(() => leftIcon.leftIconPath)
+            leftPadding = Qt.binding(() => leftIcon.leftPadding)
+        }
+    onTitleConfigChanged: if (titleConfig) {
+            titleStyle = Qt.binding(() => titleConfig.titleStyle || UIThemes.headline12Medium)
+            title = Qt.binding(() => titleConfig.title)
+            titleMaxLines = Qt.binding(() => titleConfig.titleMaxLines)
+            belowTitle = Qt.binding(() => titleConfig.belowTitle)
+        }
+    onLeftWidgetChanged: if (leftWidget) { leftWidget.parent = leftSlot; leftWidget.anchors.verticalCenter = leftSlot.verticalCenter }
+    onBelowTitleChanged: if (belowTitle) { belowTitle.parent = titleColumn; belowTitle.y = Qt.binding(() => titleText.height) }
+    onTrailingChanged: if (trailing) { trailing.parent = rightPart; trailing.anchors.verticalCenter = rightPart.verticalCenter }
+    onExtraChanged: if (extra) { extra.parent = rightPart; extra.anchors.verticalCenter = rightPart.verticalCenter }
+
+    Rectangle {
+        id: frame
+        anchors.fill: parent
+        radius: root.borderRadius
+        color: root.backgroundCardColor
+        border.width: root.inset
+        border.color: root.inset > 0 ? root.borderCardColor : "transparent"
+    }
+
+    CustomInkWell {
+        id: ink
+        type: CustomInkWell.Type.InkWell
+        hasOnTap: root.hasOnCardPressed
+        isEnabled: root.tappable
+        hoverEffect: true
+        borderRadius: root.borderRadius
+        onTapped: root.cardPressed()
+    }
+
+    Item {
+        id: leftSlot
+        visible: root.hasLeft
+        x: root.inset + root.contentPaddingLeft
+        anchors.verticalCenter: parent.verticalCenter
+        width: visible ? (root.leftWidget ? root.leftWidget.width : root.hasFlag ? root.flagSize : leftBox.width) + root.leftPadding : 0
+        height: visible ? (root.leftWidget ? root.leftWidget.height : root.hasFlag ? root.flagSize : leftBox.height) : 0
+
+        Image {
+            id: flag
+            readonly property string flagSource: visible ? AssetWidget.flagSource(root.flagCode) : ""
+            objectName: flagSource === "" ? "safe_circle_flag_fallback" : "safe_circle_flag"
+            visible: root.hasFlag && !root.leftWidget
+            width: root.flagSize
+            height: root.flagSize
+            sourceSize.width: width
+            sourceSize.height: height
+            source: !visible ? "" : flagSource || AssetWidget.iconSource("assets/desktop_icons/global.svg")
+        }
+
+        // Only SVG paths are drawn in the left box; any other leaves it empty and unsized. Made
+        // only for the shapes that have it.
+        Loader {
+            id: leftBox
+            readonly property bool drawn: root.leftIconPath.indexOf("svg") >= 0
+            active: !root.leftWidget && !root.hasFlag && root.hasLeft
+            visible: drawn
+            width: drawn ? root.leftBoxWidth : 0
+            height: drawn ? root.leftBoxHeight : 0
+            sourceComponent: GradientBox {
+                radius: root.leftBoxRadius
+                gradient: root.leftIconBackgroundGradient
+                SvgIcon {
+                    objectName: "card_left_icon"
+                    anchors.centerIn: parent
+                    width: root.leftIconWidth
+                    height: root.leftIconHeight
+                    path: leftBox.drawn ? root.leftIconPath : ""
+                }
+            }
+        }
+    }
+
+    Item {
+        id: titleColumn
+        anchors.left: leftSlot.right
+        anchors.right: rightPart.left
+        anchors.verticalCenter: parent.verticalCenter
+        height: titleText.height + (root.belowTitle ? root.belowTitle.height : 0)
+        Text {
+            id: titleText
+            objectName: "card_title"
+            width: parent.width
+            text: root.title
+            font: root.titleStyle.font
+            lineHeightMode: root.titleStyle.lineHeight > 0 ? Text.FixedHeight : Text.ProportionalHeight
+            lineHeight: root.titleStyle.lineHeight > 0 ? root.titleStyle.lineHeight : 1.0
+            color: Qt.tint(root.titleColor, ink.tint)
+            maximumLineCount: root.titleMaxLines
+            wrapMode: root.titleMaxLines > 1 ? Text.Wrap : Text.NoWrap
+            elide: Text.ElideRight
+        }
+    }
+
+    Item {
+        id: rightPart
+        anchors.right: parent.right
+        anchors.rightMargin: root.inset + root.contentPaddingRight + root.rightGap
+        anchors.verticalCenter: parent.verticalCenter
+        height: Math.max(root.trailing ? root.trailing.height : 0, root.extra ? root.extra.height : 0,
+                         rightIcon.height, rightLabel.visible ? rightLabel.height : 0)
+        width: (root.trailing ? root.trailing.width : 0)
+               + (root.extra ? root.extra.width + root.extraGap : 0)
+               + (rightLabel.visible ? rightLabel.width + 16 : 0) + rightIconBox.width
+
+        Loader {
+            id: rightLabel
+            active: root.rightText !== ""
+            visible: active
+            anchors.right: rightIconBox.left
+            anchors.rightMargin: active && rightIconBox.width > 0 ? 16 : 0
+            anchors.verticalCenter: parent.verticalCenter
+            sourceComponent: Text {
+                text: root.rightText
+                font: root.rightTextStyle.font
+                color: root.rightTextStyle && root.rightTextStyle.color.valid ? root.rightTextStyle.color : UIThemes.colorWhite
+            }
+        }
+
+        Item {
+            id: rightIconBox
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            width: root.rightIconPath !== "" || root.reserveRightIconSpace ? Math.max(rightIcon.width, root.rightIconWidth) : 0
+            height: rightIcon.height
+
+            SvgIcon {
+                id: rightIcon
+                objectName: "card_right_icon"
+                anchors.centerIn: parent
+                path: root.rightIconPath
+                color: root.rightIconColor
+                width: root.rightIconWidth > 0 ? root.rightIconWidth : implicitWidth
+                height: root.rightIconHeight > 0 ? root.rightIconHeight : implicitHeight
+            }
+            // Takes the press, so a tap on the icon never reaches the card.
+            MouseArea {
+                anchors.fill: parent
+                enabled: root.rightIconTappable
+                onClicked: root.rightIconTapped()
+            }
+        }
+    }
+
+    // A disabled card is dimmed and swallows every tap on it, the right icon's too.
+    Rectangle {
+        objectName: "card_disabled_layer"
+        visible: root.isDisabledCard
+        anchors.fill: parent
+        radius: root.borderRadius
+        color: Qt.rgba(dim.r, dim.g, dim.b, 0.6)
+        readonly property color dim: root.backgroundCardColor.a > 0 ? root.backgroundCardColor : UIThemes.dividerColor
+        MouseArea {
+            anchors.fill: parent
+            enabled: root.isDisabledCard
+            hoverEnabled: true
+        }
+    }
+}

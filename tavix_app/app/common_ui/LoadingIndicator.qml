@@ -1,0 +1,35 @@
+import QtQuick
+import QtQuick.Shapes
+
+// The small endless spinner: a quarter arc of stroke 2, 30 x 30.
+Item {
+    id: root
+
+    property color color: "white"
+
+    implicitWidth: 30
+    implicitHeight: 30
+
+    Shape {
+        anchors.fill: parent
+        antialiasing: true
+        ShapePath {
+            strokeColor: root.color
+            strokeWidth: 2
+            fillColor: "transparent"
+            capStyle: ShapePath.RoundCap
+            PathAngleArc {
+                centerX: 15; centerY: 15
+                radiusX: 14; radiusY: 14
+                startAngle: -90
+                sweepAngle: 270
+            }
+        }
+        RotationAnimator on rotation {
+            from: 0; to: 360
+            duration: 1000
+            loops: Animation.Infinite
+            running: root.visible
+        }
+    }
+}

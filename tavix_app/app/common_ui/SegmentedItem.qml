@@ -1,0 +1,6 @@
+import QtQml
+
+// One segment of a SegmentedControlWidget.
+QtObject {
+    property string label
+}

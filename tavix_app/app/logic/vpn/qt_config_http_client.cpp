@@ -1,0 +1,61 @@
+#include "tavix_app/app/logic/vpn/qt_config_http_client.h"
+
+#include "shared/async/completion.h"
+#include "shared/async/timer_service.h"
+#include "veltra_singbox_client/src/errors/vpn_error.h"
+
+#include <QNetworkReply>
+#include <QPointer>
+#include <QScopeGuard>
+
+namespace tavix {
+
+QCoro::Task<ConfigHttpResponse> QtConfigHttpClient::get(QUrl url, std::chrono::milliseconds limit)
+{
+    // The reply is the network manager's child: a client destroyed mid-request takes it along,
+    // so it is only reached through a guard, and its going ends the wait.
+    const QPointer<QNetworkReply> reply = m_network.get(QNetworkRequest(url));
+    const auto release = qScopeGuard([reply] {
+        if (reply) {
+            reply->deleteLater();
+        }
+    });
+    Completion<> finished;
+    QObject::connect(reply, &QNetworkReply::finished, reply, [finished]() mutable { finished.complete(); });
+    QObject::connect(reply, &QObject::destroyed, [finished]() mutable { finished.complete(); });
+    bool timedOut = false;
+    TimerHandle timer = m_timers->singleShot(limit, [&timedOut, reply] {
+        timedOut = true;
+        if (reply) {
+            reply->abort();
+        }
+    });
+    co_await finished;
+    timer.cancel();
+    if (!reply) {
+        throw VpnHttpClientError(QStringLiteral("config download abandoned"));
+    }
+    if (timedOut) {
+        throw VpnTimeoutError(QStringLiteral("config download timed out after %1 ms").arg(limit.count()));
+    }
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid()) {
+        co_return ConfigHttpResponse{status.toInt(), reply->rawHeader("Content-Type"),
+                                     reply->readAll()};
+    }
+    const QNetworkReply::NetworkError error = reply->error();
+    const QString text = reply->errorString();
+    if (error == QNetworkReply::SslHandshakeFailedError) {
+        throw HandshakeError(text);
+    }
+    if (error > QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError) {
+        throw SocketError(text);
+    }
+    if (error == QNetworkReply::ProtocolFailure || error == QNetworkReply::ProtocolUnknownError
+        || error == QNetworkReply::ProtocolInvalidOperationError) {
+        throw HttpProtocolError(text);
+    }
+    throw VpnHttpClientError(text);
+}
+
+}  // namespace tavix

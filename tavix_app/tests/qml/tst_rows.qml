@@ -1,0 +1,159 @@
+import QtQuick
+import QtTest
+import Tavix
+
+Item {
+    id: page
+    width: 500
+    height: 600
+
+    Component {
+        id: cardComponent
+        CustomCardWidget {
+            width: 400
+            config: CardWidgetConfig { borderRadius: 14; contentPaddingLeft: 10; contentPaddingTop: 10; contentPaddingBottom: 10 }
+            titleConfig: TitleConfig { title: "Row" }
+        }
+    }
+    Component {
+        id: serverComponent
+        VpnServerItemWidget { width: 400; flagCode: "de"; title: "Germany"; level: 2 }
+    }
+    Component {
+        id: svgRowComponent
+        MenuRowWidget { width: 400; shape: "svgWithIcon"; leftIconPath: "assets/desktop_icons/settings.svg"; title: "Settings" }
+    }
+    Component {
+        id: shimmerListComponent
+        ShimmerWidgetList { width: 300 }
+    }
+    Component {
+        id: scrollbarComponent
+        CustomScrollbarWidget {
+            width: 200
+            height: 180
+            child: Flickable { contentHeight: 2000 }
+        }
+    }
+    Component {
+        id: errorComponent
+        ErrorScreen { width: 360; height: 690; windowHeight: 690 }
+    }
+    Component {
+        id: spyComponent
+        SignalSpy {}
+    }
+
+    TestCase {
+        name: "Rows"
+        when: windowShown
+
+        function spyOn(target, signalName) {
+            return createTemporaryObject(spyComponent, page, { target: target, signalName: signalName })
+        }
+
+        function test_aDisabledCardTakesNoTaps() {
+            const card = createTemporaryObject(cardComponent, page)
+            card.config.hasOnCardPressed = true
+            const pressed = spyOn(card, "cardPressed")
+            mouseClick(card)
+            compare(pressed.count, 1)
+            card.config.isDisabledCard = true
+            mouseClick(card)
+            compare(pressed.count, 1)
+            const layer = findChild(card, "card_disabled_layer")
+            verify(layer.visible)
+            // No fill: the dimming uses the divider colour at 60 %.
+            compare(layer.color, Qt.rgba(UIThemes.dividerColor.r, UIThemes.dividerColor.g, UIThemes.dividerColor.b, 0.6))
+        }
+
+        function test_borderInset_data() {
+            return [
+                { tag: "no border colour", border: undefined, inset: 0 },
+                { tag: "transparent border", border: "transparent", inset: 1 },
+                { tag: "blue border", border: "#3D83FF", inset: 1 }
+            ]
+        }
+        function test_borderInset(data) {
+            const card = createTemporaryObject(cardComponent, page)
+            card.config.borderCardColor = data.border
+            compare(card.inset, data.inset)
+            const title = findChild(card, "card_title")
+            compare(title.mapToItem(card, 0, 0).x, 10 + data.inset)
+        }
+
+        function test_onlySvgPathsAreDrawnInTheLeftBox() {
+            const card = createTemporaryObject(cardComponent, page)
+            card.leftIcon = Qt.createQmlObject('import Tavix; LeftIconConfig { boxWidth: 28; boxHeight: 28; leftIconWidth: 18; leftIconHeight: 18; leftIconPath: "assets/images/private_vpn.png" }', card)
+            compare(findChild(card, "card_left_icon").path, "")
+            compare(findChild(card, "card_left_icon").parent.width, 0)
+            card.leftIcon.leftIconPath = "assets/desktop_icons/user.svg"
+            compare(findChild(card, "card_left_icon").path, "assets/desktop_icons/user.svg")
+            compare(findChild(card, "card_left_icon").parent.width, 28)
+        }
+
+        function test_heartTapsOnlyTheFavourite() {
+            const row = createTemporaryObject(serverComponent, page)
+            const tapped = spyOn(row, "tapped")
+            const favourite = spyOn(row, "favouriteTapped")
+            const heart = findChild(row, "card_right_icon")
+            verify(heart.source.toString().indexOf("heart.svg") >= 0)
+            mouseClick(heart)
+            compare(favourite.count, 1)
+            compare(tapped.count, 0)
+            mouseClick(row, 150, row.height / 2)
+            compare(tapped.count, 1)
+            compare(favourite.count, 1)
+        }
+
+        function test_aDisabledServerRowIgnoresEvenTheHeart() {
+            const row = createTemporaryObject(serverComponent, page, { isDisabled: true })
+            const tapped = spyOn(row, "tapped")
+            const favourite = spyOn(row, "favouriteTapped")
+            mouseClick(findChild(row, "card_right_icon"))
+            mouseClick(row, 150, row.height / 2)
+            compare(favourite.count, 0)
+            compare(tapped.count, 0)
+        }
+
+        function test_serverRowParts() {
+            const row = createTemporaryObject(serverComponent, page, { isFavourite: true, level: 3, flagCode: "xx" })
+            verify(findChild(row, "card_right_icon").source.toString().indexOf("red_heart.svg") >= 0)
+            verify(findChild(row, "server_level_icon").source.toString().indexOf("color=ff363656") >= 0)
+            verify(findChild(row, "safe_circle_flag_fallback"))
+            compare(row.height, 1 + 12 + 28 + 12 + 1)  // the transparent border still insets
+        }
+
+        function test_reservedRightIconSpace() {
+            const row = createTemporaryObject(svgRowComponent, page, { rightIconPath: "" })
+            compare(findChild(row, "card_right_icon").parent.width, 0)
+            row.reserveRightIconSpace = true
+            compare(findChild(row, "card_right_icon").parent.width, 20)
+        }
+
+        function test_shimmerListDefaultsToTenBlocks() {
+            const list = createTemporaryObject(shimmerListComponent, page)
+            compare(list.children.length - 1, 10)  // the repeater is a child too
+        }
+
+        function test_scrollbarThumbIsAtLeast18px() {
+            const widget = createTemporaryObject(scrollbarComponent, page)
+            const bar = findChild(widget, "custom_scrollbar")
+            verify(bar.visible)
+            compare(bar.minimumSize, 18 / 180)
+            verify(bar.contentItem.height >= 18)
+        }
+
+        function test_errorScreenOffersRetryOnlyWithoutInternet() {
+            const screen = createTemporaryObject(errorComponent, page, { noInternet: true, isLoading: false })
+            const retry = spyOn(screen, "retry")
+            const button = findChild(screen, "error_screen_retry")
+            verify(button.visible)
+            compare(findChild(screen, "error_screen_message").text, "Check your internet connection and try again later")
+            mouseClick(button)
+            compare(retry.count, 1)
+            screen.isLoading = true
+            verify(!button.parent.visible)
+        }
+    }
+}

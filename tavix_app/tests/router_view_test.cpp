@@ -1,0 +1,216 @@
+#include "tavix_app/app/client_logs/client_screen_log_constants.h"
+#include "tavix_app/app/logic/navigation_service.h"
+#include "tavix_app/qml_module.h"
+#include "tavix_app/router.h"
+#include "tavix_app/router_desktop.h"
+
+#include "shared/testing/support/async_test.h"
+#include "shared/testing/support/fake_timer_service.h"
+#include "tavix_app/testing/fake_frame_scheduler.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace tavix;
+
+namespace {
+
+QStringList* capturedWarnings = nullptr;
+
+void captureWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg && capturedWarnings != nullptr) {
+        capturedWarnings->append(message);
+    }
+}
+
+// The router's view with the overlay host above it, in a window of the design size.
+class RouterViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        capturedWarnings = &warnings;
+        previousHandler = qInstallMessageHandler(captureWarnings);
+        registerQmlModule(engine);
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Tavix\n"
+                          "Item {\n"
+                          "  property alias router: view.router\n"
+                          "  property alias navigation: overlay.navigation\n"
+                          "  RouterView { id: view; anchors.fill: parent }\n"
+                          "  OverlayHost { id: overlay; anchors.fill: parent }\n"
+                          "}\n",
+                          QUrl(QStringLiteral("qrc:/router_view_test.qml")));
+        ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+        QVariantMap properties{{QStringLiteral("router"), QVariant::fromValue<QObject*>(&router)},
+                               {QStringLiteral("navigation"), QVariant::fromValue<QObject*>(&navigation)}};
+        root.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(properties)));
+        ASSERT_NE(root, nullptr);
+        window.resize(360, 690);
+        root->setSize(QSizeF(360, 690));
+        root->setParentItem(window.contentItem());
+        window.show();
+        settle();
+    }
+
+    void TearDown() override
+    {
+        root.reset();
+        settle();
+        qInstallMessageHandler(previousHandler);
+        capturedWarnings = nullptr;
+    }
+
+    void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+
+    // The live items of that name (retired ones are gone after settle()).
+    QList<QQuickItem*> items(const QString& name) const
+    {
+        return root->findChildren<QQuickItem*>(name);
+    }
+
+    QStringList warnings;
+    QtMessageHandler previousHandler = nullptr;
+    tavix::testing::FakeTimerService timers;
+    tavix::testing::FakeFrameScheduler frames;
+    NavigationService navigation{timers, &frames};
+    Router router{desktopRouteTable({})};
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> root;
+};
+
+TEST_F(RouterViewTest, EveryRoutedPageLoadsAndNamesItsPath)
+{
+    for (const QString& path : ClientScreenLogConstants::routes()) {
+        router.go(path);
+        settle();
+        // A page with a transition shares the view with the one it replaces until that ends.
+        QList<QQuickItem*> pages;
+        for (QQuickItem* page : items(QStringLiteral("placeholderPage"))) {
+            if (page->property("routePath").toString() == path) {
+                pages << page;
+            }
+        }
+        ASSERT_EQ(pages.size(), 1) << path.toStdString();
+        EXPECT_EQ(pages[0]->property("routePath").toString(), path);
+        EXPECT_TRUE(pages[0]->isVisible()) << path.toStdString();
+        const auto* label = pages[0]->findChild<QQuickItem*>(QStringLiteral("placeholderPath"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->property("text").toString(), path);
+    }
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(RouterViewTest, ShellFrameKeepsItsIdentityWhileItsPagesChange)
+{
+    router.go(QStringLiteral("/home"), QVariantMap{{QStringLiteral("isNotBackground"), true}});
+    settle();
+    const auto frames = items(QStringLiteral("mainFlow"));
+    ASSERT_EQ(frames.size(), 1);
+    QPointer<QQuickItem> frame = frames[0];
+    EXPECT_TRUE(frame->property("isNotBackground").toBool());
+    QPointer<QQuickItem> home = items(QStringLiteral("placeholderPage")).value(0);
+
+    router.go(QStringLiteral("/home"));  // same path: the page keeps its item
+    settle();
+    EXPECT_EQ(items(QStringLiteral("placeholderPage")).value(0), home.data());
+    EXPECT_FALSE(frame->property("isNotBackground").toBool());
+
+    for (const QString& path : {QStringLiteral("/servers"), QStringLiteral("/faq")}) {
+        router.go(path);
+        settle();
+        EXPECT_EQ(items(QStringLiteral("mainFlow")).value(0), frame.data()) << path.toStdString();
+    }
+    EXPECT_TRUE(home.isNull());
+
+    router.go(QStringLiteral("/auth"));
+    settle();
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_EQ(items(QStringLiteral("authFlow")).size(), 1);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(RouterViewTest, UnknownLocationShowsTheNotFoundPage)
+{
+    router.go(QStringLiteral("/home"));
+    router.go(QStringLiteral("/nowhere"));
+    settle();
+    EXPECT_EQ(items(QStringLiteral("notFoundPage")).size(), 1);
+    EXPECT_TRUE(items(QStringLiteral("mainFlow")).isEmpty());
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(RouterViewTest, OverlayDrawsDialogsAndTheSnackBar)
+{
+    DialogRequest request{QString(), {{QStringLiteral("title"), QStringLiteral("Title")}}, true};
+    tavix::testing::Started<QVariant> answer(navigation.showAlertDialog(std::move(request)));
+    settle();
+    const auto dialogs = items(QStringLiteral("plainDialog"));
+    ASSERT_EQ(dialogs.size(), 1);
+    EXPECT_EQ(dialogs[0]->property("title").toString(), QStringLiteral("Title"));
+    auto* ok = dialogs[0]->findChild<QQuickItem*>(QStringLiteral("plainDialogOk"));
+    ASSERT_NE(ok, nullptr);
+    QMetaObject::invokeMethod(dialogs[0]->property("dialog").value<QObject*>(), "close", Q_ARG(QVariant, true));
+    settle();
+    ASSERT_TRUE(answer.done());
+    EXPECT_EQ(answer.value(), QVariant(true));
+    EXPECT_TRUE(items(QStringLiteral("plainDialog")).isEmpty());
+
+    // A dialog type that does not exist yet is drawn as the plain dialog.
+    int completed = 0;
+    tavix::testing::Started<> error(
+        navigation.showErrorDialog(QStringLiteral("Error"), QStringLiteral("Try again"), [&]() { ++completed; }));
+    settle();
+    const auto errorDialogs = items(QStringLiteral("plainDialog"));
+    ASSERT_EQ(errorDialogs.size(), 1);
+    EXPECT_EQ(errorDialogs[0]->property("message").toString(), QStringLiteral("Try again"));
+    navigation.pop();
+    settle();
+    EXPECT_EQ(completed, 1);
+    EXPECT_TRUE(items(QStringLiteral("plainDialog")).isEmpty());
+
+    navigation.showSnackBar(QStringLiteral("Нет клиентских логов"));
+    settle();
+    auto* snackBar = root->findChild<QQuickItem*>(QStringLiteral("snackBar"));
+    ASSERT_NE(snackBar, nullptr);
+    EXPECT_TRUE(snackBar->isVisible());
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+}
+
+// Under Xvfb with TAVIX_SCREENSHOT_DIR set: the home page inside its frames, with a dialog and a
+// snack bar over it, kept as a PNG for review.
+TEST_F(RouterViewTest, Screenshot)
+{
+    const QString dir = qEnvironmentVariable("TAVIX_SCREENSHOT_DIR");
+    if (dir.isEmpty()) {
+        GTEST_SKIP() << "TAVIX_SCREENSHOT_DIR not set";
+    }
+    router.go(QStringLiteral("/home"));
+    settle();
+    QDir().mkpath(dir);
+    EXPECT_TRUE(window.grabWindow().save(dir + QStringLiteral("/router_home_page.png")));
+    DialogRequest request{
+        QString(), {{QStringLiteral("title"), QStringLiteral("Router")}, {QStringLiteral("message"), QStringLiteral("/home")}}, true};
+    tavix::testing::Started<QVariant> dialog(navigation.showAlertDialog(std::move(request)));
+    navigation.showSnackBar(QStringLiteral("Скопировано записей: 3"), 3, true, SnackBarType::success);
+    settle();
+    const QImage image = window.grabWindow();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_TRUE(image.save(dir + QStringLiteral("/router_home.png")));
+    navigation.pop();
+}
+
+}  // namespace
