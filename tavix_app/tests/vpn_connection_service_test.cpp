@@ -4,7 +4,7 @@
 #include "shared/log/log_buffer.h"
 #include "shared/testing/support/async_test.h"
 #include "shared/testing/support/fake_timer_service.h"
-#include "tavix_app/testing/fake_connectivity_checker.h"
+#include "shared/testing/support/fake_connectivity_checker.h"
 #include "tavix_app/testing/fake_request_failure_handler.h"
 #include "tavix_app/testing/fake_vpn_engine.h"
 #include "tavix_app/testing/fake_vpn_ui_feedback.h"
