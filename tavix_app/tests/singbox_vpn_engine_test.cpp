@@ -113,7 +113,11 @@ TEST_F(SingboxVpnEngineTest, StartsAndStopsASession)
     EXPECT_EQ(bus.of<HttpAppEvent>().at(0).status, 200);
     EXPECT_FALSE(bus.of<HttpAppEvent>().at(0).error.has_value());
     ASSERT_TRUE(driveUntil([&] { return statuses.last() == QLatin1String("CONNECTED"); }));
-    EXPECT_TRUE(statuses.contains(QStringLiteral("CONNECTING")));
+    // A fast daemon may reach "started" before the stream sees "starting": only the three
+    // states of a start may show, whichever of them the stream catches.
+    for (const QString& status : statuses) {
+        EXPECT_TRUE(status == u"DISCONNECTED" || status == u"CONNECTING" || status == u"CONNECTED") << status.toStdString();
+    }
 
     // Options of the selectable group, then URL tests on the timer measure the local outbound.
     ASSERT_TRUE(driveUntil([&] { return !options.isEmpty() && options.last().size() == 3; }));
