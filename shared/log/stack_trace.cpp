@@ -9,6 +9,10 @@ QString StackTrace::frameOf(const std::source_location& location)
     if (file.startsWith(root)) {
         file = file.mid(root.size());
     }
+    // The compiler cache hands sources over relative to the build folder (build/<preset>).
+    while (file.startsWith(QLatin1String("../"))) {
+        file = file.mid(3);
+    }
     return QStringLiteral("package:%1:%2:%3").arg(file).arg(location.line()).arg(location.column());
 }
 
