@@ -99,6 +99,23 @@ TEST_F(CatalogTest, ControlChangesTheCatalogItsKeyAndItsSignature)
     EXPECT_EQ(QByteArray::fromBase64(env.value(QStringLiteral("payload")).toString().toLatin1()), "not json");
 }
 
+TEST_F(CatalogTest, RecoveryCodeCarriesTheCurrentCatalog)
+{
+    control("POST", QStringLiteral("/catalog"), {{QStringLiteral("version"), 9}});
+    const QString code = control("GET", QStringLiteral("/recovery_code")).json().value(QStringLiteral("code")).toString();
+    ASSERT_TRUE(code.startsWith(QStringLiteral("TAVIX1:"))) << code.toStdString();
+    const QByteArray zlib = QByteArray::fromBase64(code.mid(7).toLatin1(), QByteArray::Base64UrlEncoding);
+    // qUncompress wants the length in front of the zlib stream; an upper bound will do.
+    const QByteArray text = qUncompress(QByteArray::fromHex("00100000") + zlib);
+    const QJsonObject env = QJsonDocument::fromJson(text).object();
+    EXPECT_TRUE(verifies(env, QStringLiteral("main")));
+    EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromBase64(env.value(QStringLiteral("payload")).toString().toLatin1()))
+                  .object()
+                  .value(QStringLiteral("version"))
+                  .toInt(),
+              9);
+}
+
 TEST_F(CatalogTest, KeysAndCertificatesSurviveARestart)
 {
     const QString key = m_service->publicKey(QStringLiteral("main"));
