@@ -1,6 +1,6 @@
 #include "data/testing/fake_http_transport.h"
 
-#include "data/src/repositories/source/remote/client/base/json_text.h"
+#include "shared/json/json_writer.h"
 
 #include <QJsonObject>
 
@@ -8,7 +8,7 @@ namespace tavix::testing {
 
 ScriptedReply ScriptedReply::json(int status, const QJsonValue& body)
 {
-    return raw(status, compactJson(body));
+    return raw(status, OrderedJson(body).toJson());
 }
 
 ScriptedReply ScriptedReply::raw(int status, QByteArray body, QByteArray contentType)

@@ -9,16 +9,20 @@
 
 namespace tavix::testing {
 
-// Clients made while it lives use the given transport and timers.
+// Clients made while it lives use the given transport and timers (real ones for nullptr, for
+// tests against a loopback server).
 class ScopedHttpEnvironment {
 public:
     ScopedHttpEnvironment(std::shared_ptr<HttpTransport> transport, TimerService* timers)
     {
-        HttpClientBuilder::setEnvironment(std::move(transport), timers);
+        HttpClientBuilder::setEnvironment(std::move(transport), timers ? timers : &m_realTimers);
     }
     ~ScopedHttpEnvironment() { HttpClientBuilder::resetEnvironment(); }
     ScopedHttpEnvironment(const ScopedHttpEnvironment&) = delete;
     ScopedHttpEnvironment& operator=(const ScopedHttpEnvironment&) = delete;
+
+private:
+    QtTimerService m_realTimers;
 };
 
 // Virtual time and a scripted transport, installed for the clients made while it lives.

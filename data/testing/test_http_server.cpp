@@ -1,8 +1,7 @@
 #include "data/testing/test_http_server.h"
 
-#include "data/src/repositories/source/remote/client/base/json_text.h"
-
 #include "shared/json/json_reader.h"
+#include "shared/json/json_writer.h"
 
 #include <QSslConfiguration>
 #include <QSslServer>
@@ -38,7 +37,7 @@ QJsonValue TestHttpRequest::json() const
 
 TestHttpReply TestHttpReply::json(int status, const QJsonValue& body)
 {
-    return TestHttpReply{status, compactJson(body), "application/json", {}, std::nullopt};
+    return TestHttpReply{status, OrderedJson(body).toJson(), "application/json", {}, std::nullopt};
 }
 
 TestHttpReply TestHttpReply::text(int status, QByteArray body)

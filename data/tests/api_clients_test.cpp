@@ -26,7 +26,9 @@
 #include "domain/src/events/http_diagnostic_sink.h"
 #include "shared/testing/support/qt_printers.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "data/src/repositories/source/app_config_repository_impl.h"
@@ -148,6 +150,7 @@ TEST(ServiceRegistrationTest, LifetimesAndWhatIsBuilt)
 {
     QTemporaryDir dir;
     ServiceLocator locator;
+    locator.registerSingleton<TimerService>(std::make_shared<FakeTimerService>());  // as the composition root does
     await(ServiceRegistration::init(locator, ServiceModule(dir.path())));
     locator.registerSingleton<HttpDiagnosticSink>(std::make_shared<NullSink>());
 
@@ -167,6 +170,49 @@ TEST(ServiceRegistrationTest, LifetimesAndWhatIsBuilt)
     const QStringList failoverFirst = kAppFlavor() == Flavor::production ? QStringList{QStringLiteral("ApiFailoverInterceptor")} : QStringList{};
     EXPECT_EQ(locator.get<VPNAppServerApiClient>()->chain(),
               failoverFirst + (QStringList{dev, access, vpn, update}) + (kAppFlavor() == Flavor::develop ? QStringList{pretty} : QStringList{}));
+    HttpClientBuilder::resetEnvironment();
+}
+
+// The registration used to drop a transport installed before it once the process had a timer
+// service; every client must reach the one transport, wherever it was put.
+TEST(ServiceRegistrationTest, ClientsUseTheTransportGivenBeforeTheRegistration)
+{
+    for (const bool inLocator : {true, false}) {
+        QTemporaryDir dir;
+        ServiceLocator locator;
+        auto timers = std::make_shared<FakeTimerService>();
+        auto transport = std::make_shared<FakeHttpTransport>(*timers);
+        locator.registerSingleton<TimerService>(timers);
+        std::optional<ScopedHttpEnvironment> installed;
+        if (inLocator) {
+            locator.registerSingleton<HttpTransport>(transport);
+        } else {
+            installed.emplace(transport, nullptr);
+        }
+        await(ServiceRegistration::init(locator, ServiceModule(dir.path())));
+        EXPECT_EQ(locator.get<HttpTransport>(), transport) << inLocator;
+        EXPECT_EQ(locator.get<EndpointServerApiClient>()->httpClient().transport(), transport) << inLocator;
+        EXPECT_EQ(&locator.get<EndpointServerApiClient>()->httpClient().timers(), timers.get()) << inLocator;
+        HttpClientBuilder::resetEnvironment();
+    }
+}
+
+// A sign-out just before quitting: its write is queued behind a running one when the loop ends.
+TEST(ServiceRegistrationTest, QuittingWritesThePreferencesChangedLast)
+{
+    QTemporaryDir dir;
+    ServiceLocator locator;
+    const ServiceModule module(dir.path());
+    await(ServiceRegistration::init(locator, module));
+    const auto store = locator.get<PreferencesStore>();
+    Started<bool> running(store->setString(AppPreferences::accessTokenKey, QStringLiteral("secret")));
+    Started<bool> signOut(store->remove(AppPreferences::accessTokenKey));
+    ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit"));
+    EXPECT_TRUE(signOut.done() && signOut.value());
+    QFile file(module.preferencesPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("secret"));
+    QCoreApplication::processEvents();  // the write loop notices its write ended and stops
     HttpClientBuilder::resetEnvironment();
 }
 

@@ -106,6 +106,14 @@ TEST_F(AppPreferencesTest, DamagedTokenDataSignsOutAndLogs)
              await(t.store->setString(AppPreferences::accessTokenKey, bad));
          }},
         {"token of another type", [](TempPreferences& t, const QString&) { await(t.store->setBool(AppPreferences::accessTokenKey, true)); }},
+        {"decrypts to malformed UTF-8",
+         [](TempPreferences& t, const QString&) {
+             const QByteArray key = QByteArray::fromBase64(t.secure->items.value(AppPreferences::keyItem).toLatin1());
+             const QByteArray iv = QByteArray::fromBase64(t.store->getStringList(AppPreferences::ivListItem)->first().toLatin1());
+             const QString bad = QString::fromLatin1(AesCtrCipher::encrypt(key, iv, QByteArray("\xff\xfe tok")).toBase64());
+             await(t.store->setString(bad, QStringLiteral("0")));
+             await(t.store->setString(AppPreferences::accessTokenKey, bad));
+         }},
     };
     for (const auto& [name, damage] : damages) {
         TempPreferences t;

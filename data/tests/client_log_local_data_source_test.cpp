@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 using namespace tavix;
 using tavix::testing::await;
@@ -367,12 +368,75 @@ TEST_F(ClientLogStoreTest, UnreadableStoredDataFailsWithFixedMessages)
     failsWith(store->count(), "Invalid client log identity");
 }
 
+// A damaged row can hold any 64-bit number; none may drive the numbering past its range.
+TEST_F(ClientLogStoreTest, OutOfRangeStoredNumbersCountAsDamage)
+{
+    const QString limit = QString::number(std::numeric_limits<qint64>::max());
+    const QString aboveJson = QString::number(ClientLogLocalDataSource::maxSeq + 1);
+    const auto fresh = [&] {
+        store.reset();
+        QDir(dir.path()).removeRecursively();
+        secure->items.clear();
+        restart();
+    };
+    const auto damageBox = [&](const QString& key, const QVariant& value) {
+        await(store->readDeviceId());  // identity and tag in place, as after an earlier run
+        box()->write({{key, value}});
+        restart();
+    };
+
+    struct Refused {
+        const char* name;
+        std::function<void()> damage;
+        const char* message;
+    };
+    const Refused refused[] = {
+        {"entry key at the 64-bit limit", [&] { damageBox(QStringLiteral("entry:") + limit, QStringLiteral("{}")); },
+         "Invalid client log buffer entry"},
+        {"entry key above the JSON range", [&] { damageBox(QStringLiteral("entry:") + aboveJson, QStringLiteral("{}")); },
+         "Invalid client log buffer entry"},
+        {"identity number at the 64-bit limit",
+         [&] {
+             secure->items.insert(ClientLogIdentityDataSource::itemName,
+                                  QStringLiteral("{\"device_id\":\"d\",\"seq\":%1}").arg(limit));
+         },
+         "Invalid client log identity"},
+    };
+    for (const auto& c : refused) {
+        fresh();
+        c.damage();
+        try {
+            append();
+            ADD_FAILURE() << c.name;
+        } catch (const FormatError& error) {
+            EXPECT_EQ(error.message(), QString::fromLatin1(c.message)) << c.name;
+        }
+    }
+
+    // Bookkeeping numbers out of range read as absent, as other damaged bookkeeping does.
+    for (const qint64 stored : {std::numeric_limits<qint64>::max(), ClientLogLocalDataSource::maxSeq + 1, qint64(-1)}) {
+        fresh();
+        damageBox(QStringLiteral("last_seq"), stored);
+        append();
+        EXPECT_EQ(seqs(), QList<qint64>{1}) << "last_seq " << stored;
+
+        ASSERT_TRUE(await(store->savePendingBatch(batchOf({1}))));
+        box()->write({{QStringLiteral("retry_count"), stored}});
+        EXPECT_EQ(await(store->recordFailedAttempt(batchOf({1}))), 1) << "retry_count " << stored;
+        await(store->finishPendingBatch(batchOf({1})));
+        append();
+        EXPECT_EQ(seqs(), QList<qint64>{2});
+    }
+}
+
 TEST_F(ClientLogStoreTest, IdentityValidation)
 {
     const std::pair<const char*, bool> cases[] = {
         {R"({"device_id":"d","seq":0})", true},    {R"({"device_id":"d","seq":-1})", false},
         {R"({"device_id":"d","seq":1.5})", false}, {R"({"device_id":"d","seq":"1"})", false},
         {R"({"device_id":"","seq":1})", false},    {R"({"seq":1})", false},
+        {R"({"device_id":"d","seq":9007199254740991})", true},
+        {R"({"device_id":"d","seq":9007199254740992})", false},
         {R"([1])", false},                         {R"(nonsense)", false},
     };
     for (const auto& [text, valid] : cases) {

@@ -33,7 +33,8 @@ const QString mirrorB = QStringLiteral("https://mirror-b.example/endpoints.json"
 const QString productionBase = QStringLiteral("https://my.tavix.example/api");
 const QString apiHostBase = QStringLiteral("https://api.tavix.example/api");
 
-// Mirrors answer from a table; pings wait until the test settles them.
+// Mirrors answer from a table; pings wait until the test settles them or their token is
+// cancelled, as the real pings do.
 class ScriptedRemote : public EndpointRemoteDataSource {
 public:
     using EndpointRemoteDataSource::EndpointRemoteDataSource;
@@ -41,7 +42,6 @@ public:
     QMap<QString, std::optional<QString>> mirrorTexts;
     QStringList downloads;
     QStringList pings;
-    QMap<QString, Completion<bool>> pingResults;
     std::shared_ptr<CancelToken> lastToken;
 
     QCoro::Task<std::optional<QString>> download(QUrl url) override
@@ -54,11 +54,35 @@ public:
     {
         pings << base;
         lastToken = token;
-        Completion<bool> result = pingResults[base];
-        co_return co_await result;
+        Completion<bool> result;
+        if (answers.contains(base)) {
+            result.complete(answers.value(base));
+        } else {
+            waiting.insert(base, result);
+        }
+        QObject::connect(token.get(), &CancelToken::cancelled, token.get(), [result]() mutable { result.complete(false); });
+        if (token->isCancelled()) {
+            result.complete(false);
+        }
+        const bool healthy = co_await result;
+        ++ended;
+        co_return healthy;
     }
 
-    void answer(const QString& base, bool healthy) { pingResults[base].complete(healthy); }
+    void answer(const QString& base, bool healthy)
+    {
+        answers.insert(base, healthy);
+        for (Completion<bool> waiter : waiting.values(base)) {
+            waiter.complete(healthy);
+        }
+        waiting.remove(base);
+    }
+
+    int ended = 0;
+
+private:
+    QMap<QString, bool> answers;
+    QMultiMap<QString, Completion<bool>> waiting;
 };
 
 class EndpointCatalogTest : public ::testing::Test {
@@ -310,6 +334,7 @@ TEST_F(EndpointCatalogTest, ConcurrentRecoveriesShareOneSearchAndTheEarliestHeal
     EXPECT_EQ(first.value(), apiHostBase);
     EXPECT_EQ(second.value(), apiHostBase);
     EXPECT_TRUE(remote->lastToken->isCancelled());
+    EXPECT_EQ(remote->ended, 2) << "the losing ping ends with the search";
     EXPECT_EQ(failover->current(), apiHostBase);
     waitFor([&] { return changes.size() == 1; });
     EXPECT_EQ(local->lastApiEndpoint(), apiHostBase);
@@ -344,6 +369,11 @@ TEST_F(EndpointCatalogTest, ABaseFoundWhileTheVpnStateIsUnknownActiveOrChangingI
         {"VPN active", [](ApiFailoverService& f) { f.updateVpnState(true); }, [](ApiFailoverService&) {}},
         {"VPN changed during the search", [](ApiFailoverService& f) { f.updateVpnState(false); },
          [](ApiFailoverService& f) { f.updateVpnState(true); }},
+        {"VPN on and off again during the search", [](ApiFailoverService& f) { f.updateVpnState(false); },
+         [](ApiFailoverService& f) {
+             f.updateVpnState(true);
+             f.updateVpnState(false);
+         }},
     };
     for (const auto& c : cases) {
         build();
@@ -357,6 +387,18 @@ TEST_F(EndpointCatalogTest, ABaseFoundWhileTheVpnStateIsUnknownActiveOrChangingI
         EXPECT_EQ(failover->current(), apiHostBase) << c.name;
         EXPECT_EQ(local->lastApiEndpoint(), QString()) << c.name;
     }
+}
+
+TEST_F(EndpointCatalogTest, DestroyingTheServiceEndsItsProbesAndItsSearch)
+{
+    failover->updateVpnState(false);
+    Started<std::optional<QString>> found(failover->recover(productionBase));
+    waitFor([&] { return remote->pings.size() == 1; });
+    failover.reset();
+    waitFor([&] { return found.done(); });
+    EXPECT_EQ(found.value(), std::nullopt);
+    EXPECT_EQ(remote->ended, 1);
+    EXPECT_EQ(remote->downloads.size(), 0) << "no second round after the service is gone";
 }
 
 TEST_F(EndpointCatalogTest, OfflineRecoveryFindsNothingAndAFailingCheckCountsAsOnline)

@@ -3,11 +3,14 @@
 #include "data/src/repositories/source/preference/preferences_store.h"
 #include "shared/testing/support/async_test.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace tavix;
 using tavix::testing::await;
@@ -71,6 +74,63 @@ TEST_F(PreferencesStoreTest, ChangesShowAtOnceAndLandInOrder)
     auto again = open();
     EXPECT_EQ(again->getString(QStringLiteral("k")), QStringLiteral("2"));
     EXPECT_EQ(again->getString(QStringLiteral("last")), QStringLiteral("x"));
+}
+
+// The last change (a sign-out removing the token) is queued behind a running write when the
+// program ends: no event loop is left to finish it.
+TEST_F(PreferencesStoreTest, ChangesQueuedBehindARunningWriteLandWhenTheProgramEnds)
+{
+    const std::pair<const char*, std::function<void(std::shared_ptr<PreferencesStore>&)>> endings[] = {
+        {"store destroyed", [](std::shared_ptr<PreferencesStore>& store) { store.reset(); }},
+        {"flushed at quit", [](std::shared_ptr<PreferencesStore>& store) { EXPECT_TRUE(store->flush()); }},
+    };
+    for (const auto& [name, end] : endings) {
+        QFile::remove(path());
+        auto store = open();
+        auto running = tavix::testing::Started<bool>(store->setString(QStringLiteral("token"), QStringLiteral("secret")));
+        auto queued = tavix::testing::Started<bool>(store->remove(QStringLiteral("token")));
+        end(store);
+        EXPECT_TRUE(running.done() && queued.done()) << name;
+        EXPECT_TRUE(queued.done() && queued.value()) << name;
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        EXPECT_FALSE(file.readAll().contains("secret")) << name;
+        QCoreApplication::processEvents();  // the write loop notices its write ended and stops
+    }
+}
+
+TEST_F(PreferencesStoreTest, UnpairedSurrogatesAreReplacedAtWriteAndReadTheSameFromTheFile)
+{
+    const auto units = [](std::initializer_list<char16_t> codes) {
+        QString text;
+        for (const char16_t code : codes) {
+            text += QChar(code);
+        }
+        return text;
+    };
+    const struct {
+        const char* name;
+        QString written;
+        QString kept;
+    } cases[] = {
+        {"lone high", units({u'a', 0xD800, u'b'}), units({u'a', 0xFFFD, u'b'})},
+        {"lone low at the end", units({u'a', 0xDC00}), units({u'a', 0xFFFD})},
+        {"reversed pair", units({0xDC00, 0xD800}), units({0xFFFD, 0xFFFD})},
+        {"pair", units({0xD800, 0xDC00}), units({0xD800, 0xDC00})},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(path());
+        auto store = open();
+        EXPECT_TRUE(await(store->setString(QStringLiteral("text"), c.written))) << c.name;
+        EXPECT_TRUE(await(store->setStringList(QStringLiteral("list"), {c.written}))) << c.name;
+        EXPECT_EQ(store->getString(QStringLiteral("text")), c.kept) << c.name;
+        auto again = open();
+        EXPECT_EQ(again->getString(QStringLiteral("text")), c.kept) << c.name;
+        EXPECT_EQ(again->getStringList(QStringLiteral("list")), QStringList{c.kept}) << c.name;
+    }
+    // An escaped lone surrogate in the file loads as a write would have kept it.
+    writeRaw(R"({"text": "a\ud800b"})");
+    EXPECT_EQ(open()->getString(QStringLiteral("text")), units({u'a', 0xFFFD, u'b'}));
 }
 
 TEST_F(PreferencesStoreTest, ApplyWritesAllOrNothingVisibleTogether)

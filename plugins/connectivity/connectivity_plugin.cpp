@@ -1,5 +1,9 @@
 #include "plugins/connectivity/connectivity_plugin.h"
 
+#include "shared/platform/connectivity_kind.h"
+
+#include <QNetworkInformation>
+
 namespace veltra::plugins {
 
 ConnectivityPlugin::ConnectivityPlugin(PluginRegistrar* registrar) : ChannelPlugin(registrar, "connectivity") {}
@@ -18,50 +22,18 @@ void ConnectivityPlugin::loadBackend()
     }
 }
 
-std::optional<QStringList> ConnectivityPlugin::connectionTypes(QNetworkInformation::Reachability reachability,
-                                                               QNetworkInformation::TransportMedium medium)
+QStringList ConnectivityPlugin::current()
 {
-    using Reachability = QNetworkInformation::Reachability;
-    using Medium = QNetworkInformation::TransportMedium;
-    switch (reachability) {
-    case Reachability::Unknown:
-        return std::nullopt;
-    case Reachability::Disconnected:
-        return QStringList{QStringLiteral("none")};
-    case Reachability::Local:
-    case Reachability::Site:
-    case Reachability::Online:
-        break;
+    QStringList types;
+    for (const auto kind : tavix::connectivityFromSystem(QNetworkInformation::instance())) {
+        types << tavix::connectivityKindName(kind);
     }
-    switch (medium) {
-    case Medium::Ethernet:
-        return QStringList{QStringLiteral("ethernet")};
-    case Medium::WiFi:
-        return QStringList{QStringLiteral("wifi")};
-    case Medium::Cellular:
-        return QStringList{QStringLiteral("mobile")};
-    case Medium::Bluetooth:
-        return QStringList{QStringLiteral("bluetooth")};
-    case Medium::Unknown:
-        break;
-    }
-    return QStringList{QStringLiteral("other")};
-}
-
-std::optional<QStringList> ConnectivityPlugin::current() const
-{
-    const auto* info = QNetworkInformation::instance();
-    if (!info) {
-        return std::nullopt;
-    }
-    return connectionTypes(info->reachability(), info->transportMedium());
+    return types;
 }
 
 void ConnectivityPlugin::publish()
 {
-    if (const auto types = current()) {
-        send("connectivityChanged", *types);
-    }
+    send("connectivityChanged", current());
 }
 
 QCoro::Task<QVariant> ConnectivityPlugin::handle(MethodCall call)
@@ -70,11 +42,7 @@ QCoro::Task<QVariant> ConnectivityPlugin::handle(MethodCall call)
         unknownMethod(call);
     }
     loadBackend();
-    const auto types = current();
-    if (!types) {
-        throw PlatformException(QStringLiteral("unknown"), QStringLiteral("the system gives no network information"));
-    }
-    co_return QVariant(*types);
+    co_return QVariant(current());
 }
 
 }  // namespace veltra::plugins

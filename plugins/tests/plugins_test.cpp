@@ -3,6 +3,7 @@
 #include "plugins/connectivity/connectivity_plugin.h"
 #include "plugins/system_tray/system_tray_plugin.h"
 #include "plugins/url_launcher/url_launcher_plugin.h"
+#include "shared/platform/connectivity_kind.h"
 
 #include <QDesktopServices>
 #include <QMenu>
@@ -129,48 +130,20 @@ TEST(SystemTrayPluginTest, TheMenuKeepsGivenIdsAssignsMissingOnesAndReportsClick
     EXPECT_THROW(call(channel, QStringLiteral("setTitle"), QStringLiteral("x")), veltra::MissingPluginException);
 }
 
-TEST(ConnectivityPluginTest, ConnectionTypesFollowReachabilityAndMedium)
-{
-    using R = QNetworkInformation::Reachability;
-    using M = QNetworkInformation::TransportMedium;
-    const struct {
-        R reachability;
-        M medium;
-        std::optional<QStringList> expected;
-    } cases[] = {
-        {R::Unknown, M::WiFi, std::nullopt},
-        {R::Disconnected, M::Ethernet, QStringList{QStringLiteral("none")}},
-        {R::Online, M::WiFi, QStringList{QStringLiteral("wifi")}},
-        {R::Online, M::Ethernet, QStringList{QStringLiteral("ethernet")}},
-        {R::Site, M::Cellular, QStringList{QStringLiteral("mobile")}},
-        {R::Local, M::Bluetooth, QStringList{QStringLiteral("bluetooth")}},
-        {R::Online, M::Unknown, QStringList{QStringLiteral("other")}},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(veltra::plugins::ConnectivityPlugin::connectionTypes(c.reachability, c.medium), c.expected);
-    }
-}
-
-TEST(ConnectivityPluginTest, CheckAnswersTheSystemStateOrFailsAsUnknownWithoutOne)
+TEST(ConnectivityPluginTest, CheckAnswersTheSharedMappingOfTheSystemStateAndNeverUnknown)
 {
     veltra::Engine engine{veltra::EngineProject{}};
     veltra::plugins::ConnectivityPlugin plugin(engine.registrar(QStringLiteral("connectivity")));
     const MethodChannel channel = engine.channel(QStringLiteral("connectivity"));
-    std::optional<QStringList> types;
-    QString code;
-    try {
-        types = call(channel, QStringLiteral("check")).toStringList();
-    } catch (const veltra::PlatformException& e) {
-        code = e.code();
+    const QStringList types = call(channel, QStringLiteral("check")).toStringList();
+
+    // Which backend this machine has decides the answer; without one it is "other" (online).
+    QStringList expected;
+    for (const auto kind : tavix::connectivityFromSystem(QNetworkInformation::instance())) {
+        expected << tavix::connectivityKindName(kind);
     }
-    // Which backend this machine has decides the branch; both must agree with it.
-    const auto* info = QNetworkInformation::instance();
-    if (info && info->reachability() != QNetworkInformation::Reachability::Unknown) {
-        EXPECT_EQ(types, veltra::plugins::ConnectivityPlugin::connectionTypes(info->reachability(), info->transportMedium()));
-    } else {
-        EXPECT_FALSE(types.has_value());
-        EXPECT_EQ(code, QStringLiteral("unknown"));
-    }
+    EXPECT_EQ(types, expected);
+    EXPECT_FALSE(types.isEmpty());
 }
 
 #include "plugins_test.moc"

@@ -1,14 +1,12 @@
 #pragma once
 
 #include "shared/async/completion.h"
+#include "shared/async/outcome.h"
 
 #include <QCoro/QCoroTask>
 
-#include <exception>
 #include <functional>
 #include <memory>
-#include <optional>
-#include <type_traits>
 
 namespace tavix {
 
@@ -26,32 +24,10 @@ public:
         ++*pending;
         co_await previous;
 
-        std::exception_ptr error;
-        if constexpr (std::is_void_v<T>) {
-            try {
-                co_await job();
-            } catch (...) {
-                error = std::current_exception();
-            }
-            --*pending;
-            mine.complete();
-            if (error) {
-                std::rethrow_exception(error);
-            }
-        } else {
-            std::optional<T> value;
-            try {
-                value.emplace(co_await job());
-            } catch (...) {
-                error = std::current_exception();
-            }
-            --*pending;
-            mine.complete();
-            if (error) {
-                std::rethrow_exception(error);
-            }
-            co_return std::move(*value);
-        }
+        Outcome<T> outcome = co_await Outcome<T>::of(std::move(job));
+        --*pending;
+        mine.complete();
+        co_return outcome.take();
     }
 
     // Jobs enqueued and not yet finished.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/async/completion.h"
+#include "shared/async/outcome.h"
 #include "shared/async/spawn.h"
 #include "shared/async/timer_service.h"
 #include "shared/async/with_timeout.h"
@@ -48,51 +49,18 @@ public:
     }
 
     // Joins the running operation (or starts it) but waits at most the time-out; the operation
-    // itself goes on. Empty on time-out.
-    template <typename U = T>
-        requires(!std::is_void_v<U>)
-    QCoro::Task<std::optional<U>> runWithTimeout(Factory factory, TimerService& timers, std::chrono::milliseconds timeout)
+    // itself goes on. Empty (false for a void operation) on time-out.
+    auto runWithTimeout(Factory factory, TimerService& timers, std::chrono::milliseconds timeout)
     {
-        co_return co_await withTimeout(timers, timeout, run(std::move(factory)));
-    }
-
-    template <typename U = T>
-        requires std::is_void_v<U>
-    QCoro::Task<bool> runWithTimeout(Factory factory, TimerService& timers, std::chrono::milliseconds timeout)
-    {
-        co_return co_await withTimeout(timers, timeout, run(std::move(factory)));
+        return withTimeout(timers, timeout, run(std::move(factory)));
     }
 
 private:
     static QCoro::Task<> start(Factory factory, Completion<T> completion, std::shared_ptr<SharedOp*> link, Keep keep)
     {
-        std::exception_ptr error;
-        if constexpr (std::is_void_v<T>) {
-            try {
-                co_await factory();
-            } catch (...) {
-                error = std::current_exception();
-            }
-            forget(link, completion, keep);
-            if (error) {
-                completion.fail(error);
-            } else {
-                completion.complete();
-            }
-        } else {
-            std::optional<T> value;
-            try {
-                value.emplace(co_await factory());
-            } catch (...) {
-                error = std::current_exception();
-            }
-            forget(link, completion, keep);
-            if (error) {
-                completion.fail(error);
-            } else {
-                completion.complete(std::move(*value));
-            }
-        }
+        Outcome<T> outcome = co_await Outcome<T>::of(std::move(factory));
+        forget(link, completion, keep);
+        outcome.settle(completion);
     }
 
     // Called before the waiters resume, so a waiter that calls run() again starts a new run.

@@ -1,6 +1,6 @@
 #include "shared/async/spawn.h"
 
-#include "shared/log/log.h"
+#include "shared/async/guarded_call.h"
 
 #include <exception>
 
@@ -12,11 +12,8 @@ QCoro::Task<> guard(QCoro::Task<> task, QString name)
 {
     try {
         co_await std::move(task);
-    } catch (const std::exception& error) {
-        Log::e(QStringLiteral("Unhandled failure in background work: %1").arg(QString::fromUtf8(error.what())), name,
-               QString::fromUtf8(error.what()));
     } catch (...) {
-        Log::e(QStringLiteral("Unhandled failure in background work"), name);
+        logEscapedError(std::current_exception(), QStringLiteral("Unhandled failure in background work"), name);
     }
 }
 

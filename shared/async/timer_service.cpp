@@ -1,10 +1,14 @@
 #include "shared/async/timer_service.h"
 
 #include "shared/async/completion.h"
+#include "shared/async/guarded_call.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace tavix {
 
@@ -17,21 +21,35 @@ QCoro::Task<> TimerService::sleep(std::chrono::milliseconds delay)
 
 namespace {
 
+// Qt timers take int milliseconds, so the wait runs against a deadline and the QTimer is armed
+// again for what is left until it is due. A periodic timer's next deadline follows the last
+// one; after a stall it restarts from now rather than firing to catch up.
 class QtTimerControl final : public TimerHandle::Control {
 public:
-    QtTimerControl(std::chrono::milliseconds interval, bool single, TimerService::Callback callback)
-        : m_timer(new QTimer)
+    QtTimerControl(std::chrono::milliseconds interval, bool periodic, TimerService::Callback callback)
+        : m_timer(new QTimer), m_periodic(periodic)
     {
-        m_timer->setSingleShot(single);
+        m_timer->setSingleShot(true);
         m_timer->setTimerType(Qt::PreciseTimer);
-        m_timer->setInterval(interval);
-        QObject::connect(m_timer, &QTimer::timeout, m_timer, [timer = m_timer, single, callback = std::move(callback)]() {
-            if (single) {
-                timer->deleteLater();
-            }
-            callback();
-        });
-        m_timer->start();
+        QObject::connect(m_timer, &QTimer::timeout, m_timer,
+                         [timer = m_timer.data(), interval, periodic, callback = std::move(callback),
+                          deadline = QDeadlineTimer(interval, Qt::PreciseTimer)]() mutable {
+                             if (!deadline.hasExpired()) {
+                                 timer->start(QtTimerService::nextStep(deadline.remainingTimeAsDuration()));
+                                 return;
+                             }
+                             if (periodic) {
+                                 deadline += interval.count();
+                                 if (deadline.hasExpired()) {
+                                     deadline.setRemainingTime(interval, Qt::PreciseTimer);
+                                 }
+                                 timer->start(QtTimerService::nextStep(deadline.remainingTimeAsDuration()));
+                             } else {
+                                 timer->deleteLater();
+                             }
+                             callGuarded(callback, QStringLiteral("TimerService"));
+                         });
+        m_timer->start(QtTimerService::nextStep(interval));
     }
 
     void cancel() override
@@ -47,14 +65,14 @@ public:
     ~QtTimerControl() override
     {
         // A released single-shot timer deletes itself after firing; a periodic one must not leak.
-        if (m_timer && !m_timer->isSingleShot()) {
-            m_timer->stop();
-            m_timer->deleteLater();
+        if (m_periodic) {
+            cancel();
         }
     }
 
 private:
     QPointer<QTimer> m_timer;
+    bool m_periodic;
 };
 
 const QElapsedTimer& processTimer()
@@ -81,12 +99,19 @@ qint64 QtTimerService::monotonicMs() const
 
 TimerHandle QtTimerService::singleShot(std::chrono::milliseconds delay, Callback callback)
 {
-    return TimerHandle(std::make_shared<QtTimerControl>(delay, true, std::move(callback)));
+    return TimerHandle(std::make_shared<QtTimerControl>(delay, false, std::move(callback)));
 }
 
 TimerHandle QtTimerService::periodic(std::chrono::milliseconds interval, Callback callback)
 {
-    return TimerHandle(std::make_shared<QtTimerControl>(interval, false, std::move(callback)));
+    return TimerHandle(std::make_shared<QtTimerControl>(interval, true, std::move(callback)));
+}
+
+std::chrono::milliseconds QtTimerService::nextStep(std::chrono::nanoseconds remaining)
+{
+    // Rounded up: a timer never fires before its time.
+    const auto step = std::chrono::ceil<std::chrono::milliseconds>(remaining);
+    return std::clamp(step, std::chrono::milliseconds(0), maxStep);
 }
 
 }  // namespace tavix

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace tavix {
@@ -63,13 +64,19 @@ public:
     QCoro::Task<> sleep(std::chrono::milliseconds delay);
 };
 
-// The process's production timer service over QTimer and the system clock.
+// The production timer service over QTimer and the system clock. A callback that throws is
+// logged and the event loop goes on.
 class QtTimerService final : public TimerService {
 public:
     QDateTime now() const override;
     qint64 monotonicMs() const override;
     TimerHandle singleShot(std::chrono::milliseconds delay, Callback callback) override;
     TimerHandle periodic(std::chrono::milliseconds interval, Callback callback) override;
+
+    // A QTimer is armed for at most this (its interval is an int); a longer wait, such as a
+    // 30-day expiry, is armed again in steps until it is due.
+    static constexpr std::chrono::milliseconds maxStep{std::numeric_limits<int>::max()};
+    static std::chrono::milliseconds nextStep(std::chrono::nanoseconds remaining);
 };
 
 }  // namespace tavix

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QVariant>
 
 #include <charconv>
 #include <cmath>
@@ -15,8 +16,14 @@ OrderedJson::OrderedJson(const QJsonValue& value)
         m_value = value.toBool();
         break;
     case QJsonValue::Double: {
+        // A parsed integer keeps all its digits only as an integer (a double has 53 bits).
+        const QVariant variant = value.toVariant();
+        if (variant.typeId() == QMetaType::LongLong) {
+            m_value = variant.toLongLong();
+            break;
+        }
         const double number = value.toDouble();
-        if (std::trunc(number) == number && std::fabs(number) < 9e15) {
+        if (std::trunc(number) == number && std::fabs(number) < 9007199254740992.0) {
             m_value = static_cast<qint64>(number);
         } else {
             m_value = number;

@@ -1,6 +1,6 @@
 #include "shared/log/log.h"
 
-#include "shared/async/timer_service.h"
+#include "shared/async/clock.h"
 #include "shared/log/log_buffer.h"
 
 #include <QStringList>
@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdio>
 #include <deque>
+#include <memory>
 #include <mutex>
 
 namespace tavix {
@@ -23,7 +24,7 @@ struct PendingError {
 
 struct LogState {
     std::atomic<bool> enabled{true};
-    std::atomic<const Clock*> clock{nullptr};
+    std::atomic<std::shared_ptr<const Clock>> clock;
     std::mutex mutex;  // guards hook and pending
     Log::ErrorHook hook;
     std::deque<PendingError> pending;
@@ -35,11 +36,12 @@ LogState& state()
     return s;
 }
 
-const Clock& clock()
+// Until the composition root hands over the process clock, entries carry the system's time:
+// the log works before anything else exists.
+QDateTime localNow()
 {
-    static const QtTimerService systemClock;
-    const Clock* chosen = state().clock.load();
-    return chosen ? *chosen : systemClock;
+    const std::shared_ptr<const Clock> clock = state().clock.load();
+    return clock ? clock->nowLocal() : QDateTime::currentDateTime();
 }
 
 // The console printer: the level and "[name] message" on standard error.
@@ -74,7 +76,7 @@ void Log::write(LogLevel level, const QString& message, const std::optional<QStr
                 const std::optional<QString>& errorObject, const std::optional<StackTrace>& stackTrace)
 {
     print(level, prefix(name) + message, errorObject);
-    LogBuffer::instance().add(LogEntry{clock().nowLocal(), level, message, errorObject, stackTrace, name});
+    LogBuffer::instance().add(LogEntry{localNow(), level, message, errorObject, stackTrace, name});
 }
 
 void Log::d(const QString& message, const std::optional<QString>& name)
@@ -157,9 +159,9 @@ void Log::setEnabled(bool enabled)
     state().enabled.store(enabled);
 }
 
-void Log::setClock(const Clock* clock)
+void Log::setClock(std::shared_ptr<const Clock> clock)
 {
-    state().clock.store(clock);
+    state().clock.store(std::move(clock));
 }
 
 int Log::pendingErrorCount()

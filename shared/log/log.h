@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace tavix {
@@ -34,8 +35,9 @@ public:
     static bool enabled();
     static void setEnabled(bool enabled);
 
-    // The clock that stamps entries; the system clock unless a test sets another (nullptr restores it).
-    static void setClock(const Clock* clock);
+    // The clock that stamps entries: the process clock, handed over by the composition root
+    // (the system's time until then; nullptr goes back to it).
+    static void setClock(std::shared_ptr<const Clock> clock);
 
     // Errors waiting for the hook (for diagnostics and tests).
     static int pendingErrorCount();

@@ -4,27 +4,6 @@
 
 namespace tavix {
 
-QString connectivityKindName(ConnectivityKind kind)
-{
-    switch (kind) {
-    case ConnectivityKind::none:
-        return QStringLiteral("none");
-    case ConnectivityKind::wifi:
-        return QStringLiteral("wifi");
-    case ConnectivityKind::ethernet:
-        return QStringLiteral("ethernet");
-    case ConnectivityKind::mobile:
-        return QStringLiteral("mobile");
-    case ConnectivityKind::vpn:
-        return QStringLiteral("vpn");
-    case ConnectivityKind::bluetooth:
-        return QStringLiteral("bluetooth");
-    case ConnectivityKind::other:
-        return QStringLiteral("other");
-    }
-    return {};
-}
-
 bool ConnectivityChecker::isOnline(const QList<ConnectivityKind>& kinds)
 {
     for (const auto kind : kinds) {
@@ -62,26 +41,7 @@ QCoro::Task<QList<ConnectivityKind>> QtConnectivityChecker::checkConnectivity()
 {
     // Looking for a backend is a plugin search: done once per process.
     static const bool hasBackend = QNetworkInformation::instance() || QNetworkInformation::loadDefaultBackend();
-    const auto* info = hasBackend ? QNetworkInformation::instance() : nullptr;
-    if (!info || info->reachability() == QNetworkInformation::Reachability::Unknown) {
-        co_return QList<ConnectivityKind>{ConnectivityKind::other};
-    }
-    if (info->reachability() == QNetworkInformation::Reachability::Disconnected) {
-        co_return QList<ConnectivityKind>{ConnectivityKind::none};
-    }
-    switch (info->transportMedium()) {
-    case QNetworkInformation::TransportMedium::Ethernet:
-        co_return QList<ConnectivityKind>{ConnectivityKind::ethernet};
-    case QNetworkInformation::TransportMedium::WiFi:
-        co_return QList<ConnectivityKind>{ConnectivityKind::wifi};
-    case QNetworkInformation::TransportMedium::Cellular:
-        co_return QList<ConnectivityKind>{ConnectivityKind::mobile};
-    case QNetworkInformation::TransportMedium::Bluetooth:
-        co_return QList<ConnectivityKind>{ConnectivityKind::bluetooth};
-    case QNetworkInformation::TransportMedium::Unknown:
-        break;
-    }
-    co_return QList<ConnectivityKind>{ConnectivityKind::other};
+    co_return connectivityFromSystem(hasBackend ? QNetworkInformation::instance() : nullptr);
 }
 
 }  // namespace tavix

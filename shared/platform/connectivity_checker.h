@@ -1,17 +1,13 @@
 #pragma once
 
+#include "shared/platform/connectivity_kind.h"
+
 #include <QCoro/QCoroTask>
 #include <QList>
-#include <QString>
 
 #include <memory>
 
 namespace tavix {
-
-// Kinds of network connection the platform reports; an empty report or only `none` means offline.
-enum class ConnectivityKind { none, wifi, ethernet, mobile, vpn, bluetooth, other };
-
-QString connectivityKindName(ConnectivityKind kind);
 
 // The platform's network connectivity status.
 class ConnectivityChecker {
@@ -27,8 +23,7 @@ public:
     static void setShared(std::shared_ptr<ConnectivityChecker> checker);
 };
 
-// Over QNetworkInformation. Where the platform has no reachability backend the state is unknown,
-// which counts as a connection rather than offline.
+// Over QNetworkInformation, mapped by connectivityFromSystem (unknown counts as connected).
 class QtConnectivityChecker final : public ConnectivityChecker {
 public:
     QCoro::Task<QList<ConnectivityKind>> checkConnectivity() override;

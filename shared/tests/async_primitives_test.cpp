@@ -10,9 +10,11 @@
 #include "shared/testing/support/async_test.h"
 #include "shared/testing/support/fake_timer_service.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -34,6 +36,21 @@ struct Gate {
             co_return co_await result;
         };
     }
+};
+
+// Errors that reach the shared log's reporter hook, for the length of a test.
+class LoggedErrors {
+public:
+    LoggedErrors()
+    {
+        Log::resetForTesting();
+        Log::onError([this](const QString&, const std::optional<StackTrace>&, const std::optional<QString>& reason, bool) {
+            reasons << reason.value_or(QString());
+        });
+    }
+    ~LoggedErrors() { Log::resetForTesting(); }
+
+    QStringList reasons;
 };
 
 TEST(Completion, ResumesEveryWaiterWithTheValueAndIgnoresLaterSettles)
@@ -157,34 +174,93 @@ TEST(SharedOp, JoinWithTimeoutGivesUpWhileTheRunGoesOn)
     EXPECT_EQ(patient.value(), 5);
 }
 
-TEST(SerialQueue, RunsJobsOneAtATimeInOrderAndGoesOnAfterAFailure)
-{
-    SerialQueue queue;
+// Jobs of either kind, void or with a value, that log their start and end, wait for the test
+// and then fail at will; a job can also fail before it has a task.
+template <typename T>
+struct Jobs {
     QStringList log;
     Completion<> release;
-    auto job = [&](QString name, bool fail) {
-        return std::function<QCoro::Task<int>()>([&, name, fail]() -> QCoro::Task<int> {
-            log << name + QStringLiteral(" start");
-            co_await release;
-            log << name + QStringLiteral(" end");
-            if (fail) {
-                throw std::runtime_error("job failed");
-            }
-            co_return static_cast<int>(log.size());
-        });
-    };
-    Started<int> a(queue.enqueue(job(QStringLiteral("a"), true)));
-    Started<int> b(queue.enqueue(job(QStringLiteral("b"), false)));
-    EXPECT_EQ(queue.pending(), 2);
-    EXPECT_EQ(log, QStringList{QStringLiteral("a start")});
+    int starts = 0;
 
-    release.complete();
-    EXPECT_THROW(a.rethrow(), std::runtime_error);
-    ASSERT_TRUE(b.done());
-    EXPECT_FALSE(b.failed());
-    EXPECT_EQ(log, (QStringList{QStringLiteral("a start"), QStringLiteral("a end"), QStringLiteral("b start"),
-                                QStringLiteral("b end")}));
-    EXPECT_EQ(queue.pending(), 0);
+    enum class Fails { no, atEnd, atStart };
+
+    std::function<QCoro::Task<T>()> job(QString name, Fails fails = Fails::no)
+    {
+        return [this, name, fails]() -> QCoro::Task<T> {
+            if (fails == Fails::atStart) {
+                throw std::runtime_error("could not start");
+            }
+            return run(name, fails == Fails::atEnd);
+        };
+    }
+
+private:
+    QCoro::Task<T> run(QString name, bool fail)
+    {
+        ++starts;
+        log << name + QStringLiteral(" start");
+        co_await release;
+        log << name + QStringLiteral(" end");
+        if (fail) {
+            throw std::runtime_error("job failed");
+        }
+        if constexpr (!std::is_void_v<T>) {
+            co_return static_cast<int>(log.size());
+        }
+    }
+};
+
+template <typename T>
+class EitherKind : public ::testing::Test {};
+using JobKinds = ::testing::Types<void, int>;
+TYPED_TEST_SUITE(EitherKind, JobKinds);
+
+TYPED_TEST(EitherKind, SerialQueueRunsJobsInOrderAndAFailedJobReleasesTheQueue)
+{
+    using Fails = typename Jobs<TypeParam>::Fails;
+    for (const Fails fails : {Fails::atEnd, Fails::atStart}) {
+        SerialQueue queue;
+        Jobs<TypeParam> jobs;
+        Started<TypeParam> a(queue.enqueue(jobs.job(QStringLiteral("a"), fails)));
+        Started<TypeParam> b(queue.enqueue(jobs.job(QStringLiteral("b"))));
+        Started<TypeParam> c(queue.enqueue(jobs.job(QStringLiteral("c"))));
+        EXPECT_EQ(queue.pending(), fails == Fails::atStart ? 2 : 3);
+
+        jobs.release.complete();
+        EXPECT_THROW(a.rethrow(), std::runtime_error);
+        ASSERT_TRUE(b.done() && c.done());
+        EXPECT_FALSE(b.failed() || c.failed());
+        const QStringList others{QStringLiteral("b start"), QStringLiteral("b end"), QStringLiteral("c start"),
+                                 QStringLiteral("c end")};
+        const QStringList failedJob = fails == Fails::atStart ? QStringList() : QStringList{QStringLiteral("a start"), QStringLiteral("a end")};
+        EXPECT_EQ(jobs.log, failedJob + others);
+        EXPECT_EQ(queue.pending(), 0);
+
+        Started<TypeParam> later(queue.enqueue(jobs.job(QStringLiteral("d"))));
+        EXPECT_TRUE(later.done()) << "the queue is free again";
+    }
+}
+
+TYPED_TEST(EitherKind, SharedOpJoinersShareTheFailureAndTheNextCallStartsAfresh)
+{
+    using Fails = typename Jobs<TypeParam>::Fails;
+    SharedOp<TypeParam> op;
+    Jobs<TypeParam> jobs;
+    Started<TypeParam> first(op.run(jobs.job(QStringLiteral("a"), Fails::atEnd)));
+    Started<TypeParam> joiner(op.run(jobs.job(QStringLiteral("b"))));
+    EXPECT_EQ(jobs.starts, 1);
+    jobs.release.complete();
+    EXPECT_THROW(first.rethrow(), std::runtime_error);
+    EXPECT_THROW(joiner.rethrow(), std::runtime_error);
+    EXPECT_FALSE(op.isRunning());
+
+    Started<TypeParam> next(op.run(jobs.job(QStringLiteral("c"))));
+    EXPECT_TRUE(next.done() && !next.failed());
+    EXPECT_EQ(jobs.starts, 2);
+
+    Started<TypeParam> refused(op.run(jobs.job(QStringLiteral("d"), Fails::atStart)));
+    EXPECT_THROW(refused.rethrow(), std::runtime_error);
+    EXPECT_FALSE(op.isRunning()) << "a run that could not start is forgotten too";
 }
 
 TEST(Generation, DropsTokensTakenBeforeTheLatestNextOrInvalidate)
@@ -201,20 +277,15 @@ TEST(Generation, DropsTokensTakenBeforeTheLatestNextOrInvalidate)
 
 TEST(Spawn, LogsAnEscapedExceptionAtErrorLevel)
 {
-    Log::resetForTesting();
-    QStringList reasons;
-    Log::onError([&](const QString&, const std::optional<StackTrace>&, const std::optional<QString>& reason, bool) {
-        reasons << reason.value_or(QString());
-    });
+    LoggedErrors errors;
     spawn([]() -> QCoro::Task<> {
         throw std::runtime_error("boom");
         co_return;
     }(),
           QStringLiteral("Worker"));
-    ASSERT_EQ(reasons.size(), 1);
-    EXPECT_TRUE(reasons.first().startsWith(QStringLiteral("[Worker] ")));
-    EXPECT_TRUE(reasons.first().contains(QStringLiteral("boom")));
-    Log::resetForTesting();
+    ASSERT_EQ(errors.reasons.size(), 1);
+    EXPECT_TRUE(errors.reasons.first().startsWith(QStringLiteral("[Worker] ")));
+    EXPECT_TRUE(errors.reasons.first().contains(QStringLiteral("boom")));
 }
 
 TEST(WithTimeout, TimesOutOnTheFakeClockAndAbandonsTheTask)
@@ -329,11 +400,97 @@ TEST(QtTimerService, SleepCompletesOnTheRealLoop)
     SUCCEED();
 }
 
+TEST(QtTimerService, ACallbackThatThrowsIsLoggedAndTheLoopGoesOn)
+{
+    LoggedErrors errors;
+    QtTimerService timers;
+    timers.singleShot(0ms, []() { throw std::runtime_error("single tick failed"); }).release();
+    Completion<> twice;
+    int ticks = 0;
+    TimerHandle periodic = timers.periodic(0ms, [&]() {
+        if (++ticks == 2) {
+            twice.complete();
+        }
+        throw std::runtime_error("periodic tick failed");
+    });
+    auto wait = [](Completion<> done) -> QCoro::Task<> { co_await done; };
+    testing::await(wait(twice));
+    periodic.cancel();
+
+    ASSERT_EQ(errors.reasons.size(), 3);
+    EXPECT_TRUE(errors.reasons[0].contains(QStringLiteral("single tick failed")));
+    EXPECT_TRUE(errors.reasons[0].startsWith(QStringLiteral("[TimerService] ")));
+    EXPECT_TRUE(errors.reasons[2].contains(QStringLiteral("periodic tick failed")));
+}
+
+TEST(QtTimerService, WaitsBeyondAQtIntervalAreArmedInSteps)
+{
+    const auto days30 = std::chrono::milliseconds(std::chrono::hours(24 * 30));
+    const struct {
+        std::chrono::nanoseconds remaining;
+        std::chrono::milliseconds step;
+    } cases[] = {
+        {-5ms, 0ms},
+        {0ms, 0ms},
+        {1500us, 2ms},  // rounded up: never early
+        {QtTimerService::maxStep, QtTimerService::maxStep},
+        {QtTimerService::maxStep + 1ms, QtTimerService::maxStep},
+        {days30, QtTimerService::maxStep},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(QtTimerService::nextStep(c.remaining), c.step) << c.remaining.count();
+    }
+
+    // In one int interval a 30-day wait is negative (Qt never fires it) and 2^32 ms wraps to 0
+    // (Qt fires it at once, before the zero sleep armed after it).
+    QtTimerService timers;
+    int fired = 0;
+    std::vector<TimerHandle> handles;
+    for (const auto delay : {days30, std::chrono::milliseconds(1LL << 32)}) {
+        handles.push_back(timers.singleShot(delay, [&]() { ++fired; }));
+        handles.push_back(timers.periodic(delay, [&]() { ++fired; }));
+    }
+    for (const auto& handle : handles) {
+        EXPECT_TRUE(handle.isActive());
+    }
+    testing::await(timers.sleep(0ms));
+    EXPECT_EQ(fired, 0);
+}
+
 }  // namespace
 }  // namespace tavix
 
 namespace tavix {
 namespace {
+
+TEST(AsyncTestSupport, AwaitFailsTheOneTestWhenTheTaskNeverEnds)
+{
+    Completion<int> never;
+    auto wait = [](Completion<int> c) -> QCoro::Task<int> { co_return co_await c; };
+    EXPECT_NONFATAL_FAILURE(EXPECT_THROW(testing::await(wait(never), 0ms), testing::TaskCheckFailed),
+                            "did not finish within 0 ms");
+    never.complete(1);  // the late end finds nothing freed
+}
+
+TEST(AsyncTestSupport, ChecksOnATaskWithoutAFailureOrValueFailTheTestInsteadOfCrashing)
+{
+    auto succeeding = []() -> QCoro::Task<int> { co_return 1; };
+    Started<int> succeeded(succeeding());
+    std::exception_ptr failure;
+    EXPECT_NONFATAL_FAILURE(failure = succeeded.failure(), "the task succeeded, a failure was expected");
+    EXPECT_THROW(std::rethrow_exception(failure), testing::TaskCheckFailed);
+
+    Completion<int> gate;
+    auto wait = [](Completion<int> c) -> QCoro::Task<int> { co_return co_await c; };
+    Started<int> running(wait(gate));
+    EXPECT_NONFATAL_FAILURE(failure = running.failure(), "the task has not finished");
+    EXPECT_THROW(std::rethrow_exception(failure), testing::TaskCheckFailed);
+    EXPECT_NONFATAL_FAILURE(EXPECT_THROW(running.value(), testing::TaskCheckFailed), "has not finished");
+
+    gate.fail(std::make_exception_ptr(std::runtime_error("refused")));
+    EXPECT_NONFATAL_FAILURE(EXPECT_THROW(running.value(), testing::TaskCheckFailed), "the task failed");
+    EXPECT_THROW(std::rethrow_exception(running.failure()), std::runtime_error);
+}
 
 TEST(AwaitInTests, RethrowsTheTasksErrorInsteadOfHanging)
 {

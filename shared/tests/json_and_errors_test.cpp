@@ -1,11 +1,15 @@
 #include "shared/errors/either.h"
+#include "shared/errors/format_error.h"
 #include "shared/errors/remote_exception.h"
 #include "shared/json/json_reader.h"
 #include "shared/json/json_writer.h"
+#include "shared/utils/text_codec.h"
 
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace tavix {
 namespace {
@@ -100,6 +104,49 @@ TEST(OrderedJson, IndentsByTheGivenNumberOfBlanks)
     json.set(QStringLiteral("deviceId"), QStringLiteral("d")).set(QStringLiteral("entries"), OrderedJson::array().append(1));
     EXPECT_EQ(json.toJson(2), QByteArray("{\n  \"deviceId\": \"d\",\n  \"entries\": [\n    1\n  ]\n}"));
     EXPECT_EQ(OrderedJson::object().toJson(2), QByteArray("{}"));
+}
+
+TEST(OrderedJson, WritesAnyParsedValueBareScalarsAndLargeIntegersIncluded)
+{
+    const struct {
+        const char* json;
+        const char* written;
+    } cases[] = {
+        {R"("a \"q\"")", R"("a \"q\"")"},
+        {"true", "true"},
+        {"null", "null"},
+        {"1.5", "1.5"},
+        {"300.0", "300"},
+        {"9007199254740993", "9007199254740993"},
+        {R"({"b":[1,{"d":null}],"a":"x"})", R"({"a":"x","b":[1,{"d":null}]})"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(OrderedJson(JsonReader::parseValue(QByteArray(c.json))).toJson(), QByteArray(c.written)) << c.json;
+    }
+}
+
+TEST(Base64, StrictDecodingRefusesAnythingOutsideTheAlphabet)
+{
+    const struct {
+        QString text;
+        QByteArray::Base64Options options;
+        std::optional<QByteArray> decoded;
+    } cases[] = {
+        {QStringLiteral("QUJD"), QByteArray::Base64Encoding, QByteArray("ABC")},
+        {QStringLiteral("-_8"), QByteArray::Base64UrlEncoding, QByteArray("\xfb\xff")},
+        {QStringLiteral("-_8"), QByteArray::Base64Encoding, std::nullopt},
+        {QStringLiteral("not*base64"), QByteArray::Base64Encoding, std::nullopt},
+        {QStringLiteral("QU JD"), QByteArray::Base64Encoding, std::nullopt},
+        {QStringLiteral("QUJD\u00e9"), QByteArray::Base64Encoding, std::nullopt},
+        {QStringLiteral("QUJD\u0141"), QByteArray::Base64Encoding, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        if (c.decoded) {
+            EXPECT_EQ(decodeBase64Strict(c.text, c.options), *c.decoded) << c.text.toStdString();
+        } else {
+            EXPECT_THROW(decodeBase64Strict(c.text, c.options), FormatError) << c.text.toStdString();
+        }
+    }
 }
 
 TEST(RemoteException, GeneralMessagesAreTheServerMapOrEmpty)

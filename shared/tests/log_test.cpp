@@ -126,12 +126,12 @@ TEST_F(LogTest, EntryTextFollowsTheFixedFormat)
 
 TEST_F(LogTest, EntriesAreStampedWithTheInjectedClockInLocalTime)
 {
-    testing::FakeTimerService clock(QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC));
-    Log::setClock(&clock);
+    auto clock = std::make_shared<testing::FakeTimerService>(QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC));
+    Log::setClock(clock);
     Log::i(QStringLiteral("stamped"), QStringLiteral("T"));
     const auto entries = LogBuffer::instance().snapshot();
     ASSERT_EQ(entries.size(), 1);
-    EXPECT_EQ(entries[0].time, clock.now().toLocalTime());
+    EXPECT_EQ(entries[0].time, clock->now().toLocalTime());
     EXPECT_EQ(entries[0].name, QStringLiteral("T"));
     Log::setClock(nullptr);
 }

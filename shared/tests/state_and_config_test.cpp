@@ -182,6 +182,31 @@ TEST(ConnectivityChecker, OnlineWhenAnyKindIsNotNone)
     EXPECT_TRUE(ConnectivityChecker::isOnline({ConnectivityKind::none, ConnectivityKind::vpn}));
 }
 
+TEST(ConnectivityChecker, TheSystemsAnswerMapsToKindsAndUnknownCountsAsOnline)
+{
+    using R = QNetworkInformation::Reachability;
+    using M = QNetworkInformation::TransportMedium;
+    const struct {
+        R reachability;
+        M medium;
+        QList<ConnectivityKind> kinds;
+    } cases[] = {
+        {R::Unknown, M::WiFi, {ConnectivityKind::other}},
+        {R::Unknown, M::Unknown, {ConnectivityKind::other}},
+        {R::Disconnected, M::Ethernet, {ConnectivityKind::none}},
+        {R::Online, M::WiFi, {ConnectivityKind::wifi}},
+        {R::Online, M::Ethernet, {ConnectivityKind::ethernet}},
+        {R::Site, M::Cellular, {ConnectivityKind::mobile}},
+        {R::Local, M::Bluetooth, {ConnectivityKind::bluetooth}},
+        {R::Online, M::Unknown, {ConnectivityKind::other}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(connectivityFromSystem(c.reachability, c.medium), c.kinds) << int(c.reachability) << " " << int(c.medium);
+        EXPECT_EQ(ConnectivityChecker::isOnline(c.kinds), c.reachability != R::Disconnected);
+    }
+    EXPECT_EQ(connectivityFromSystem(nullptr), QList<ConnectivityKind>{ConnectivityKind::other}) << "no backend";
+}
+
 TEST(QtConnectivityChecker, AnswersWithoutFailingWhateverTheBackend)
 {
     QtConnectivityChecker checker;

@@ -16,4 +16,28 @@ QString decodeUtf8Strict(const QByteArray& bytes)
     return text;
 }
 
+QByteArray decodeBase64Strict(const QString& text, QByteArray::Base64Options options)
+{
+    // Anything outside Latin-1 becomes '?', which the decoder refuses.
+    auto result = QByteArray::fromBase64Encoding(text.toLatin1(), options | QByteArray::AbortOnBase64DecodingErrors);
+    if (!result) {
+        throw FormatError(QStringLiteral("Invalid Base64"));
+    }
+    return *result;
+}
+
+QString replaceLoneSurrogates(const QString& text)
+{
+    QString result = text;
+    for (qsizetype i = 0; i < result.size(); ++i) {
+        const QChar c = result.at(i);
+        if (c.isHighSurrogate() && i + 1 < result.size() && result.at(i + 1).isLowSurrogate()) {
+            ++i;
+        } else if (c.isSurrogate()) {
+            result[i] = QChar::ReplacementCharacter;
+        }
+    }
+    return result;
+}
+
 }  // namespace tavix

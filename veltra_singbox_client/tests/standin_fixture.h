@@ -51,12 +51,12 @@ T finish(QCoro::Task<T> task)
     }
 }
 
-// Runs a task to its end and gives its error (none when it succeeded).
+// Runs a task to its end and gives its error; one that succeeded fails the test.
 inline std::exception_ptr failureOf(QCoro::Task<> task)
 {
     Started<> started(std::move(task));
     EXPECT_TRUE(spinUntil([&] { return started.done(); }));
-    return started.error();
+    return started.failure();
 }
 
 // Answers every run with a scripted exit code and remembers the command; starts nothing.

@@ -53,6 +53,8 @@
 
 #include <tavix/build_settings.h>
 
+#include <QCoreApplication>
+
 namespace tavix {
 
 namespace {
@@ -84,13 +86,26 @@ void tokenPairClient(ServiceLocator& locator)
 QCoro::Task<> ServiceRegistration::init(ServiceLocator& locator, ServiceModule module)
 {
     ServiceLocator* l = &locator;
-    // The clients measure time on the process's timer service when the composition root has one.
-    if (l->isRegistered<TimerService>()) {
-        HttpClientBuilder::setEnvironment(nullptr, l->get<TimerService>().get());
+    // One transport for every client, owned by the locator: the composition root's or a test's
+    // when it registered one, else the one clients get now. The clients measure time on the
+    // process's timer service when the composition root has one.
+    if (!l->isRegistered<HttpTransport>()) {
+        l->registerSingleton<HttpTransport>(HttpClientBuilder::transport());
     }
+    HttpClientBuilder::setEnvironment(l->get<HttpTransport>(),
+                                      l->isRegistered<TimerService>() ? l->get<TimerService>().get() : &HttpClientBuilder::timers());
 
     // 1: the preferences store, opened now (a failure fails the registration).
     std::shared_ptr<PreferencesStore> store = co_await module.prefs();
+    // Changes made just before the program ends (a sign-out, then quit) must still reach the
+    // file: the loop that would finish them is gone by then.
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        QObject::connect(app, &QCoreApplication::aboutToQuit, app, [weak = std::weak_ptr<PreferencesStore>(store)]() {
+            if (const auto prefs = weak.lock()) {
+                prefs->flush();
+            }
+        });
+    }
     l->registerSingleton<PreferencesStore>(std::move(store));
 
     factory<DataJsonArrayResponseMapper>(*l);

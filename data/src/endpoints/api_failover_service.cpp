@@ -36,7 +36,8 @@ ApiFailoverService::ApiFailoverService(std::shared_ptr<EndpointRepositoryImpl> c
       m_local(std::move(local)),
       m_remote(std::move(remote)),
       m_connectivity(std::move(connectivity)),
-      m_productionBase(std::move(productionBase))
+      m_productionBase(std::move(productionBase)),
+      m_lifetime(std::make_shared<CancelToken>())
 {
     m_builtInBases << m_productionBase;
     for (const auto& origin : builtInOrigins) {
@@ -44,6 +45,12 @@ ApiFailoverService::ApiFailoverService(std::shared_ptr<EndpointRepositoryImpl> c
             addOnce(m_builtInBases, *base);
         }
     }
+}
+
+ApiFailoverService::~ApiFailoverService()
+{
+    m_liveness.reset();
+    m_lifetime->cancel();
 }
 
 QStringList ApiFailoverService::builtInOriginsFromBuildSettings()
@@ -124,20 +131,30 @@ QCoro::Task<std::optional<QString>> ApiFailoverService::recover(QString failedBa
 
 QCoro::Task<std::optional<QString>> ApiFailoverService::findReplacement(QString failedBase)
 {
-    if (!co_await hasNetwork()) {
+    const LivenessToken alive = m_liveness->token();
+    if (!co_await hasNetwork() || !alive) {
         co_return std::nullopt;
     }
     const qint64 generation = m_vpnGeneration;
     auto found = co_await probeCandidates(failedBase);
+    if (!alive) {
+        co_return std::nullopt;
+    }
     if (!found) {
-        if (!co_await hasNetwork()) {
+        if (!co_await hasNetwork() || !alive) {
             co_return std::nullopt;
         }
         co_await m_catalog->refresh();
-        if (!co_await hasNetwork()) {
+        if (!alive) {
+            co_return std::nullopt;
+        }
+        if (!co_await hasNetwork() || !alive) {
             co_return std::nullopt;
         }
         found = co_await probeCandidates(std::nullopt);
+        if (!alive) {
+            co_return std::nullopt;
+        }
     }
     if (found) {
         co_await select(*found, generation);
@@ -161,6 +178,8 @@ QCoro::Task<std::optional<QString>> ApiFailoverService::probeCandidates(std::opt
     };
     auto probe = std::make_shared<Probe>();
     probe->remaining = static_cast<int>(bases.size());
+    // Pings end on cancellation, so no probe outlives the search or the service.
+    QObject::connect(m_lifetime.get(), &CancelToken::cancelled, probe->token.get(), &CancelToken::cancel);
     auto pingOne = [](std::shared_ptr<EndpointRemoteDataSource> remote, QString base, std::shared_ptr<Probe> probe) -> QCoro::Task<> {
         bool healthy = false;
         try {
@@ -202,12 +221,13 @@ QCoro::Task<> ApiFailoverService::select(QString base, qint64 generation)
 
 QCoro::Task<bool> ApiFailoverService::verifyAfterImport()
 {
-    if (!co_await hasNetwork()) {
+    const LivenessToken alive = m_liveness->token();
+    if (!co_await hasNetwork() || !alive) {
         co_return false;
     }
     const qint64 generation = m_vpnGeneration;
     const auto found = co_await probeCandidates(std::nullopt);
-    if (!found) {
+    if (!found || !alive) {
         co_return false;
     }
     co_await select(*found, generation);

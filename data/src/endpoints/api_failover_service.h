@@ -3,6 +3,7 @@
 #include "data/src/repositories/source/remote/client/base/api_failover_provider.h"
 #include "domain/src/repositories/endpoint_connection_repository.h"
 #include "shared/async/shared_op.h"
+#include "shared/state/liveness.h"
 
 #include <QStringList>
 
@@ -11,6 +12,7 @@
 
 namespace tavix {
 
+class CancelToken;
 class ConnectivityChecker;
 class EndpointLocalDataSource;
 class EndpointRemoteDataSource;
@@ -26,6 +28,8 @@ public:
     ApiFailoverService(std::shared_ptr<EndpointRepositoryImpl> catalog, std::shared_ptr<EndpointLocalDataSource> local,
                        std::shared_ptr<EndpointRemoteDataSource> remote, std::shared_ptr<ConnectivityChecker> connectivity,
                        QString productionBase, const QStringList& builtInOrigins);
+    // Cancels the probes still running; a search in progress ends without touching the service.
+    ~ApiFailoverService() override;
 
     // Built-in origins of this build (build settings).
     static QStringList builtInOriginsFromBuildSettings();
@@ -63,6 +67,8 @@ private:
     qint64 m_vpnGeneration = 0;
     SharedOp<std::optional<QString>> m_recovery;
     ApiBaseChanges m_changes;
+    std::shared_ptr<CancelToken> m_lifetime;
+    std::optional<Liveness> m_liveness{std::in_place};  // dropped first when the service goes
 };
 
 }  // namespace tavix

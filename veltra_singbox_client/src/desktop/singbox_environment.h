@@ -37,8 +37,8 @@ struct SingboxEnvironment {
     QString daemonAddress = QStringLiteral("127.0.0.1:10086");
     SingboxTimings timings;
 
-    // The process's own environment: Qt timers, QProcess, the platform's elevation and the
-    // folder of the running executable.
+    // The process's own environment: the timer service the composition root registered,
+    // QProcess, the platform's elevation and the folder of the running executable.
     static SingboxEnvironment production();
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/async/guarded_call.h"
+
 #include <QtGlobal>
 
 #include <functional>
@@ -10,7 +12,8 @@
 namespace tavix {
 
 // A broadcast stream on the event loop: an event reaches the listeners present when it is
-// sent; nothing is replayed. The owner can react to the first listener.
+// sent; nothing is replayed. The owner can react to the first listener. A listener that throws is
+// logged and the others still get the event.
 template <typename T>
 class Broadcast {
 public:
@@ -75,7 +78,7 @@ public:
             auto it = keep->find(id);
             if (it != keep->end()) {
                 Listener listener = it->second;
-                listener(event);
+                callGuarded([&]() { listener(event); }, QStringLiteral("Broadcast"));
             }
         }
     }

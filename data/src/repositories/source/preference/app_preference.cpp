@@ -79,18 +79,8 @@ QCoro::Task<> AppPreferences::clearAuthData()
 
 QCoro::Task<> AppPreferences::removeSavedPassword()
 {
-    const std::optional<PreferenceValue> password = m_store->value(passwordKey);
-    if (const QString* ciphertext = password ? std::get_if<QString>(&*password) : nullptr) {
-        const std::optional<PreferenceValue> index = m_store->value(*ciphertext);
-        if (const QString* indexText = index ? std::get_if<QString>(&*index) : nullptr) {
-            bool isInteger = false;
-            indexText->toLongLong(&isInteger, 10);
-            if (isInteger) {
-                co_await m_store->remove(*ciphertext);
-            }
-        }
-    }
-    co_await m_store->remove(passwordKey);
+    // An encrypted value's entry and its index go together, in one write.
+    co_await m_encrypted.remove(passwordKey);
 }
 
 AppPreferences::DevSettings AppPreferences::_captureDevSettings() const

@@ -1,5 +1,6 @@
 #include "data/src/repositories/source/preference/client_log_identity_data_source.h"
 
+#include "data/src/repositories/source/preference/client_log_local_data_source.h"
 #include "data/src/repositories/source/preference/secure_store.h"
 #include "shared/errors/format_error.h"
 #include "shared/json/json_format_error.h"
@@ -31,7 +32,8 @@ QCoro::Task<std::optional<ClientLogIdentityDataSource::Identity>> ClientLogIdent
     const QJsonValue deviceId = document.toObject().value(QStringLiteral("device_id"));
     const QJsonValue seq = document.toObject().value(QStringLiteral("seq"));
     if (!document.isObject() || !deviceId.isString() || deviceId.toString().isEmpty() || !seq.isDouble()
-        || seq.toVariant().typeId() != QMetaType::LongLong || seq.toInteger() < 0) {
+        || seq.toVariant().typeId() != QMetaType::LongLong || seq.toInteger() < 0
+        || seq.toInteger() > ClientLogLocalDataSource::maxSeq) {
         throw invalid;
     }
     co_return Identity{deviceId.toString(), seq.toInteger()};

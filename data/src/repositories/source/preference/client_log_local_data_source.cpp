@@ -2,7 +2,7 @@
 
 #include "data/src/repositories/source/preference/box_store.h"
 #include "data/src/repositories/source/preference/client_log_identity_data_source.h"
-#include "data/src/repositories/source/preference/client_log_redaction.h"
+#include "data/src/repositories/source/remote/client/base/secret_masker.h"
 #include "shared/errors/format_error.h"
 #include "shared/json/json_format_error.h"
 #include "shared/json/json_reader.h"
@@ -35,12 +35,17 @@ QString entryKey(qint64 seq)
     throw FormatError(QStringLiteral("Invalid client log buffer entry"));
 }
 
-std::optional<qint64> asInteger(const std::optional<QVariant>& value)
+// A stored count or number: an integer in 0..maxSeq; anything else is damage.
+std::optional<qint64> asCount(const std::optional<QVariant>& value)
 {
     if (!value || value->typeId() != QMetaType::LongLong) {
         return std::nullopt;
     }
-    return value->toLongLong();
+    const qint64 number = value->toLongLong();
+    if (number < 0 || number > ClientLogLocalDataSource::maxSeq) {
+        return std::nullopt;
+    }
+    return number;
 }
 
 std::optional<QString> asText(const std::optional<QVariant>& value)
@@ -139,7 +144,7 @@ QCoro::Task<> ClientLogLocalDataSource::_open()
 
     qint64 base = identity ? identity->seq : 0;
     if (tagMatches) {
-        if (const auto last = asInteger(m_box->get(lastSeqKey)); last && *last >= 0) {
+        if (const auto last = asCount(m_box->get(lastSeqKey))) {
             base = *last;
         }
     }
@@ -169,7 +174,7 @@ void ClientLogLocalDataSource::_rebuildIndex()
         }
         bool ok = false;
         const qint64 seq = QStringView(info.key).mid(entryPrefix.size()).toLongLong(&ok, 10);
-        if (!ok || seq < 1 || !info.isText) {
+        if (!ok || seq < 1 || seq > maxSeq || !info.isText) {
             m_index.clear();
             m_total = 0;
             invalidEntry();
@@ -181,8 +186,11 @@ void ClientLogLocalDataSource::_rebuildIndex()
 
 QCoro::Task<qint64> ClientLogLocalDataSource::_allocateSeq()
 {
+    if (m_next > maxSeq) {
+        throw FormatError(QStringLiteral("Client log numbers exhausted"));
+    }
     if (m_next > m_reserved) {
-        const qint64 reserved = m_next + reservationBlock - 1;
+        const qint64 reserved = std::min(m_next + reservationBlock - 1, maxSeq);
         co_await m_identity->save(*m_deviceId, reserved);
         m_reserved = reserved;
     }
@@ -231,7 +239,7 @@ QCoro::Task<> ClientLogLocalDataSource::appendNow(ClientLogRecord record, qint64
     entry.name = record.name;
     entry.screen = record.screen;
     if (record.data) {
-        entry.data = redactClientLogData(*record.data);
+        entry.data = SecretMasker::maskObject(*record.data);  // every record, so no producer leaks one
     }
     const EncodedEntry encoded = encode(std::move(entry));
 
@@ -467,7 +475,7 @@ qint64 ClientLogLocalDataSource::recordFailedAttemptNow(const ClientLogBatchData
     if (pendingBatchId() != batch.id) {
         return 0;
     }
-    const qint64 count = asInteger(m_box->get(retryCountKey)).value_or(0) + 1;
+    const qint64 count = std::min(asCount(m_box->get(retryCountKey)).value_or(0) + 1, maxSeq);
     m_box->write({{retryCountKey, count}});
     return count;
 }

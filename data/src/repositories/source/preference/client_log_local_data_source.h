@@ -28,6 +28,9 @@ class ClientLogLocalDataSource {
 public:
     static inline const QString boxName = QStringLiteral("client_log_buffer_v2");
     static constexpr qint64 reservationBlock = 256;
+    // Numbers travel in JSON, where integers are exact up to 2^53. A stored number above this is
+    // damaged data, never a real count.
+    static constexpr qint64 maxSeq = (qint64(1) << 53) - 1;
 
     // `directory` gives the application-support folder (it may throw).
     ClientLogLocalDataSource(std::shared_ptr<ClientLogIdentityDataSource> identity, std::function<QString()> directory);

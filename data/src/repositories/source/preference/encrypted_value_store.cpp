@@ -12,11 +12,13 @@ namespace {
 
 QByteArray decodeBase64(const QString& text, const QString& what)
 {
-    auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || text.isEmpty()) {
-        throw FormatError(QStringLiteral("Invalid Base64 in %1").arg(what));
+    try {
+        if (!text.isEmpty()) {
+            return decodeBase64Strict(text);
+        }
+    } catch (const FormatError&) {
     }
-    return *decoded;
+    throw FormatError(QStringLiteral("Invalid Base64 in %1").arg(what));
 }
 
 QByteArray decodeKey(const QString& text)

@@ -6,6 +6,7 @@
 #include "shared/json/json_format_error.h"
 #include "shared/json/json_reader.h"
 #include "shared/json/json_writer.h"
+#include "shared/utils/text_codec.h"
 
 #include <QCoro/QCoroFuture>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QSemaphore>
 #include <QVariant>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -64,6 +66,18 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return file.commit();
 }
 
+PreferenceValue wellFormed(PreferenceValue value)
+{
+    if (auto* text = std::get_if<QString>(&value)) {
+        *text = replaceLoneSurrogates(*text);
+    } else if (auto* texts = std::get_if<QStringList>(&value)) {
+        for (QString& element : *texts) {
+            element = replaceLoneSurrogates(element);
+        }
+    }
+    return value;
+}
+
 PreferenceValue readValue(const QString& key, const QJsonValue& value)
 {
     switch (value.type()) {
@@ -106,7 +120,8 @@ std::map<QString, PreferenceValue> parse(const QByteArray& bytes)
     std::map<QString, PreferenceValue> values;
     const QJsonObject object = document.toObject();
     for (auto it = object.begin(); it != object.end(); ++it) {
-        values.emplace(it.key(), readValue(it.key(), it.value()));
+        // A "\ud800" escape in the file reads as the writer would have kept it.
+        values.emplace(replaceLoneSurrogates(it.key()), wellFormed(readValue(it.key(), it.value())));
     }
     return values;
 }
@@ -140,6 +155,24 @@ struct PreferencesStore::WriteState {
     quint64 written = 0;
     bool running = false;
     std::vector<std::pair<quint64, Completion<bool>>> waiters;
+    std::shared_ptr<QSemaphore> inFlight;  // released when the running write has left the disk alone
+
+    QFuture<bool> start(const QByteArray& bytes)
+    {
+        auto finished = std::make_shared<QSemaphore>();
+        inFlight = finished;
+        return QtConcurrent::run([path = path, bytes, finished]() {
+            const bool ok = writeFile(path, bytes);
+            finished->release();
+            return ok;
+        });
+    }
+
+    void landed(quint64 generation, bool ok)
+    {
+        written = std::max(written, generation);
+        settle(generation, ok);
+    }
 
     void settle(quint64 upTo, bool ok)
     {
@@ -191,7 +224,27 @@ PreferencesStore::PreferencesStore(QString path, std::map<QString, PreferenceVal
 
 PreferencesStore::~PreferencesStore()
 {
+    flush();
     m_writes->owner = nullptr;
+}
+
+bool PreferencesStore::flush(std::chrono::milliseconds limit)
+{
+    WriteState& state = *m_writes;
+    if (state.written >= state.changed) {
+        return true;
+    }
+    // The running write lands first, or it could overwrite the newer text.
+    if (state.inFlight) {
+        if (!state.inFlight->tryAcquire(1, static_cast<int>(limit.count()))) {
+            return false;
+        }
+        state.inFlight->release();
+    }
+    const quint64 generation = state.changed;
+    const bool ok = writeFile(state.path, serialize());
+    state.landed(generation, ok);
+    return ok;
 }
 
 QStringList PreferencesStore::keys() const
@@ -261,9 +314,9 @@ QCoro::Task<bool> PreferencesStore::apply(Changes changes)
 {
     for (auto& [key, value] : changes.m_items) {
         if (value) {
-            m_values.insert_or_assign(key, std::move(*value));
+            m_values.insert_or_assign(replaceLoneSurrogates(key), wellFormed(std::move(*value)));
         } else {
-            m_values.erase(key);
+            m_values.erase(replaceLoneSurrogates(key));
         }
     }
     return commit();
@@ -285,10 +338,8 @@ QCoro::Task<> PreferencesStore::runWrites(std::shared_ptr<WriteState> state)
 {
     while (state->owner != nullptr && state->written < state->changed) {
         const quint64 generation = state->changed;
-        const QByteArray bytes = state->owner->serialize();
-        const bool ok = co_await QtConcurrent::run(writeFile, state->path, bytes);
-        state->written = generation;
-        state->settle(generation, ok);
+        const bool ok = co_await state->start(state->owner->serialize());
+        state->landed(generation, ok);
     }
     state->running = false;
     state->settle(state->changed, false);  // only reached with waiters left when the store is gone

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,7 +23,9 @@ using PreferenceValue = std::variant<QString, bool, qint64, QStringList>;
 // types carry the value types. The whole file is loaded once when the store is opened; reads
 // are served synchronously from that copy. A change applies to the copy at once and completes
 // when the file has been replaced atomically (QSaveFile on a worker thread). Changes made
-// while a write runs are gathered into the next write, so writes land in order.
+// while a write runs are gathered into the next write, so writes land in order. A text with an
+// unpaired surrogate is kept and written with U+FFFD in its place, so memory and file agree.
+// Changes still queued when the store goes, or when `flush` is called, land first.
 class PreferencesStore {
 public:
     // A set of puts and removals applied together and written in one file replacement.
@@ -40,6 +43,12 @@ public:
     // Opens the file at `path` (a missing file is an empty store). An unreadable document fails
     // with PreferencesParseError; an I/O failure with std::runtime_error.
     static QCoro::Task<std::shared_ptr<PreferencesStore>> open(QString path);
+
+    static constexpr std::chrono::milliseconds flushLimit{5000};
+
+    // Blocks until every change so far is on disk, at most `limit`; true when all landed. For the
+    // end of the program, when no event loop is left to finish the writes.
+    bool flush(std::chrono::milliseconds limit = flushLimit);
 
     ~PreferencesStore();
     PreferencesStore(const PreferencesStore&) = delete;

@@ -25,15 +25,6 @@ namespace {
     throw FormatError(QString::fromLatin1(text));
 }
 
-QByteArray decodeBase64Strict(const QString& text, QByteArray::Base64Options options)
-{
-    auto result = QByteArray::fromBase64Encoding(text.toLatin1(), options | QByteArray::AbortOnBase64DecodingErrors);
-    if (!result) {
-        throw FormatError(QStringLiteral("Invalid Base64"));
-    }
-    return *result;
-}
-
 QJsonValue parseJson(const QString& text)
 {
     try {
@@ -81,7 +72,7 @@ EndpointManifestData EndpointRemoteDataSource::verifyNow(const QString& envelope
     const EndpointEnvelopeData data{object.value(QLatin1String("key_id")).toString(),
                                     object.value(QLatin1String("payload")).toString(),
                                     object.value(QLatin1String("signature")).toString()};
-    const QByteArray payload = decodeBase64Strict(data.payload, QByteArray::Base64Encoding);
+    const QByteArray payload = decodeBase64Strict(data.payload);
     verifySignature(payload, data.keyId, data.signature);
 
     const QJsonValue catalog = parseJson(decodeUtf8Strict(payload));
@@ -97,8 +88,8 @@ void EndpointRemoteDataSource::verifySignature(const QByteArray& payload, const 
     if (keyText.isEmpty()) {
         fail("Invalid endpoint manifest signature metadata");
     }
-    const QByteArray key = decodeBase64Strict(keyText, QByteArray::Base64Encoding);
-    const QByteArray sig = decodeBase64Strict(signature, QByteArray::Base64Encoding);
+    const QByteArray key = decodeBase64Strict(keyText);
+    const QByteArray sig = decodeBase64Strict(signature);
     if (key.size() != 32 || sig.size() != 64) {
         fail("Invalid Ed25519 key or signature length");
     }

@@ -1,14 +1,11 @@
 #include "data/src/repositories/source/remote/middleware/pretty_log_interceptor.h"
 
-#include "data/src/repositories/source/remote/client/base/json_text.h"
 #include "data/src/repositories/source/remote/client/base/secret_masker.h"
 
 #include "shared/json/json_reader.h"
+#include "shared/json/json_writer.h"
 #include "shared/log/log.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QStringList>
 
 namespace tavix {
@@ -17,29 +14,9 @@ namespace {
 
 const QString logName = QStringLiteral("HTTP");
 
-// Qt indents by four blanks per level; the log uses two.
-QString indentedByTwo(const QByteArray& indented)
-{
-    QStringList lines = QString::fromUtf8(indented).split(QLatin1Char('\n'));
-    for (QString& line : lines) {
-        qsizetype blanks = 0;
-        while (blanks < line.size() && line[blanks] == QLatin1Char(' ')) {
-            ++blanks;
-        }
-        line = line.mid(blanks - blanks / 2);
-    }
-    return lines.join(QLatin1Char('\n')).trimmed();
-}
-
 QString jsonText(const QJsonValue& value)
 {
-    if (value.isObject()) {
-        return indentedByTwo(QJsonDocument(value.toObject()).toJson(QJsonDocument::Indented));
-    }
-    if (value.isArray()) {
-        return indentedByTwo(QJsonDocument(value.toArray()).toJson(QJsonDocument::Indented));
-    }
-    return QString::fromUtf8(compactJson(value));
+    return QString::fromUtf8(OrderedJson(value).toJson(2));
 }
 
 QString cut(QStringList lines)
@@ -67,7 +44,7 @@ QString PrettyLogInterceptor::_pretty(const std::optional<QJsonValue>& value)
         try {
             return jsonText(SecretMasker::maskJson(JsonReader::parseValue(value->toString().toUtf8())));
         } catch (const std::exception&) {
-            return value->toString();
+            return SecretMasker::maskText(value->toString());
         }
     }
     return jsonText(SecretMasker::maskJson(*value));

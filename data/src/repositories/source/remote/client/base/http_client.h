@@ -37,6 +37,7 @@ public:
     QList<std::shared_ptr<Interceptor>>& interceptors() { return m_interceptors; }
     const QList<std::shared_ptr<Interceptor>>& interceptors() const { return m_interceptors; }
     TimerService& timers() const { return m_timers; }
+    const std::shared_ptr<HttpTransport>& transport() const { return m_transport; }
 
     // New request options on this client's base address and time-outs.
     RequestOptions compose(const QString& method, const QString& path,

@@ -1,6 +1,7 @@
 #include "data/src/repositories/source/remote/client/base/http_client_builder.h"
 
 #include "data/src/repositories/source/remote/client/base/qt_http_transport.h"
+#include "shared/config/service_locator.h"
 
 namespace tavix {
 
@@ -24,10 +25,10 @@ std::shared_ptr<HttpTransport> defaultTransport()
     return transport;
 }
 
+// The process's timer service, registered by the composition root.
 TimerService& defaultTimers()
 {
-    static QtTimerService timers;
-    return timers;
+    return *serviceLocator().get<TimerService>();
 }
 
 }  // namespace
@@ -38,13 +39,17 @@ std::shared_ptr<HttpClient> HttpClientBuilder::createClient(const HttpBaseOption
     base.baseUrl = options.baseUrl;
     base.connectTimeout = options.connectTimeout.value_or(defaultTimeout);
     base.receiveTimeout = options.receiveTimeout.value_or(defaultTimeout);
-    const Environment& env = environment();
-    return std::make_shared<HttpClient>(base, env.transport ? env.transport : defaultTransport(), timers());
+    return std::make_shared<HttpClient>(base, transport(), timers());
 }
 
 void HttpClientBuilder::setEnvironment(std::shared_ptr<HttpTransport> transport, TimerService* timers)
 {
     environment() = Environment{std::move(transport), timers};
+}
+
+std::shared_ptr<HttpTransport> HttpClientBuilder::transport()
+{
+    return environment().transport ? environment().transport : defaultTransport();
 }
 
 TimerService& HttpClientBuilder::timers()

@@ -11,7 +11,8 @@ namespace tavix {
 
 // Makes the HTTP clients of the REST clients. All of them share one transport and one timer
 // service: by default the Qt transport (trusting the extra CA of the TAVIX_EXTRA_CA_CERT
-// setting) and the Qt timers; the composition root or a test installs others first.
+// setting) and the Qt timers. The data registration installs the locator's transport and timers
+// (registering the default transport there when the composition root or a test has none).
 class HttpClientBuilder {
 public:
     static constexpr std::chrono::seconds defaultTimeout{90};
@@ -23,7 +24,8 @@ public:
     static void setEnvironment(std::shared_ptr<HttpTransport> transport, TimerService* timers);
     static void resetEnvironment();
 
-    // The timer service of clients made now.
+    // The transport and timer service of clients made now.
+    static std::shared_ptr<HttpTransport> transport();
     static TimerService& timers();
 };
 

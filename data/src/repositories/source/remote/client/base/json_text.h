@@ -6,8 +6,6 @@
 
 namespace tavix {
 
-// Compact JSON of any value, bare scalars included (QJsonDocument writes only containers).
-QByteArray compactJson(const QJsonValue& value);
 // A text as itself, any other value as compact JSON.
 QString jsonValueText(const QJsonValue& value);
 

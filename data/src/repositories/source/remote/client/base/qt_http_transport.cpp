@@ -1,12 +1,11 @@
 #include "data/src/repositories/source/remote/client/base/qt_http_transport.h"
 
-#include "data/src/repositories/source/remote/client/base/json_text.h"
 #include "data/src/repositories/source/remote/client/base/secret_masker.h"
 #include "data/src/repositories/source/remote/client/base/transport_error.h"
 #include "shared/errors/format_error.h"
+#include "shared/json/json_writer.h"
 
 #include <QFile>
-#include <QJsonDocument>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -129,7 +128,7 @@ private:
             outcome = std::move(result);
         } else {
             // Qt's error text may quote the address; secrets in its query stay out of messages.
-            outcome = failureOf(reply->error(), SecretMasker::maskUrl(reply->errorString()), m_certificateErrors);
+            outcome = failureOf(reply->error(), SecretMasker::maskText(reply->errorString()), m_certificateErrors);
         }
         deliver(std::move(outcome), false);
     }
@@ -189,7 +188,7 @@ std::unique_ptr<TransportCall> QtHttpTransport::start(const RequestOptions& opti
     }
     QByteArray body;
     if (options.body) {
-        body = compactJson(*options.body);
+        body = OrderedJson(*options.body).toJson();
         if (!options.header(QStringLiteral("Content-Type"))) {
             request.setRawHeader("Content-Type", "application/json; charset=utf-8");
         }

@@ -1,4 +1,4 @@
-#include "tavix_app/resources/enum_names.h"
+#include "tavix_app/resources/enum_display_names.h"
 
 #include "tavix_app/resources/language_flags.h"
 #include "tavix_app/resources/priority_feedback.h"
@@ -19,32 +19,32 @@ QString nameOf(int value, const AppLocalizations* l10n, QString (*fetch)(E, cons
 
 }  // namespace
 
-QString EnumNames::sidebarItems(int item, AppLocalizations* l10n) const
+QString EnumDisplayNames::sidebarItems(int item, AppLocalizations* l10n) const
 {
     return nameOf(item, l10n, &SidebarItems::fetchName);
 }
 
-QString EnumNames::settingsMenuItems(int item, AppLocalizations* l10n) const
+QString EnumDisplayNames::settingsMenuItems(int item, AppLocalizations* l10n) const
 {
     return nameOf(item, l10n, &SettingsMenuItems::fetchName);
 }
 
-QString EnumNames::tabVariantServers(int tab, AppLocalizations* l10n) const
+QString EnumDisplayNames::tabVariantServers(int tab, AppLocalizations* l10n) const
 {
     return nameOf(tab, l10n, &TabVariantServers::fetchName);
 }
 
-QString EnumNames::supportDepartmentType(int type, AppLocalizations* l10n) const
+QString EnumDisplayNames::supportDepartmentType(int type, AppLocalizations* l10n) const
 {
     return nameOf(type, l10n, &SupportDepartmentType::fetchName);
 }
 
-QString EnumNames::priorityFeedback(int value, AppLocalizations* l10n) const
+QString EnumDisplayNames::priorityFeedback(int value, AppLocalizations* l10n) const
 {
     return nameOf(value, l10n, &PriorityFeedback::fetchName);
 }
 
-QString EnumNames::languageFlags(int language, AppLocalizations* l10n) const
+QString EnumDisplayNames::languageFlags(int language, AppLocalizations* l10n) const
 {
     return nameOf(language, l10n, &LanguageFlags::fetchName);
 }

@@ -9,9 +9,9 @@ namespace tavix {
 
 // Display names of the UI enumerations for views: a view passes L10n.t, so the binding follows the
 // language ("EnumNames.sidebarItems(item, L10n.t)"). No table gives "".
-class EnumNames : public QObject {
+class EnumDisplayNames : public QObject {
     Q_OBJECT
-    QML_ELEMENT
+    QML_NAMED_ELEMENT(EnumNames)
     QML_SINGLETON
 
 public:

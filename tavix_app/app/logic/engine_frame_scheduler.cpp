@@ -1,0 +1,18 @@
+#include "tavix_app/app/logic/engine_frame_scheduler.h"
+
+#include "engine/include/veltra/engine.h"
+
+namespace tavix {
+
+void EngineFrameScheduler::afterNextFrame(std::function<void()> callback)
+{
+    m_engine->addNextFrameCallback(std::move(callback));
+    m_engine->forceRedraw();
+}
+
+QCoro::Task<> EngineFrameScheduler::nextFrame()
+{
+    return m_engine->nextFrame();
+}
+
+}  // namespace tavix

@@ -1,0 +1,60 @@
+import QtQuick
+
+// A title, a message and one button; stands in until the UI kit's dialogs exist.
+Rectangle {
+    id: box
+    objectName: "plainDialog"
+
+    property QtObject dialog
+    property string title
+    property string message
+
+    implicitWidth: 320
+    implicitHeight: column.implicitHeight + 48
+    radius: 12
+    color: "#1C1C28"
+
+    Column {
+        id: column
+        anchors.centerIn: parent
+        width: parent.width - 48
+        spacing: 12
+
+        Text {
+            width: parent.width
+            text: box.title
+            color: "white"
+            font.pixelSize: 18
+            font.bold: true
+            wrapMode: Text.Wrap
+        }
+        Text {
+            width: parent.width
+            text: box.message
+            color: "#C8C8D8"
+            font.pixelSize: 14
+            wrapMode: Text.Wrap
+        }
+        Rectangle {
+            objectName: "plainDialogOk"
+            anchors.right: parent.right
+            width: 80
+            height: 36
+            radius: 8
+            color: "#3D5AFE"
+            Accessible.role: Accessible.Button
+            Accessible.name: "OK"
+
+            Text {
+                anchors.centerIn: parent
+                text: "OK"
+                color: "white"
+                font.pixelSize: 14
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: box.dialog.close(true)
+            }
+        }
+    }
+}

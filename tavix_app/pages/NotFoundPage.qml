@@ -1,0 +1,30 @@
+import QtQuick
+
+// A location no route matches.
+Rectangle {
+    objectName: "notFoundPage"
+
+    property QtObject shell
+    property string routePath
+    property var parameters: ({})
+
+    color: "#05050B"
+
+    Column {
+        anchors.centerIn: parent
+        spacing: 8
+
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "not found"
+            color: "white"
+            font.pixelSize: 24
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: parent.parent.routePath
+            color: "#9A9AB0"
+            font.pixelSize: 14
+        }
+    }
+}

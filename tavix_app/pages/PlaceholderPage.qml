@@ -1,0 +1,20 @@
+import QtQuick
+
+// Stands for a screen that is not built yet: it names its route.
+Rectangle {
+    objectName: "placeholderPage"
+
+    property QtObject shell
+    property string routePath
+    property var parameters: ({})
+
+    color: "#05050B"
+
+    Text {
+        objectName: "placeholderPath"
+        anchors.centerIn: parent
+        text: parent.routePath
+        color: "white"
+        font.pixelSize: 24
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "tavix_app/route_table.h"
+
+#include <functional>
+
+namespace tavix {
+
+class BillingHook;
+class Router;
+
+// What the desktop table calls outside itself.
+struct DesktopRouteHooks {
+    std::function<void()> splashLoadData;  // SplashStore::loadData, each time "/splash" is built
+    BillingHook* billing = nullptr;        // until one is registered, placeholder routes take its places
+};
+
+// The application's route table, in its fixed order.
+RouteTable desktopRouteTable(const DesktopRouteHooks& hooks);
+
+// The one router, built at first use from the hooks the service locator holds; it lives for
+// the process.
+Router& routerDesktop();
+
+}  // namespace tavix
