@@ -1,5 +1,10 @@
 # Text tables: a host tool built here turns the key table and one JSON table per language into the
 # C++ classes AppLocalizations and AppLocalizationsDe ... AppLocalizationsTr of tavix_app.
+# tables/keys.json lists every key: a plain name for a constant text, or {"name", "args": [{"name",
+# "kind": text|any|int}], "plural": <int argument>} for a message. tables/<lang>.json maps each key to
+# its text ("{argument}" placeholders, "{site}" for the web-site domain) or, for a plural message, to
+# an object of forms (zero, one, other, and the language's own few/many). Any inconsistency fails the
+# build with the file and key named.
 
 add_library(tavix_l10n_generator_core STATIC
   "${CMAKE_CURRENT_LIST_DIR}/generator/l10n_generator.cpp" "${CMAKE_CURRENT_LIST_DIR}/plural_rules.cpp")

@@ -32,6 +32,11 @@ bool verify(const QByteArray& payload, const QByteArray& signature, const QByteA
 class CatalogTest : public ServiceTest {
 protected:
     QJsonObject envelope(int base) { return send("GET", origin(base) + QStringLiteral("/endpoints.json")).json(); }
+    static QJsonObject payloadOf(const QJsonObject& envelope)
+    {
+        return QJsonDocument::fromJson(QByteArray::fromBase64(envelope.value(QStringLiteral("payload")).toString().toLatin1()))
+            .object();
+    }
     bool verifies(const QJsonObject& envelope, const QString& keyId)
     {
         return verify(QByteArray::fromBase64(envelope.value(QStringLiteral("payload")).toString().toLatin1()),
@@ -49,8 +54,7 @@ TEST_F(CatalogTest, EveryBaseServesTheSameSignedCatalogOfAllBases)
         EXPECT_TRUE(verifies(env, QStringLiteral("main"))) << base;
         EXPECT_FALSE(verifies(env, QStringLiteral("reserve"))) << base;
 
-        const QJsonObject payload =
-            QJsonDocument::fromJson(QByteArray::fromBase64(env.value(QStringLiteral("payload")).toString().toLatin1())).object();
+        const QJsonObject payload = payloadOf(env);
         EXPECT_GE(payload.value(QStringLiteral("version")).toInt(), 1);
         const QString expires = payload.value(QStringLiteral("expires")).toString();
         EXPECT_TRUE(expires.endsWith(QLatin1Char('Z')));
@@ -84,10 +88,7 @@ TEST_F(CatalogTest, ControlChangesTheCatalogItsKeyAndItsSignature)
     QJsonObject env = envelope(1);
     EXPECT_EQ(env.value(QStringLiteral("key_id")).toString(), QStringLiteral("reserve"));
     EXPECT_TRUE(verifies(env, QStringLiteral("reserve")));
-    EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromBase64(env.value(QStringLiteral("payload")).toString().toLatin1()))
-                  .object()
-                  .value(QStringLiteral("version"))
-                  .toInt(),
+    EXPECT_EQ(payloadOf(env).value(QStringLiteral("version")).toInt(),
               7);
 
     control("POST", QStringLiteral("/catalog"), {{QStringLiteral("tamper"), true}});
@@ -97,6 +98,20 @@ TEST_F(CatalogTest, ControlChangesTheCatalogItsKeyAndItsSignature)
     env = envelope(0);
     EXPECT_TRUE(verifies(env, QStringLiteral("main")));
     EXPECT_EQ(QByteArray::fromBase64(env.value(QStringLiteral("payload")).toString().toLatin1()), "not json");
+}
+
+TEST_F(CatalogTest, RecoveryCodeCarriesTheCurrentCatalog)
+{
+    control("POST", QStringLiteral("/catalog"), {{QStringLiteral("version"), 9}});
+    const QString code = control("GET", QStringLiteral("/recovery_code")).json().value(QStringLiteral("code")).toString();
+    ASSERT_TRUE(code.startsWith(QStringLiteral("TAVIX1:"))) << code.toStdString();
+    const QByteArray zlib = QByteArray::fromBase64(code.mid(7).toLatin1(), QByteArray::Base64UrlEncoding);
+    // qUncompress wants the length in front of the zlib stream; an upper bound will do.
+    const QByteArray text = qUncompress(QByteArray::fromHex("00100000") + zlib);
+    const QJsonObject env = QJsonDocument::fromJson(text).object();
+    EXPECT_TRUE(verifies(env, QStringLiteral("main")));
+    EXPECT_EQ(payloadOf(env).value(QStringLiteral("version")).toInt(),
+              9);
 }
 
 TEST_F(CatalogTest, KeysAndCertificatesSurviveARestart)

@@ -14,6 +14,7 @@ void CatalogEndpoints::registerRoutes(RouteTable& routes)
 {
     routes.add(QStringLiteral("GET"), QStringLiteral("/api/ping"), this, &CatalogEndpoints::ping);
     routes.add(QStringLiteral("GET"), QStringLiteral("/endpoints.json"), this, &CatalogEndpoints::catalog);
+    routes.add(QStringLiteral("GET"), QStringLiteral("/control/recovery_code"), this, &CatalogEndpoints::recoveryCode);
 }
 
 ApiReply CatalogEndpoints::ping(const ApiRequest&)
@@ -69,6 +70,18 @@ ApiReply CatalogEndpoints::catalog(const ApiRequest&)
     ApiReply reply = ApiReply::json(envelope());
     reply.headers.push_back({"Cache-Control", "no-cache"});
     return reply;
+}
+
+// "TAVIX1:" and the envelope's JSON text, zlib-compressed, in unpadded Base64url: what the
+// client's import decodes.
+ApiReply CatalogEndpoints::recoveryCode(const ApiRequest&)
+{
+    const QByteArray text = QJsonDocument(envelope()).toJson(QJsonDocument::Compact);
+    // qCompress puts the length before the zlib stream.
+    const QByteArray zlib = qCompress(text, 9).mid(4);
+    const QString code = QStringLiteral("TAVIX1:")
+        + QString::fromLatin1(zlib.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    return ApiReply::json(QJsonObject{{QStringLiteral("code"), code}});
 }
 
 }  // namespace tavix::standin

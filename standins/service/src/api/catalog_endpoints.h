@@ -6,7 +6,8 @@ namespace tavix::standin {
 
 // The health ping of every base and the signed endpoint catalog ("endpoints.json") that every
 // base serves as a mirror. Tests may replace members of the catalog, pick the key or spoil the
-// signature through the test control.
+// signature through the test control, and read the current catalog as a recovery code a user
+// would paste (GET /control/recovery_code, loopback only like all of /control).
 class CatalogEndpoints {
 public:
     explicit CatalogEndpoints(ServiceContext& context);
@@ -18,6 +19,7 @@ public:
 private:
     ApiReply ping(const ApiRequest& request);
     ApiReply catalog(const ApiRequest& request);
+    ApiReply recoveryCode(const ApiRequest& request);
 
     ServiceContext& m_context;
 };
