@@ -5,23 +5,19 @@
 #include "data/src/repositories/source/remote/vpn_remote_data_source.h"
 #include "data/src/repositories/source/remote/vpn_remote_service.h"
 
+#include "decoding_ratio.h"
 #include "shared/log/log.h"
 #include "shared/testing/support/async_test.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include <algorithm>
-#include <cstdio>
 
 namespace {
 
 constexpr int servers = 100;
 constexpr int iterations = 2000;
-constexpr int rounds = 5;
 
 QByteArray listReply()
 {
@@ -95,28 +91,6 @@ QCoro::Task<qint64> decodeAll(tavix::VPNRemoteDataSource& source, int count)
     co_return sum;
 }
 
-qint64 parseAll(const QByteArray& bytes, int count)
-{
-    qint64 sum = 0;
-    for (int i = 0; i < count; ++i) {
-        sum += QJsonDocument::fromJson(bytes).object().value(QStringLiteral("_items")).toArray().size();
-    }
-    return sum;
-}
-
-template <typename Run>
-double millisecondsOf(Run run)
-{
-    QElapsedTimer timer;
-    timer.start();
-    const qint64 sum = run();
-    const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    if (sum != qint64(servers) * iterations) {
-        std::fprintf(stderr, "unexpected item count: %lld\n", static_cast<long long>(sum));
-    }
-    return ms;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -126,19 +100,6 @@ int main(int argc, char** argv)
 
     const QByteArray bytes = listReply();
     tavix::VPNRemoteDataSource source(std::make_shared<BytesVpnApi>(bytes));
-
-    tavix::testing::await(decodeAll(source, 20));
-    parseAll(bytes, 20);
-
-    double oursBest = 1e18;
-    double parseBest = 1e18;
-    for (int round = 0; round < rounds; ++round) {
-        parseBest = std::min(parseBest, millisecondsOf([&]() { return parseAll(bytes, iterations); }));
-        oursBest = std::min(oursBest, millisecondsOf([&]() { return tavix::testing::await(decodeAll(source, iterations)); }));
-    }
-    std::printf("list reply into a page of servers: %.1f ms, QJsonDocument::fromJson: %.1f ms for %d replies of %d servers "
-                "(%lld bytes, best of %d)\n",
-                oursBest, parseBest, iterations, servers, static_cast<long long>(bytes.size()), rounds);
-    std::printf("RESULT reply_decoding ratio=%.2f (goal <= 3.00)\n", oursBest / parseBest);
-    return 0;
+    return DecodingRatio::run("reply_decoding", "list reply into a page of servers", bytes, servers, iterations,
+                              [&](int count) { return tavix::testing::await(decodeAll(source, count)); });
 }

@@ -1,11 +1,7 @@
 // Every repository operation against the stand-in service as a child process on loopback HTTPS:
 // clients from the data package's registration, the developer base override on the stand-in, the
 // Qt transport trusting its CA, and virtual time for the time-outs.
-#include "data/src/dev/dev_config.h"
-#include "data/src/di/service_registration.h"
-#include "data/src/repositories/source/remote/client/base/http_client_builder.h"
-#include "data/src/repositories/source/remote/client/base/qt_http_transport.h"
-#include "data/testing/standin_service_process.h"
+#include "data/testing/standin_service_test.h"
 #include "domain/src/events/http_diagnostic_sink.h"
 #include "domain/src/repositories/auth_repository.h"
 #include "domain/src/repositories/catalog_repository.h"
@@ -20,10 +16,7 @@
 #include "shared/testing/support/fake_timer_service.h"
 #include "shared/testing/support/qt_printers.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QJsonArray>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -45,29 +38,15 @@ public:
     QStringList names;
 };
 
-class StandinRepositories : public ::testing::Test {
+class StandinRepositories : public StandinServiceTest {
 public:
-    static void SetUpTestSuite()
-    {
-        service = std::make_unique<StandinServiceProcess>();
-        if (!service->start()) {
-            startError = service->error();
-            service.reset();
-        }
-    }
-    static void TearDownTestSuite() { service.reset(); }
-
     void SetUp() override
     {
-        if (!service) {
-            GTEST_SKIP() << "stand-in service: " << startError.toStdString();
+        StandinServiceTest::SetUp();
+        if (IsSkipped()) {
+            return;
         }
-        service->reset();
-        locator.registerSingleton<TimerService>(timers);
-        await(ServiceRegistration::init(locator, ServiceModule(dir.path())));
         locator.registerSingleton<HttpDiagnosticSink>(sink);
-        HttpClientBuilder::setEnvironment(std::make_shared<QtHttpTransport>(service->caCertificates()), timers.get());
-        await(locator.get<DevConfig>()->setBaseUrl(service->apiBase()));
         vpn = locator.get<VPNRepository>();
         auth = locator.get<AuthRepository>();
         user = locator.get<UserRepository>();
@@ -75,50 +54,11 @@ public:
         catalog = locator.get<CatalogRepository>();
     }
 
-    void TearDown() override { HttpClientBuilder::resetEnvironment(); }
-
-    // Runs a task to its end: real I/O events are delivered, virtual time only moves when a
-    // test moves it.
-    template <typename T>
-    T run(QCoro::Task<T> task)
-    {
-        Started<T> started(std::move(task));
-        pumpUntil([&]() { return started.done(); });
-        EXPECT_TRUE(started.done());
-        started.rethrow();
-        return started.value();
-    }
-
-    void run(QCoro::Task<> task)
-    {
-        Started<> started(std::move(task));
-        pumpUntil([&]() { return started.done(); });
-        EXPECT_TRUE(started.done());
-        started.rethrow();
-    }
-
-    void pumpUntil(const std::function<bool()>& done)
-    {
-        const QDeadlineTimer limit(30000);  // a safety net for a broken test, not a spec delay
-        while (!done() && !limit.hasExpired()) {
-            timers->flush();
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-        }
-    }
-
     void signIn()
     {
         ASSERT_EQ(run(auth->requestLogin(demoUser, demoPassword)), Either<bool>(true));
     }
 
-    int count(const QString& path) { return static_cast<int>(service->requests(path).size()); }
-
-    static inline std::unique_ptr<StandinServiceProcess> service;
-    static inline QString startError;
-
-    QTemporaryDir dir;
-    ServiceLocator locator;
-    std::shared_ptr<FakeTimerService> timers = std::make_shared<FakeTimerService>();
     std::shared_ptr<RecordingSink> sink = std::make_shared<RecordingSink>();
     std::shared_ptr<VPNRepository> vpn;
     std::shared_ptr<AuthRepository> auth;
@@ -126,12 +66,6 @@ public:
     std::shared_ptr<MainRepository> main;
     std::shared_ptr<CatalogRepository> catalog;
 };
-
-QJsonObject lastRequest(StandinServiceProcess& service, const QString& path)
-{
-    const QJsonArray entries = service.requests(path);
-    return entries.isEmpty() ? QJsonObject() : entries.last().toObject();
-}
 
 TEST_F(StandinRepositories, EveryOperationOnce)
 {
@@ -207,9 +141,9 @@ TEST_F(StandinRepositories, EveryOperationOnce)
         const int before = count(QLatin1String(c.path));
         c.call(*this);
         EXPECT_EQ(count(QLatin1String(c.path)), before + 1);
-        EXPECT_EQ(lastRequest(*service, QLatin1String(c.path)).value(QStringLiteral("method")).toString(), QLatin1String(c.method));
+        EXPECT_EQ(lastRequest(QLatin1String(c.path)).value(QStringLiteral("method")).toString(), QLatin1String(c.method));
     }
-    EXPECT_EQ(lastRequest(*service, QStringLiteral("/api/account/own")).value(QStringLiteral("query")).toObject().value(QStringLiteral("embedded")),
+    EXPECT_EQ(lastRequest(QStringLiteral("/api/account/own")).value(QStringLiteral("query")).toObject().value(QStringLiteral("embedded")),
               QStringLiteral(R"({"_last_plan":1,"_active_plans":1})"));
     // The timed VPN calls reached the sink.
     EXPECT_TRUE(sink->names.filter(QStringLiteral("200")).size() >= 3) << sink->names.join(QLatin1Char(',')).toStdString();
@@ -220,7 +154,7 @@ TEST_F(StandinRepositories, QuestionsGoOutWithTheInterceptorsLanguage)
     run(main->updateLocalization(QStringLiteral("ru")));
     const auto faq = run(main->fetchFAQList(QStringLiteral("en"), {}));
     ASSERT_TRUE(faq.has_value());
-    const QJsonObject headers = lastRequest(*service, QStringLiteral("/api/faq")).value(QStringLiteral("headers")).toObject();
+    const QJsonObject headers = lastRequest(QStringLiteral("/api/faq")).value(QStringLiteral("headers")).toObject();
     QString language;
     for (auto it = headers.begin(); it != headers.end(); ++it) {
         if (it.key().compare(QLatin1String("accept-language"), Qt::CaseInsensitive) == 0) {

@@ -3,6 +3,7 @@
 
 #include "shared/testing/support/async_test.h"
 #include "tavix_app/app/logic/vpn/singbox_vpn_engine.h"
+#include "tavix_app/testing/recording_event_sink.h"
 #include "veltra_singbox_client/src/errors/vpn_error.h"
 
 namespace tavix::testing {
@@ -26,12 +27,6 @@ public:
     }
     QStringList stages;
     QStringList results;
-};
-
-class RecordingBus final : public EngineEventSink {
-public:
-    void emitHttpEvent(const HttpAppEvent& event) override { events.append(event); }
-    QList<HttpAppEvent> events;
 };
 
 class ScriptedHttp final : public ConfigHttpClient {
@@ -94,7 +89,7 @@ protected:
     QTcpServer outboundServer;
     std::shared_ptr<SingboxDesktop> desktop;
     VpnEngineTimings timings;
-    RecordingBus bus;
+    RecordingEventSink bus;
     ScriptedHttp http;
     RecordingStages stages;
     QStringList faults;
@@ -113,10 +108,10 @@ TEST_F(SingboxVpnEngineTest, StartsAndStopsASession)
                                           QStringLiteral("engine_connect"), QStringLiteral("service_started")}));
     EXPECT_EQ(stages.results, QStringList(4, QStringLiteral("success")));
     EXPECT_EQ(http.requested, QUrl(subUrl));
-    ASSERT_EQ(bus.events.size(), 1);
-    EXPECT_EQ(bus.events.at(0).name, QStringLiteral("GET [vpn_config]"));
-    EXPECT_EQ(bus.events.at(0).status, 200);
-    EXPECT_FALSE(bus.events.at(0).error.has_value());
+    ASSERT_EQ(bus.of<HttpAppEvent>().size(), 1);
+    EXPECT_EQ(bus.of<HttpAppEvent>().at(0).name, QStringLiteral("GET [vpn_config]"));
+    EXPECT_EQ(bus.of<HttpAppEvent>().at(0).status, 200);
+    EXPECT_FALSE(bus.of<HttpAppEvent>().at(0).error.has_value());
     ASSERT_TRUE(driveUntil([&] { return statuses.last() == QLatin1String("CONNECTED"); }));
     EXPECT_TRUE(statuses.contains(QStringLiteral("CONNECTING")));
 
@@ -306,8 +301,8 @@ TEST_F(SingboxVpnEngineTest, DownloadOutcomes)
     http.response = ConfigHttpResponse{503, "text/plain", "down"};
     EXPECT_EQ(messageOf<StateError>(failureOf(engine->start(subUrl, stages))),
               QStringLiteral("Не удалось загрузить конфиг подписки: HTTP 503"));
-    EXPECT_EQ(bus.events.last().status, 503);
-    EXPECT_EQ(bus.events.last().error, QStringLiteral("http_error"));
+    EXPECT_EQ(bus.of<HttpAppEvent>().last().status, 503);
+    EXPECT_EQ(bus.of<HttpAppEvent>().last().error, QStringLiteral("http_error"));
 
     const struct {
         std::exception_ptr error;
@@ -321,8 +316,8 @@ TEST_F(SingboxVpnEngineTest, DownloadOutcomes)
     for (const auto& f : failures) {
         http.error = f.error;
         EXPECT_TRUE(failureOf(engine->start(subUrl, stages)));
-        EXPECT_FALSE(bus.events.last().status.has_value());
-        EXPECT_EQ(bus.events.last().error, QString::fromUtf8(f.kind));
+        EXPECT_FALSE(bus.of<HttpAppEvent>().last().status.has_value());
+        EXPECT_EQ(bus.of<HttpAppEvent>().last().error, QString::fromUtf8(f.kind));
     }
 }
 

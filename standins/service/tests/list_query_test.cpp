@@ -149,10 +149,13 @@ TEST_F(ListQueryTest, FaqFollowsTheLanguageAndPlansUseTheDataEnvelope)
                                  query({{QStringLiteral("max_results"), QStringLiteral("100")},
                                         {QStringLiteral("page"), QStringLiteral("1")}}));
     const QJsonArray groups = plans.json().value(QStringLiteral("data")).toArray();
-    ASSERT_EQ(groups.size(), 3);
-    EXPECT_EQ(plans.json().value(QStringLiteral("meta")).toObject().value(QStringLiteral("total")).toInt(), 3);
+    ASSERT_EQ(groups.size(), 4);
+    EXPECT_EQ(plans.json().value(QStringLiteral("meta")).toObject().value(QStringLiteral("total")).toInt(), 4);
     EXPECT_TRUE(groups[2].toObject().value(QStringLiteral("is_vip")).toBool());
     EXPECT_EQ(groups[0].toObject().value(QStringLiteral("options")).toArray().size(), 4);  // one retired
+    for (const QJsonValue& option : groups[3].toObject().value(QStringLiteral("options")).toArray()) {
+        EXPECT_FALSE(option.toObject().value(QStringLiteral("active")).toBool());  // all retired
+    }
 }
 
 }  // namespace

@@ -174,6 +174,20 @@ void DemoSeeder::seedPlans()
                              "is_best_value, \"key\", price, price_of_connect, slug, total_price, type, translations) "
                              "VALUES (?, 1, 0, 0, 3, 11.97, 0, 'basic_3m', 3.99, 0, 'basic-3', 11.97, 1, '[]')"),
               {optionId});
+    // A group whose options are all retired: clients drop the group as a whole.
+    const QJsonArray legacyTexts{translation(1, QStringLiteral("Legacy"), QStringLiteral("Old plans"), {}),
+                                 translation(2, QStringLiteral("Устаревший"), QStringLiteral("Старые тарифы"), {})};
+    m_db.exec(QStringLiteral("INSERT INTO plan_groups (id, family, currency, is_vip, bandwidth_limit, "
+                             "number_of_vpn_connects, primary_option_id, translations) VALUES (4, 'legacy', 'EUR', 0, 0, 1, ?, ?)"),
+              {optionId + 1, json(legacyTexts)});
+    for (int months : {1, 12}) {
+        ++optionId;
+        m_db.exec(QStringLiteral("INSERT INTO plan_options (id, group_id, active, discount_percent, duration, fake_price, "
+                                 "is_best_value, \"key\", price, price_of_connect, slug, total_price, type, translations) "
+                                 "VALUES (?, 4, 0, 0, ?, ?, 0, ?, 2.99, 0, ?, ?, 1, '[]')"),
+                  {optionId, months, 2.99 * months, QStringLiteral("legacy_%1m").arg(months),
+                   QStringLiteral("legacy-%1").arg(months), 2.99 * months});
+    }
     m_db.exec(QStringLiteral("INSERT INTO promocodes (code, discount, active) VALUES "
                              "('WELCOME10', 10, 1), ('HALF50', 50, 1), ('OLD5', 5, 0)"));
 }

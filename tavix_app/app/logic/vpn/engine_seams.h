@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/src/events/app_event.h"
+#include "domain/src/events/app_event_sink.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -12,8 +12,8 @@
 #include <optional>
 
 // What the engine adapter uses of other parts of the application, as narrow interfaces:
-// the connection trace runs its stages, the event bus takes its HTTP event, and a plain HTTP
-// client downloads the configuration document.
+// the connection trace runs its stages and a plain HTTP client downloads the configuration
+// document; its HTTP event goes to the application's event sink.
 
 namespace tavix {
 
@@ -28,13 +28,6 @@ class EngineStageRunner {
 public:
     virtual ~EngineStageRunner() = default;
     virtual QCoro::Task<bool> run(EngineStage stage, std::function<QCoro::Task<bool>()> action) = 0;
-};
-
-// Where the adapter's HTTP event goes: the application's event bus.
-class EngineEventSink {
-public:
-    virtual ~EngineEventSink() = default;
-    virtual void emitHttpEvent(const HttpAppEvent& event) = 0;
 };
 
 struct ConfigHttpResponse {

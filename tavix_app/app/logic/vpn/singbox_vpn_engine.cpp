@@ -51,7 +51,7 @@ const QString SingboxVpnEngine::connected = QStringLiteral("CONNECTED");
 const QString SingboxVpnEngine::connecting = QStringLiteral("CONNECTING");
 const QString SingboxVpnEngine::disconnected = QStringLiteral("DISCONNECTED");
 
-SingboxVpnEngine::SingboxVpnEngine(EngineEventSink& bus, VpnEngineServices services, StatusCallback onStatus,
+SingboxVpnEngine::SingboxVpnEngine(AppEventSink& bus, VpnEngineServices services, StatusCallback onStatus,
                                    TextCallback onLog, TextCallback onFault, OptionsCallback onOptions)
     : m_bus(&bus), m_services(std::move(services)), m_onStatus(std::move(onStatus)), m_onLog(std::move(onLog)),
       m_onFault(std::move(onFault)), m_onOptions(std::move(onOptions)), m_client(m_services.desktop),
@@ -59,7 +59,7 @@ SingboxVpnEngine::SingboxVpnEngine(EngineEventSink& bus, VpnEngineServices servi
 {
 }
 
-std::unique_ptr<VpnEngine> createVpnEngine(EngineEventSink& bus, SingboxVpnEngine::TextCallback onFault,
+std::unique_ptr<VpnEngine> createVpnEngine(AppEventSink& bus, SingboxVpnEngine::TextCallback onFault,
                                            SingboxVpnEngine::TextCallback onLog, SingboxVpnEngine::OptionsCallback onOptions,
                                            SingboxVpnEngine::StatusCallback onStatus, VpnEngineServices services)
 {
@@ -311,7 +311,7 @@ QString SingboxVpnEngine::decodeBody(const QByteArray& body, const QByteArray& c
 void SingboxVpnEngine::_logConfigHttp(qint64 durationMs, std::optional<int> status, std::optional<QString> error)
 {
     try {
-        m_bus->emitHttpEvent(HttpAppEvent{QStringLiteral("GET [vpn_config]"), durationMs, status, std::move(error)});
+        m_bus->emitEvent(AppEvent::http(QStringLiteral("GET [vpn_config]"), durationMs, status, std::move(error)));
     } catch (...) {
         // a diagnostic event never breaks the connection
     }

@@ -42,7 +42,7 @@ public:
     static const QString connecting;
     static const QString disconnected;
 
-    SingboxVpnEngine(EngineEventSink& bus, VpnEngineServices services, StatusCallback onStatus, TextCallback onLog,
+    SingboxVpnEngine(AppEventSink& bus, VpnEngineServices services, StatusCallback onStatus, TextCallback onLog,
                      TextCallback onFault, OptionsCallback onOptions);
 
     QCoro::Task<> initialize() override;
@@ -79,7 +79,7 @@ private:
     QCoro::Task<bool> _waitUntilServiceStopped(std::chrono::milliseconds limit);
     TimerService& timers() const { return *m_services.desktop->environment().timers; }
 
-    EngineEventSink* m_bus;
+    AppEventSink* m_bus;
     VpnEngineServices m_services;
     StatusCallback m_onStatus;
     TextCallback m_onLog;
@@ -99,7 +99,7 @@ private:
 
 // The connection service's way to its engine; the callbacks in the order fault, log line,
 // outbound options, status.
-std::unique_ptr<VpnEngine> createVpnEngine(EngineEventSink& bus, SingboxVpnEngine::TextCallback onFault,
+std::unique_ptr<VpnEngine> createVpnEngine(AppEventSink& bus, SingboxVpnEngine::TextCallback onFault,
                                            SingboxVpnEngine::TextCallback onLog, SingboxVpnEngine::OptionsCallback onOptions,
                                            SingboxVpnEngine::StatusCallback onStatus, VpnEngineServices services);
 

@@ -1,0 +1,60 @@
+#include "data/testing/standin_service_test.h"
+
+#include "data/src/dev/dev_config.h"
+#include "data/src/di/service_registration.h"
+#include "data/src/repositories/source/remote/client/base/http_client_builder.h"
+#include "data/src/repositories/source/remote/client/base/qt_http_transport.h"
+#include "data/testing/pump_until.h"
+
+#include <QJsonArray>
+
+namespace tavix::testing {
+
+void StandinServiceTest::SetUpTestSuite()
+{
+    service = std::make_unique<StandinServiceProcess>();
+    if (!service->start()) {
+        startError = service->error();
+        service.reset();
+    }
+}
+
+void StandinServiceTest::TearDownTestSuite()
+{
+    service.reset();
+}
+
+void StandinServiceTest::SetUp()
+{
+    if (!service) {
+        GTEST_SKIP() << "stand-in service: " << startError.toStdString();
+    }
+    service->reset();
+    locator.registerSingleton<TimerService>(timers);
+    await(ServiceRegistration::init(locator, ServiceModule(dir.path())));
+    HttpClientBuilder::setEnvironment(std::make_shared<QtHttpTransport>(service->caCertificates()), timers.get());
+    await(locator.get<DevConfig>()->setBaseUrl(service->apiBase()));
+}
+
+void StandinServiceTest::TearDown()
+{
+    HttpClientBuilder::resetEnvironment();
+}
+
+void StandinServiceTest::pumpUntil(const std::function<bool()>& done)
+{
+    testing::pumpUntil(*timers, done);
+}
+
+int StandinServiceTest::count(const QString& path)
+{
+    return static_cast<int>(service->requests(path).size());
+}
+
+QJsonObject StandinServiceTest::lastRequest(const QString& path)
+{
+    const QJsonArray entries = service->requests(path);
+    return entries.isEmpty() ? QJsonObject() : entries.last().toObject();
+}
+
+}  // namespace tavix::testing

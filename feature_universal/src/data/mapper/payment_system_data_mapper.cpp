@@ -1,0 +1,16 @@
+#include "feature_universal/src/data/mapper/payment_system_data_mapper.h"
+
+#include "data/src/repositories/mapper/field_copy.h"
+#include "feature_universal/src/data/mapper/list_mapper.h"
+#include "feature_universal/src/data/mapper/payment_option_data_mapper.h"
+
+namespace tavix {
+
+PaymentSystemModel PaymentSystemDataMapper::toModel(const PaymentSystemData& data)
+{
+    PaymentSystemModel model = FieldCopy::byName<PaymentSystemModel>(data);
+    model.options = ListMapper::map(data.options, &PaymentOptionDataMapper::toModel);
+    return model;
+}
+
+}  // namespace tavix

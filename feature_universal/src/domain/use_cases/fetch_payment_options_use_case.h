@@ -1,0 +1,14 @@
+#pragma once
+
+#include "domain/src/use_cases/forwarding_use_case.h"
+#include "feature_universal/src/domain/repositories/universal_billing_repository.h"
+
+namespace tavix {
+
+// Forwards to UniversalBillingRepository::fetchPaymentOptions.
+class FetchPaymentOptionsUseCase final : public ForwardingUseCase<&UniversalBillingRepository::fetchPaymentOptions> {
+public:
+    using ForwardingUseCase::ForwardingUseCase;
+};
+
+}  // namespace tavix
