@@ -11,6 +11,10 @@
 #include "tavix_app/app/app_config/app_config_store.h"
 #include "tavix_app/app/client_logs/client_log_delivery_coordinator.h"
 #include "tavix_app/app/client_logs/client_log_service.h"
+#include "tavix_app/app/endpoints/endpoint_service.h"
+#include "tavix_app/app/endpoints/endpoint_store.h"
+#include "tavix_app/app/logic/backend_asset_service.h"
+#include "tavix_app/app/logic/backend_asset_store.h"
 #include "tavix_app/app/logic/billing_hook.h"
 #include "tavix_app/app/logic/channel_connectivity_checker.h"
 #include "tavix_app/app/logic/crash_reporter.h"
@@ -121,15 +125,37 @@ void logFirstSplashFrame(veltra::Engine& engine, TavixVPNState& state)
     });
 }
 
+// What the root view hands to every screen below it, in this order.
+std::vector<ScopedProvider> rootProviders(ServiceLocator& l, std::shared_ptr<LocaleStore> localeStore)
+{
+    std::shared_ptr<EndpointStore> endpoints = l.get<EndpointStore>();
+    std::shared_ptr<BackendAssetService> assets = l.get<BackendAssetService>();
+    std::shared_ptr<EndpointService> endpointService = l.get<EndpointService>();
+    std::vector<ScopedProvider> providers;
+    providers.push_back({QStringLiteral("endpointStore"), [endpoints](RouteScope&) -> QObject* { return endpoints.get(); }, {}, false});
+    providers.push_back({QStringLiteral("backendAssetStore"),
+                         [assets, endpointService](RouteScope&) -> QObject* {
+                             return new BackendAssetStore(assets, endpointService->changes());
+                         },
+                         {},
+                         true});
+    // CatalogService, the locator's: comes with the catalog.
+    providers.push_back({QStringLiteral("localeStore"), [localeStore](RouteScope&) -> QObject* { return localeStore.get(); }, {}, false});
+    // CatalogStore, new over CatalogService and LocaleService: comes with the catalog.
+    return providers;
+}
+
 void showRootView(veltra::Engine& engine, AppSession& app)
 {
     ServiceLocator& l = serviceLocator();
     const auto locale = l.get<LocaleService>();
     const auto vpn = l.get<VpnControl>();
+    // The root view's own store over the locator's service: both read the same values.
+    const auto localeStore = std::make_shared<LocaleStore>(locale);
     auto tray = std::make_shared<TrayStore>(vpn, locale, engine.channel(QStringLiteral("system_tray")), engine.channel(windowChannel),
                                             app.frames, &navigationService());
     TavixVPNState::Dependencies deps{std::move(tray),
-                                     std::make_shared<LocaleStore>(locale),
+                                     localeStore,
                                      vpn,
                                      l.get<AppConfigStore>(),
                                      l.isRegistered<BillingHook>() ? l.get<BillingHook>() : nullptr,
@@ -139,7 +165,8 @@ void showRootView(veltra::Engine& engine, AppSession& app)
                                      engine.channel(QStringLiteral("system_tray")),
                                      &engine,
                                      &routerDesktop(),
-                                     &navigationService()};
+                                     &navigationService(),
+                                     rootProviders(l, localeStore)};
     app.rootState = std::make_unique<TavixVPNState>(std::move(deps));
     engine.qmlEngine()->rootContext()->setContextProperty(QStringLiteral("tavixRootState"), app.rootState.get());
     engine.runApp(QUrl(rootViewUrl));

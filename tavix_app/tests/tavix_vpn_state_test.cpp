@@ -9,6 +9,7 @@
 #include "tavix_app/testing/fake_vpn_control.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 using namespace tavix;
@@ -37,13 +38,14 @@ struct RootFixture {
     tavix::testing::FakeFrameScheduler frames;
     QStringList windowCalls;
 
-    std::unique_ptr<TavixVPNState> makeState()
+    std::unique_ptr<TavixVPNState> makeState(std::vector<ScopedProvider> providers = {})
     {
         auto tray = std::make_shared<TrayStore>(vpn, locale, engine.channel(QStringLiteral("system_tray")),
                                                 engine.channel(QStringLiteral("window_manager")), frames, nullptr);
         TavixVPNState::Dependencies deps{tray, std::make_shared<LocaleStore>(locale), vpn, config, nullptr, nullptr, nullptr,
                                          engine.channel(QStringLiteral("window_manager")),
-                                         engine.channel(QStringLiteral("system_tray")), &engine, nullptr};
+                                         engine.channel(QStringLiteral("system_tray")), &engine, nullptr, nullptr,
+                                         std::move(providers)};
         return std::make_unique<TavixVPNState>(std::move(deps));
     }
 };
@@ -78,6 +80,28 @@ TEST(TavixVPNState, ShellWaitsForTheLanguageAndResumeRefreshes)
     EXPECT_EQ(f.config->refreshOnResumeCalls, 1);
     EXPECT_EQ(f.vpn->refreshCalls, 1);
     QLocale::setDefault(QLocale::c());
+}
+
+// The root's values reach the screens; what the root made ends with it, what the locator holds
+// lives on.
+TEST(TavixVPNState, ProvidedValuesOwnedOnesEndWithTheState)
+{
+    RootFixture f(true);
+    QObject kept;
+    QPointer<QObject> made;
+    auto state = f.makeState({{QStringLiteral("kept"), [&kept](RouteScope&) { return &kept; }, {}, false},
+                              {QStringLiteral("made"),
+                               [&made](RouteScope&) {
+                                   made = new QObject;
+                                   return made.data();
+                               },
+                               {},
+                               true}});
+    EXPECT_EQ(state->providers()->provided().keys(), (QStringList{QStringLiteral("kept"), QStringLiteral("made")}));
+    EXPECT_EQ(state->providers()->value(QStringLiteral("kept")), &kept);
+    ASSERT_FALSE(made.isNull());
+    state.reset();
+    EXPECT_TRUE(made.isNull());
 }
 
 }  // namespace
