@@ -24,6 +24,9 @@ public:
         snackBars.append(SnackBar{key, arguments, isError});
     }
 
+    // Recorded as a snack bar whose key is the text.
+    void showMessage(const QString& text, bool isError) override { snackBars.append(SnackBar{text, {}, isError}); }
+
     // "key" or "key(argument, ...)".
     QString text(const QString& key, const QStringList& arguments) const override
     {
