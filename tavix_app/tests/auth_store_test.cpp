@@ -10,6 +10,7 @@
 #include "tavix_app/app/logic/navigation_service.h"
 #include "tavix_app/l10n/localization_scope.h"
 #include "tavix_app/router_desktop.h"
+#include "tavix_app/testing/account_replies.h"
 #include "tavix_app/testing/fake_account_notifications.h"
 #include "tavix_app/testing/fake_frame_scheduler.h"
 #include "tavix_app/testing/main_service_harness.h"
@@ -20,7 +21,9 @@
 
 using namespace tavix;
 using namespace std::chrono_literals;
+using tavix::testing::awaitReply;
 using tavix::testing::FakeAccountNotifications;
+using tavix::testing::refusal;
 using tavix::testing::FakeFrameScheduler;
 using tavix::testing::FakeTimerService;
 using tavix::testing::MainServiceHarness;
@@ -37,17 +40,6 @@ using Field = AuthStore::Field;
 
 const QString validEmail = QStringLiteral("user@example.com");
 const QString validPassword = QStringLiteral("password1");
-
-RemoteException refusal(const QString& code)
-{
-    return RemoteException(RemoteExceptionKind::serverDefined, 400,
-                           ServerError{400, std::nullopt, {{QStringLiteral("message"), code}}});
-}
-
-QCoro::Task<Either<bool>> awaitReply(Completion<Either<bool>> reply)
-{
-    co_return co_await reply;
-}
 
 class AuthStoreTest : public ::testing::Test {
 protected:

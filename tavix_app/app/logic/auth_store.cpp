@@ -6,6 +6,7 @@
 #include "tavix_app/app/common_ui/action_config.h"
 #include "tavix_app/app/error_handling/parser_backend_errors.h"
 #include "tavix_app/app/logic/auth_service.h"
+#include "tavix_app/app/logic/detached_dialog.h"
 #include "tavix_app/app/logic/main_service.h"
 #include "tavix_app/app/logic/navigation_service.h"
 #include "tavix_app/l10n/app_localizations.h"
@@ -25,11 +26,6 @@ const QString logName = QStringLiteral("AuthStore");
 const QString emptyFieldKey = QStringLiteral("emptyField");
 const QString emailErrorKey = QStringLiteral("emailError");
 const QString passwordsNotEqualsKey = QStringLiteral("passwordsNotEquals");
-
-QCoro::Task<> showDialog(NavigationService& navigation, DialogRequest request)
-{
-    co_await navigation.showAlertDialog(std::move(request));
-}
 
 }  // namespace
 
@@ -368,7 +364,7 @@ void AuthStore::showNotice(const QString& title, const QString& message, void (A
                            {QStringLiteral("message"), message},
                            {QStringLiteral("actionConfig"), QVariant::fromValue(actions)}},
                           true};
-    spawn(showDialog(m_navigation, std::move(request)), logName);
+    showDetachedDialog(m_navigation, std::move(request), logName);
 }
 
 const AppLocalizations& AuthStore::texts() const
