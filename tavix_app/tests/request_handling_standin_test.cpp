@@ -191,7 +191,7 @@ TEST_F(RequestHandlingStandin, AHungCallEndsInTheTimeoutTextsOnVirtualTime)
         Started<std::optional<PersonalInfoModel>> call(
             handler.handle<PersonalInfoModel>([this]() { return user->fetchPersonalInfo(); }, {}, c.noInternetForTimeout));
         pumpUntil([&]() {
-            return service->call("GET", QStringLiteral("/control/faults")).json().toObject().value(QStringLiteral("hung_requests")).toInt() == 1;
+            return service->hungRequests() == 1;
         });
         EXPECT_FALSE(call.done());
         timers->advance(91s);

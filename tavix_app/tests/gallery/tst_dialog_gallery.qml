@@ -2,16 +2,17 @@ import QtQuick
 import QtTest
 import Tavix
 
-// The common dialogs, the snack bars and the update page, saved as PNGs for review (run under Xvfb).
+// The common dialogs and the snack bars, saved as PNGs for review (run under Xvfb).
 Rectangle {
     id: window
     width: 1200
-    height: 1000
+    height: 900
     color: UIThemes.darkBlue
 
     Flow {
         id: dialogs
-        x: 20; y: 20; width: 1160; spacing: 20
+        // At the origin: grabImage takes a child of a moved positioner from the wrong place.
+        width: 1200; padding: 20; spacing: 20
 
         ErrorAlertDialog { id: plainError; title: "No connection"; message: "Check your internet connection and try again." }
         ErrorAlertDialog { id: recoveryError; title: "Server unavailable"; message: "The service cannot be reached. Paste a recovery code or ask the support chat." }
@@ -30,7 +31,6 @@ Rectangle {
         SnackBarWidget { width: 520; message: "Wrong password"; plain: true }
     }
 
-    ForceUpdatePage { id: forceUpdate; x: 560; y: 560; width: 620; height: 420 }
 
     TestCase {
         name: "DialogGallery"
@@ -58,7 +58,6 @@ Rectangle {
             save(softUpdate, "dialog_soft_update")
             save(registration, "dialog_registration")
             save(snackBars, "snack_bars")
-            save(forceUpdate, "page_force_update")
             save(window, "dialogs_all")
         }
     }
