@@ -114,6 +114,11 @@ int serviceCommand(const QStringList& arguments)
         return runningPid() != 0 ? 0 : 2;
     }
     if (command == QLatin1String("install")) {
+        const QJsonValue failure = control().value(QStringLiteral("installExitCode"));
+        if (failure.isDouble()) {
+            std::cerr << "install failed" << std::endl;
+            return failure.toInt();
+        }
         const QString listen = argumentAfter(arguments, QStringLiteral("--listen"));
         if (listen.isEmpty()) {
             std::cerr << "install needs --listen" << std::endl;

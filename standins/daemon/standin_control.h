@@ -19,7 +19,7 @@ QString runtimePath(const QString& name);
 //   "fatalWhileStarted": text: a started session fails with that FATAL text
 //   "stopService": "fail" | "hang", "stopMessage": text
 //   "daemonInfo": "slow" | "wrong"
-//   "statusExitCode": number
+//   "statusExitCode", "installExitCode": number (the command does nothing else)
 //   "worker": "silent" | "badReady" | "rejectConfig", "rejectMessage": text
 QJsonObject control();
 QString controlText(const char* key);

@@ -53,11 +53,15 @@ protected:
 TEST_F(StandinDaemonTest, StatusFollowsInstallAndUninstall)
 {
     const QStringList status = {QStringLiteral("service"), QStringLiteral("status")};
+    const QStringList install = {QStringLiteral("service"), QStringLiteral("install"), QStringLiteral("--listen"),
+                                 QStringLiteral("127.0.0.1:0")};
     EXPECT_EQ(run(status), 3);
     EXPECT_EQ(run({QStringLiteral("service"), QStringLiteral("start")}), 1);
-    EXPECT_EQ(run({QStringLiteral("service"), QStringLiteral("install"), QStringLiteral("--listen"),
-                   QStringLiteral("127.0.0.1:0")}),
-              0);
+    writeControl(R"({"installExitCode": 5})");
+    EXPECT_EQ(run(install), 5);
+    EXPECT_EQ(run(status), 3);
+    writeControl("{}");
+    EXPECT_EQ(run(install), 0);
     EXPECT_EQ(run(status), 0);
     writeControl(R"({"statusExitCode": 7})");
     EXPECT_EQ(run(status), 7);
