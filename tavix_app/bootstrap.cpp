@@ -9,6 +9,8 @@
 #include "shared/log/log.h"
 #include "tavix/build_settings.h"
 #include "tavix_app/app/app_config/app_config_store.h"
+#include "tavix_app/app/catalog/catalog_service.h"
+#include "tavix_app/app/catalog/catalog_store.h"
 #include "tavix_app/app/client_logs/client_log_delivery_coordinator.h"
 #include "tavix_app/app/client_logs/client_log_service.h"
 #include "tavix_app/app/endpoints/endpoint_service.h"
@@ -26,7 +28,7 @@
 #include "tavix_app/app/logic/sentry_crash_reporter.h"
 #include "tavix_app/app/logic/tavix_vpn_state.h"
 #include "tavix_app/app/logic/tray_store.h"
-#include "tavix_app/app/logic/vpn_control.h"
+#include "tavix_app/app/logic/vpn/vpn_service.h"
 #include "tavix_app/app_initializer.h"
 #include "tavix_app/l10n/localization_scope.h"
 #include "tavix_app/production_startup_steps.h"
@@ -131,6 +133,8 @@ std::vector<ScopedProvider> rootProviders(ServiceLocator& l, std::shared_ptr<Loc
     std::shared_ptr<EndpointStore> endpoints = l.get<EndpointStore>();
     std::shared_ptr<BackendAssetService> assets = l.get<BackendAssetService>();
     std::shared_ptr<EndpointService> endpointService = l.get<EndpointService>();
+    std::shared_ptr<CatalogService> catalog = l.get<CatalogService>();
+    std::shared_ptr<LocaleService> locale = l.get<LocaleService>();
     std::vector<ScopedProvider> providers;
     providers.push_back({QStringLiteral("endpointStore"), [endpoints](RouteScope&) -> QObject* { return endpoints.get(); }, {}, false});
     providers.push_back({QStringLiteral("backendAssetStore"),
@@ -139,9 +143,10 @@ std::vector<ScopedProvider> rootProviders(ServiceLocator& l, std::shared_ptr<Loc
                          },
                          {},
                          true});
-    // CatalogService, the locator's: comes with the catalog.
+    providers.push_back({QStringLiteral("catalogService"), [catalog](RouteScope&) -> QObject* { return catalog.get(); }, {}, false});
     providers.push_back({QStringLiteral("localeStore"), [localeStore](RouteScope&) -> QObject* { return localeStore.get(); }, {}, false});
-    // CatalogStore, new over CatalogService and LocaleService: comes with the catalog.
+    providers.push_back({QStringLiteral("catalogStore"),
+                         [catalog, locale](RouteScope&) -> QObject* { return new CatalogStore(catalog, locale); }, {}, true});
     return providers;
 }
 
@@ -149,7 +154,7 @@ void showRootView(veltra::Engine& engine, AppSession& app)
 {
     ServiceLocator& l = serviceLocator();
     const auto locale = l.get<LocaleService>();
-    const auto vpn = l.get<VpnControl>();
+    const std::shared_ptr<VpnControl> vpn = l.get<VpnService>();
     // The root view's own store over the locator's service: both read the same values.
     const auto localeStore = std::make_shared<LocaleStore>(locale);
     auto tray = std::make_shared<TrayStore>(vpn, locale, engine.channel(QStringLiteral("system_tray")), engine.channel(windowChannel),
