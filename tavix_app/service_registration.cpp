@@ -96,7 +96,6 @@ QCoro::Task<> forceReauth(ServiceLocator* l)
     co_await l->get<UserService>()->forceReauth();
 }
 
-
 }  // namespace
 
 void configureInjection(ServiceLocator& locator)
@@ -116,8 +115,8 @@ void configureInjection(ServiceLocator& locator)
 ServiceLocator& ServiceRegistration::init(ServiceLocator& locator)
 {
     ServiceLocator* l = &locator;
-    // Shared by the services below, not registered: the platform's URL launcher and the one
-    // handler of failed requests.
+    // The platform's URL launcher, shared by the services below without a row of its own; and the
+    // one handler of failed requests that services and screens report to.
     auto urlLauncher = std::make_shared<ChannelUrlLauncher>(veltra::Engine::instance()
                                                                 ? veltra::Engine::instance()->channel(QStringLiteral("url_launcher"))
                                                                 : veltra::MethodChannel(nullptr, QStringLiteral("url_launcher")));
