@@ -66,6 +66,7 @@ public:
     ~AppSession() override
     {
         rootState.reset();
+        navigationService().setFrameScheduler(nullptr);
         Log::onError({});
         serviceLocator().reset();
         ConnectivityChecker::setShared(nullptr);
