@@ -39,6 +39,7 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QUrl>
@@ -229,6 +230,8 @@ QCoro::Task<> bootstrap()
     veltra::Engine& engine = runningEngine();
     registerQmlModule(*engine.qmlEngine());
     registerProcessServices(engine);
+    // The root view's types load on the QML loader's thread while the start-up runs.
+    new QQmlComponent(engine.qmlEngine(), QUrl(rootViewUrl), QQmlComponent::Asynchronous, engine.qmlEngine());
     if (auto reporter = makeCrashReporter()) {
         // Setting the hook hands over what was logged before, oldest first.
         Log::onError([reporter](const QString& error, const std::optional<StackTrace>& stack, const std::optional<QString>& reason,
