@@ -67,6 +67,9 @@ public:
     ~AppSession() override
     {
         rootState.reset();
+        // The start-up's last step may still wait for the configuration when the engine ends:
+        // the steps stay, and find nothing registered any more.
+        static_cast<void>(steps.release());
         navigationService().setFrameScheduler(nullptr);
         Log::onError({});
         serviceLocator().reset();
