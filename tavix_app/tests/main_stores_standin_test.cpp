@@ -1,0 +1,176 @@
+// History, device sessions and the catalog against the stand-in service on loopback HTTPS, through
+// the data package's repositories.
+#include "tavix_app/app/catalog/catalog_service.h"
+#include "tavix_app/app/catalog/catalog_store.h"
+#include "tavix_app/app/devices/device_sessions_service.h"
+#include "tavix_app/app/devices/device_sessions_store.h"
+#include "tavix_app/app/history/connection_history_service.h"
+#include "tavix_app/app/history/connection_history_store.h"
+
+#include "data/testing/standin_service_test.h"
+#include "domain/src/repositories/auth_repository.h"
+#include "domain/src/repositories/catalog_repository.h"
+#include "domain/src/repositories/main_repository.h"
+#include "domain/src/repositories/user_repository.h"
+#include "domain/src/use_cases/auth/fetch_is_auth_use_case.h"
+#include "domain/src/use_cases/catalog/fetch_content_use_case.h"
+#include "domain/src/use_cases/main/fetch_faq_list_use_case.h"
+#include "domain/src/use_cases/main/fetch_vpn_countries_use_case.h"
+#include "domain/src/use_cases/user/delete_device_session_use_case.h"
+#include "domain/src/use_cases/user/delete_other_device_sessions_use_case.h"
+#include "domain/src/use_cases/user/fetch_connection_history_use_case.h"
+#include "domain/src/use_cases/user/fetch_device_sessions_use_case.h"
+#include "tavix_app/app/logic/navigation_service.h"
+#include "tavix_app/testing/fake_frame_scheduler.h"
+#include "tavix_app/testing/fake_locale_backend.h"
+#include "tavix_app/testing/fake_request_failure_handler.h"
+
+#include <gtest/gtest.h>
+
+using namespace tavix;
+using namespace tavix::testing;
+
+namespace {
+
+class MainStoresStandin : public StandinServiceTest {
+public:
+    static void SetUpTestSuite()
+    {
+        if (qEnvironmentVariableIsEmpty("TAVIX_SERVICE_STANDIN")) {
+            qputenv("TAVIX_SERVICE_STANDIN", TAVIX_STANDIN_EXECUTABLE);
+        }
+        StandinServiceTest::SetUpTestSuite();
+    }
+
+    void SetUp() override
+    {
+        StandinServiceTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        auth = locator.get<AuthRepository>();
+        user = locator.get<UserRepository>();
+        ASSERT_EQ(run(auth->requestLogin(QStringLiteral(TAVIX_STANDIN_DEMO_USERNAME),
+                                         QStringLiteral(TAVIX_STANDIN_DEMO_PASSWORD))),
+                  Either<bool>(true));
+    }
+
+    std::shared_ptr<CatalogService> makeCatalog()
+    {
+        return std::make_shared<CatalogService>(
+            CatalogService::UseCases{std::make_shared<FetchIsAuthUseCase>(auth),
+                                     std::make_shared<FetchContentUseCase>(locator.get<CatalogRepository>()),
+                                     std::make_shared<FetchFaqListUseCase>(locator.get<MainRepository>()),
+                                     std::make_shared<FetchVpnCountriesUseCase>(locator.get<MainRepository>())},
+            *requests);
+    }
+
+    QString lastFaqLanguage()
+    {
+        const QJsonObject headers = lastRequest(QStringLiteral("/api/faq")).value(QStringLiteral("headers")).toObject();
+        for (auto it = headers.begin(); it != headers.end(); ++it) {
+            if (it.key().compare(QLatin1String("accept-language"), Qt::CaseInsensitive) == 0) {
+                return it.value().toString();
+            }
+        }
+        return {};
+    }
+
+    std::shared_ptr<AuthRepository> auth;
+    std::shared_ptr<UserRepository> user;
+    std::shared_ptr<FakeRequestFailureHandler> requests = std::make_shared<FakeRequestFailureHandler>();
+};
+
+TEST_F(MainStoresStandin, HistoryPagesThenAPeriod)
+{
+    timers->setWallClock(QDateTime::currentDateTime());  // the period picker's today
+    auto service = std::make_shared<ConnectionHistoryService>(std::make_shared<FetchConnectionHistoryUseCase>(user),
+                                                              requests, ConnectionHistoryService::Countries{});
+    ConnectionHistoryStore store(service, timers, std::make_shared<FakeFrameScheduler>(), {});
+    pumpUntil([&]() { return !service->isLoading(); });
+    EXPECT_EQ(store.sortedItems().size(), 25);
+    EXPECT_TRUE(store.hasMore());
+    EXPECT_FALSE(store.groups().isEmpty());
+
+    store.reportScroll(1000, 100, 0, {});
+    pumpUntil([&]() { return !service->isLoadingMore(); });
+    EXPECT_EQ(store.sortedItems().size(), 40);
+    EXPECT_FALSE(store.hasMore());
+    EXPECT_TRUE(requests->failures.isEmpty());
+
+    // The last two local days.
+    const QDate today = QDate::currentDate();
+    store.selectPeriodDay(today);
+    store.selectPeriodDay(today.addDays(-1));
+    store.applySelectedPeriod();
+    pumpUntil([&]() { return !service->isLoading(); });
+    const QJsonObject query = lastRequest(QStringLiteral("/api/user/connection_history")).value("query").toObject();
+    EXPECT_EQ(query.value("date_from").toString(), today.addDays(-1).toString(Qt::ISODate));
+    EXPECT_EQ(query.value("date_to").toString(), today.toString(Qt::ISODate));
+    EXPECT_FALSE(store.sortedItems().isEmpty());
+    EXPECT_LT(store.sortedItems().size(), 40);
+    for (const auto& group : store.groups()) {
+        EXPECT_GE(group.date, today.addDays(-2));  // a period day in the service's zone
+    }
+}
+
+TEST_F(MainStoresStandin, SessionsDeletedOneThenAllOthers)
+{
+    // A second sign-in: this client's session is the newer one.
+    ASSERT_EQ(run(auth->requestLogin(QStringLiteral(TAVIX_STANDIN_DEMO_USERNAME),
+                                     QStringLiteral(TAVIX_STANDIN_DEMO_PASSWORD))),
+              Either<bool>(true));
+    NavigationService navigation(*timers, nullptr);
+    auto service = std::make_shared<DeviceSessionsService>(
+        DeviceSessionsService::UseCases{std::make_shared<FetchDeviceSessionsUseCase>(user),
+                                        std::make_shared<DeleteDeviceSessionUseCase>(user),
+                                        std::make_shared<DeleteOtherDeviceSessionsUseCase>(user)},
+        requests);
+    DeviceSessionsStore store(service, navigation);
+    pumpUntil([&]() { return !store.isLoading(); });
+    ASSERT_GE(store.sessions().size(), 3);
+    EXPECT_TRUE(store.sessions().first().isCurrent);
+    EXPECT_TRUE(store.canDeleteOthers());
+
+    const qint64 other = store.sessions().last().id;
+    run(service->delete_(other));
+    EXPECT_FALSE(std::any_of(store.sessions().cbegin(), store.sessions().cend(),
+                             [&](const auto& s) { return s.id == other; }));
+
+    run(service->deleteOtherSessions());
+    ASSERT_EQ(store.sessions().size(), 1);
+    EXPECT_TRUE(store.sessions().first().isCurrent);
+    store.load();
+    pumpUntil([&]() { return !store.isLoading(); });
+    EXPECT_EQ(store.sessions().size(), 1);  // the server agrees
+    EXPECT_TRUE(requests->failures.isEmpty());
+}
+
+TEST_F(MainStoresStandin, DocumentsAndQuestionsInRussianThenEnglish)
+{
+    // The stored interface language is what the requests carry.
+    const auto main = locator.get<MainRepository>();
+    run(main->updateLocalization(QStringLiteral("RU")));
+    auto locale = std::make_shared<LocaleService>(std::make_shared<FetchLocalizationUseCase>(main),
+                                                  std::make_shared<UpdateLocalizationUseCase>(main),
+                                                  std::make_shared<FakeAppConfigSource>(), QLocale(QLocale::English));
+    run(locale->init());
+    auto catalog = makeCatalog();
+    CatalogStore store(catalog, locale);
+    pumpUntil([&]() { return !catalog->isLoadingFAQList() && !catalog->allCountries().isEmpty(); });
+    EXPECT_FALSE(store.policyContent().isEmpty());
+    EXPECT_FALSE(store.agreementContent().isEmpty());
+    ASSERT_FALSE(catalog->faqList().isEmpty());
+    EXPECT_EQ(lastFaqLanguage().toLower(), "ru");
+    const QString russian = catalog->faqList().first().question;
+    EXPECT_FALSE(catalog->vpnCountries().isEmpty());
+
+    run(locale->changeLocalization(LanguageFlags::english));
+    pumpUntil([&]() { return !catalog->isLoadingFAQList(); });
+    EXPECT_EQ(lastFaqLanguage().toLower(), "en");
+    ASSERT_FALSE(catalog->faqList().isEmpty());
+    EXPECT_NE(catalog->faqList().first().question, russian);
+    EXPECT_EQ(store.faqList()->count(), catalog->faqList().size());
+}
+
+}  // namespace
