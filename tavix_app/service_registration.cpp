@@ -23,6 +23,8 @@
 #include "tavix_app/app/app_config/app_config_endpoint_coordinator.h"
 #include "tavix_app/app/app_config/app_config_service.h"
 #include "tavix_app/app/app_config/app_config_store.h"
+#include "tavix_app/app/catalog/catalog_service.h"
+#include "tavix_app/app/catalog/catalog_store.h"
 #include "tavix_app/app/client_logs/app_http_diagnostic_sink.h"
 #include "tavix_app/app/client_logs/client_log_app_info_service.h"
 #include "tavix_app/app/client_logs/client_log_delivery_coordinator.h"
@@ -42,6 +44,7 @@
 #include "tavix_app/app/logic/locale_service.h"
 #include "tavix_app/app/logic/locale_store.h"
 #include "tavix_app/app/logic/main_service.h"
+#include "tavix_app/app/logic/main_store.h"
 #include "tavix_app/app/logic/navigation_service.h"
 #include "tavix_app/app/logic/notification_service.h"
 #include "tavix_app/app/logic/user_service.h"
@@ -49,6 +52,7 @@
 #include "tavix_app/app/logic/vpn/qt_config_http_client.h"
 #include "tavix_app/app/logic/vpn/singbox_vpn_engine.h"
 #include "tavix_app/app/logic/vpn/vpn_connection_service.h"
+#include "tavix_app/app/logic/vpn/vpn_service.h"
 #include "tavix_app/app/logic/vpn_control.h"
 #include "tavix_app/router_desktop.h"
 #include "veltra_singbox_client/src/desktop/singbox_desktop.h"
@@ -115,6 +119,14 @@ private:
 QCoro::Task<> forceReauth(ServiceLocator* l)
 {
     co_await l->get<UserService>()->forceReauth();
+}
+
+// VpnService::initDataMainFlow, once the VPN service facade is the registered VPN side.
+QCoro::Task<> initMainFlow(std::shared_ptr<VpnControl> vpn)
+{
+    if (auto* service = qobject_cast<VpnService*>(vpn.get())) {
+        co_await service->initDataMainFlow();
+    }
 }
 
 // Starts the VPN initialisation; its failure is logged, the splash flow waits for it itself.
@@ -188,7 +200,14 @@ ServiceLocator& ServiceRegistration::init(ServiceLocator& locator)
         return std::make_shared<ClientLogService>(bus, config, std::move(useCases), l->get<ClientLogAppInfoService>(),
                                                   *l->get<Clock>());
     });
-    // 11. CatalogService (eager), from AppUseCases: comes with the catalog.
+    // 11
+    {
+        const AppUseCases useCases = *l->get<AppUseCases>();
+        l->registerSingleton<CatalogService>(std::make_shared<CatalogService>(
+            CatalogService::UseCases{useCases.fetchIsAuth, useCases.fetchContent, useCases.fetchFaqList,
+                                     useCases.fetchVpnCountries},
+            *l->get<RequestFailureHandler>()));
+    }
     // 12
     l->registerSingleton<NotificationService>(std::make_shared<NotificationService>(*l->get<AppUseCases>()));
     // 13
@@ -226,9 +245,15 @@ ServiceLocator& ServiceRegistration::init(ServiceLocator& locator)
     l->registerSingleton<UserService>(std::make_shared<UserService>(
         l->get<AuthRepository>(), l->get<UserRepository>(), *l->get<RequestFailureHandler>(), *l->get<NotificationService>(),
         *l->get<AppEventBus>(), navigationService(), *l->get<TimerService>()));
-    // 21. MainStore (eager), from MainService, VpnService, UserService and CatalogService: comes
-    //     with the main store. Building it is the first lookup of the VPN service, whose
-    //     initialisation must be running before any view exists: until then it starts here.
+    // 21. Building it is the first lookup of the VPN service, whose initialisation must be running
+    //     before any view exists.
+    {
+        auto vpn = l->get<VpnControl>();
+        auto initDataMainFlow = [vpn]() { return initMainFlow(vpn); };
+        l->registerSingleton<MainStore>(std::make_shared<MainStore>(
+            MainStore::Collaborators{l->get<MainService>().get(), vpn.get(), std::move(initDataMainFlow),
+                                     l->get<UserService>().get(), l->get<CatalogService>().get(), &navigationService()}));
+    }
     spawnVpnInitialization(*l);
     // 22
     {
@@ -246,7 +271,8 @@ ServiceLocator& ServiceRegistration::init(ServiceLocator& locator)
     // 25
     l->registerFactory<ClientLogExportStore>(
         [l]() { return std::make_shared<ClientLogExportStore>(l->get<ClientLogExportService>(), navigationService()); });
-    // 26. CatalogStore (eager), from CatalogService and LocaleService: comes with the catalog.
+    // 26
+    l->registerSingleton<CatalogStore>(std::make_shared<CatalogStore>(l->get<CatalogService>(), l->get<LocaleService>()));
     return locator;
 }
 
