@@ -1,5 +1,8 @@
 // History, device sessions and the catalog against the stand-in service on loopback HTTPS, through
 // the data package's repositories.
+#include "tavix_app/app/app_config/app_config_auth_coordinator.h"
+#include "tavix_app/app/app_config/app_config_service.h"
+#include "tavix_app/app/app_config/app_config_store.h"
 #include "tavix_app/app/catalog/catalog_service.h"
 #include "tavix_app/app/catalog/catalog_store.h"
 #include "tavix_app/app/devices/device_sessions_service.h"
@@ -8,7 +11,12 @@
 #include "tavix_app/app/history/connection_history_store.h"
 
 #include "data/testing/standin_service_test.h"
+#include "domain/src/repositories/app_config_repository.h"
 #include "domain/src/repositories/auth_repository.h"
+#include "domain/src/repositories/client_log_repository.h"
+#include "domain/src/use_cases/app_config/fetch_app_config_use_case.h"
+#include "domain/src/use_cases/client_log/read_client_log_device_id_use_case.h"
+#include "tavix_app/app/logic/app_event_bus.h"
 #include "domain/src/repositories/catalog_repository.h"
 #include "domain/src/repositories/main_repository.h"
 #include "domain/src/repositories/user_repository.h"
@@ -65,6 +73,26 @@ public:
             *requests);
     }
 
+    std::unique_ptr<AppConfigStore> makeConfigStore()
+    {
+        return std::make_unique<AppConfigStore>(
+            std::make_shared<AppConfigService>(
+                std::make_shared<FetchAppConfigUseCase>(locator.get<AppConfigRepository>()),
+                std::make_shared<ReadClientLogDeviceIdUseCase>(locator.get<ClientLogRepository>()),
+                []() { return AppConfigService::PackageInfo{QStringLiteral("1.5.1"), QStringLiteral("151")}; }),
+            *timers);
+    }
+
+    // Moves virtual time in steps, letting the requests it starts finish.
+    void advance(std::chrono::seconds by)
+    {
+        timers->advance(by);
+        pumpUntil([]() { return true; });
+        for (int i = 0; i < 50; ++i) {
+            QCoreApplication::processEvents();
+        }
+    }
+
     QString lastFaqLanguage()
     {
         const QJsonObject headers = lastRequest(QStringLiteral("/api/faq")).value(QStringLiteral("headers")).toObject();
@@ -80,6 +108,48 @@ public:
     std::shared_ptr<UserRepository> user;
     std::shared_ptr<FakeRequestFailureHandler> requests = std::make_shared<FakeRequestFailureHandler>();
 };
+
+TEST_F(MainStoresStandin, ConfigCachedThenFetchedByItsTtlAndA404StopsUntilASignIn)
+{
+    const QString config = QStringLiteral("/api/app/config");
+    auto first = makeConfigStore();
+    run(first->initialize());
+    ASSERT_TRUE(first->config().has_value());
+    EXPECT_EQ(first->config()->config.ttl, std::chrono::seconds(3600));
+    EXPECT_EQ(count(config), 1);
+
+    // A later start shows the cached copy although the server fails.
+    service->addFault({{QStringLiteral("path"), config}, {QStringLiteral("status"), 500}, {QStringLiteral("times"), 1}});
+    auto second = makeConfigStore();
+    run(second->initialize());
+    EXPECT_EQ(count(config), 2);
+    ASSERT_TRUE(second->config().has_value());
+    EXPECT_EQ(second->failureCount(), 1);
+    second.reset();
+
+    // The time-to-live.
+    advance(std::chrono::seconds(3590));
+    EXPECT_EQ(count(config), 2);
+    advance(std::chrono::seconds(10));
+    pumpUntil([&]() { return count(config) == 3 && first->isRefreshScheduled(); });
+    EXPECT_EQ(count(config), 3);
+
+    // A client error stops the refreshes until a sign-in.
+    service->addFault({{QStringLiteral("path"), config}, {QStringLiteral("status"), 404}, {QStringLiteral("times"), 1}});
+    advance(std::chrono::seconds(3600));
+    pumpUntil([&]() { return first->isStopped(); });
+    EXPECT_TRUE(first->isStopped());
+    advance(std::chrono::seconds(24 * 3600));
+    EXPECT_EQ(count(config), 4);
+
+    AppEventBus bus;
+    AppConfigAuthCoordinator coordinator(*first, bus);
+    coordinator.initialize();
+    bus.emitEvent(AppEvent::auth(AuthEventType::login));
+    pumpUntil([&]() { return count(config) == 5 && first->config().has_value() && first->isRefreshScheduled(); });
+    EXPECT_FALSE(first->isStopped());
+    EXPECT_TRUE(first->config().has_value());
+}
 
 TEST_F(MainStoresStandin, HistoryPagesThenAPeriod)
 {
