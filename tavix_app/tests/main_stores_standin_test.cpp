@@ -10,7 +10,21 @@
 #include "tavix_app/app/history/connection_history_service.h"
 #include "tavix_app/app/history/connection_history_store.h"
 
+#include "data/src/dev/dev_config.h"
+#include "data/src/endpoints/api_failover_service.h"
+#include "data/src/repositories/source/remote/client/base/http_client_builder.h"
+#include "data/src/repositories/source/remote/client/endpoint_server_api_client.h"
+#include "data/src/repositories/source/remote/endpoint_api_service.h"
+#include "data/src/repositories/source/remote/endpoint_remote_data_source.h"
+#include "data/src/repositories/source/remote/endpoint_trusted_keys.h"
 #include "data/testing/standin_service_test.h"
+#include "domain/src/repositories/endpoint_connection_repository.h"
+#include "domain/src/repositories/endpoint_repository.h"
+#include "domain/src/use_cases/endpoint/endpoint_use_case.h"
+#include "tavix_app/app/app_config/app_config_endpoint_coordinator.h"
+#include "tavix_app/app/endpoints/endpoint_service.h"
+#include "tavix_app/app/endpoints/endpoint_store.h"
+#include "tavix_app/app/logic/backend_asset_service.h"
 #include "domain/src/repositories/app_config_repository.h"
 #include "domain/src/repositories/auth_repository.h"
 #include "domain/src/repositories/client_log_repository.h"
@@ -241,6 +255,87 @@ TEST_F(MainStoresStandin, DocumentsAndQuestionsInRussianThenEnglish)
     ASSERT_FALSE(catalog->faqList().isEmpty());
     EXPECT_NE(catalog->faqList().first().question, russian);
     EXPECT_EQ(store.faqList()->count(), catalog->faqList().size());
+}
+
+// No developer base: the client trusts the stand-in's catalog keys and reaches it only through
+// an imported recovery code.
+class RecoveryCodeStandin : public MainStoresStandin {
+public:
+    void SetUp() override
+    {
+        StandinServiceTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        const QJsonObject info = service->call("GET", QStringLiteral("/control/info")).json().toObject();
+        const QJsonObject keys = info.value(QStringLiteral("catalog_keys")).toObject();
+        const QString serviceName = info.value(QStringLiteral("service_name")).toString();
+        ServiceLocator* l = &locator;
+        l->registerLazySingleton<EndpointApiService>([l, serviceName]() {
+            return std::make_shared<EndpointApiService>(l->get<EndpointServerApiClient>(), HttpClientBuilder::timers(),
+                                                        serviceName);
+        });
+        l->registerLazySingleton<EndpointRemoteDataSource>([l, keys]() {
+            QMap<QString, QString> trusted;
+            for (auto it = keys.begin(); it != keys.end(); ++it) {
+                trusted.insert(it.key(), it.value().toString());
+            }
+            return std::make_shared<EndpointRemoteDataSource>(EndpointTrustedKeys(trusted), HttpClientBuilder::timers(),
+                                                              l->get<EndpointApiService>());
+        });
+        run(locator.get<DevConfig>()->setBaseUrl(QString()));
+        endpoints = std::make_shared<EndpointService>(std::make_shared<EndpointUseCase>(
+            locator.get<EndpointRepository>(), locator.get<EndpointConnectionRepository>()));
+        store = std::make_shared<EndpointStore>(endpoints);
+    }
+
+    QString recoveryCode()
+    {
+        return service->call("GET", QStringLiteral("/control/recovery_code")).json().toObject().value("code").toString();
+    }
+
+    std::shared_ptr<EndpointService> endpoints;
+    std::shared_ptr<EndpointStore> store;
+};
+
+TEST_F(RecoveryCodeStandin, ACodeMovesTheBaseThenTheConfigAndTheAssetsFollow)
+{
+    const QString config = QStringLiteral("/api/app/config");
+    auto configStore = makeConfigStore();
+    AppConfigEndpointCoordinator coordinator(*endpoints, *configStore);
+    coordinator.initialize();
+    BackendAssetService assets(BackendAssetService::apiBase(locator.get<DevConfig>(), locator.get<ApiFailoverService>()));
+    const QString origin = service->origins().value(0);
+    EXPECT_FALSE(assets.resolve(QStringLiteral("/media/flag.svg")).startsWith(origin));
+
+    const bool imported = run(store->importCode(recoveryCode()));
+    ASSERT_TRUE(imported);
+    EXPECT_FALSE(store->isCodeInvalid());
+    EXPECT_FALSE(store->isConnectionFailed());
+    EXPECT_EQ(assets.resolve(QStringLiteral("/media/flag.svg")), origin + QStringLiteral("/media/flag.svg"));
+    pumpUntil([&]() { return count(config) >= 1 && configStore->config().has_value(); });
+    EXPECT_EQ(count(config), 1);
+    EXPECT_TRUE(configStore->config().has_value());
+}
+
+TEST_F(RecoveryCodeStandin, ARejectedCodeAndAnUnreachableBaseSetTheirFlags)
+{
+    EXPECT_FALSE(run(store->importCode(QStringLiteral("TAVIX1:not-a-code"))));
+    EXPECT_TRUE(store->isCodeInvalid());
+    EXPECT_FALSE(store->isConnectionFailed());
+
+    // A catalog signed by the service whose only API origin is closed.
+    QString dead;
+    {
+        StandinServiceProcess stopped;
+        ASSERT_TRUE(stopped.start());
+        dead = stopped.origins().value(0);
+    }
+    service->call("POST", QStringLiteral("/control/catalog"), QJsonObject{{QStringLiteral("api"), QJsonArray{dead}}});
+    store->clearError();
+    EXPECT_FALSE(run(store->importCode(recoveryCode())));
+    EXPECT_TRUE(store->isConnectionFailed());
+    EXPECT_FALSE(store->isCodeInvalid());
 }
 
 }  // namespace
