@@ -33,6 +33,7 @@
 #include "tavix_app/app/client_logs/client_log_service.h"
 #include "tavix_app/app/client_logs/client_screen_log_tracker.h"
 #include "tavix_app/app/common_ui/app_vpn_ui_feedback.h"
+#include "tavix_app/app/common_ui/endpoint_recovery_dialog_services.h"
 #include "tavix_app/app/endpoints/endpoint_service.h"
 #include "tavix_app/app/endpoints/endpoint_store.h"
 #include "tavix_app/app/error_handling/network_request_handler.h"
@@ -146,6 +147,10 @@ ServiceLocator& ServiceRegistration::init(ServiceLocator& locator)
     l->registerFactory<AppUseCases>([l]() { return std::make_shared<AppUseCases>(AppUseCases::fromLocator(*l)); });
     // 8
     l->registerLazySingleton<EndpointStore>([l]() { return std::make_shared<EndpointStore>(l->get<EndpointService>()); });
+    // What the error dialog's endpoint recovery uses: this store, the clipboard and the URL launcher.
+    l->registerLazySingleton<RecoveryDialogServices>([l, urlLauncher]() {
+        return std::make_shared<EndpointRecoveryDialogServices>(l->get<EndpointStore>(), urlLauncher);
+    });
     // 9
     l->registerLazySingleton<AppConfigStore>(
         [l]() { return std::make_shared<AppConfigStore>(l->get<AppConfigService>(), *l->get<TimerService>()); });

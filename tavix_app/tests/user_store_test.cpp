@@ -196,8 +196,9 @@ TEST_F(UserStoreTest, RegistrationDialogAfterTheFirstFrame)
     frames.frame();
     DialogSession* dialog = topDialog();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->properties().value(QStringLiteral("email")).toString(), QStringLiteral("new@example.com"));
-    EXPECT_EQ(dialog->properties().value(QStringLiteral("title")).toString(), en().youAuthorizedLike());
+    EXPECT_EQ(dialog->properties().value(QStringLiteral("highlightedText")).toString(), QStringLiteral("new@example.com"));
+    EXPECT_EQ(dialog->properties().value(QStringLiteral("leadingText")).toString(), en().youAuthorizedLike());
+    EXPECT_EQ(dialog->properties().value(QStringLiteral("trailingText")).toString(), en().passwordWasSendOnEmail());
     dialog->close();
     frames.frame();
     EXPECT_TRUE(navigation.dialogs().isEmpty());

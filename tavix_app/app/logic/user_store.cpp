@@ -138,9 +138,9 @@ void UserStore::showRegistrationDialog()
         return;
     }
     DialogRequest request{QStringLiteral("RegistrationDialog"),
-                          {{QStringLiteral("title"), texts->youAuthorizedLike()},
-                           {QStringLiteral("email"), m_emailAfterRegistration},
-                           {QStringLiteral("message"), texts->passwordWasSendOnEmail()}},
+                          {{QStringLiteral("leadingText"), texts->youAuthorizedLike()},
+                           {QStringLiteral("highlightedText"), m_emailAfterRegistration},
+                           {QStringLiteral("trailingText"), texts->passwordWasSendOnEmail()}},
                           true};
     showDetachedDialog(m_navigation, std::move(request), logName);
 }
