@@ -64,14 +64,16 @@ public:
         StandinServiceTest::TearDown();
     }
 
-    // Runs a store action to its end while virtual time moves on, for the stores' one-second waits.
+    // Runs a store action to its end. Virtual time jumps only to the stores' short waits, never
+    // near a request's time-out, however slow the service answers.
     template <typename T>
     void settle(QCoro::Task<T> task)
     {
         Started<T> started(std::move(task));
         pumpUntil([&]() {
-            if (!started.done()) {
-                timers->advance(50ms);
+            const auto due = timers->nextDueIn();
+            if (!started.done() && due && *due <= UserStore::ticketsDelay) {
+                timers->advance(*due);
             }
             return started.done();
         });

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace tavix::testing {
 
@@ -30,6 +31,8 @@ public:
     void setWallClock(QDateTime now);
 
     int activeTimers() const;
+    // How far ahead the next timer is due; none without timers.
+    std::optional<std::chrono::milliseconds> nextDueIn() const;
 
 private:
     struct Timer;
