@@ -342,7 +342,7 @@ TEST_F(StandinRepositories, AHungCallTimesOutOnVirtualTime)
     service->addFault({{QStringLiteral("path"), QStringLiteral("/api/user/info")}, {QStringLiteral("hang"), true}});
     Started<Either<PersonalInfoModel>> call(user->fetchPersonalInfo());
     pumpUntil([&]() {
-        return service->call("GET", QStringLiteral("/control/faults")).json().toObject().value(QStringLiteral("hung_requests")).toInt() == 1;
+        return service->hungRequests() == 1;
     });
     EXPECT_FALSE(call.done());
     timers->advance(91s);

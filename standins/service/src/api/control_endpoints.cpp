@@ -10,6 +10,7 @@
 #include "standins/service/src/security/user_directory.h"
 
 #include <QJsonDocument>
+#include <QTcpServer>
 
 namespace tavix::standin {
 
@@ -37,6 +38,7 @@ void ControlEndpoints::registerRoutes(RouteTable& routes)
     routes.add(QStringLiteral("POST"), QStringLiteral("/control/app_config"), this, &ControlEndpoints::setAppConfig);
     routes.add(QStringLiteral("POST"), QStringLiteral("/control/catalog"), this, &ControlEndpoints::setCatalog);
     routes.add(QStringLiteral("POST"), QStringLiteral("/control/support_reply"), this, &ControlEndpoints::supportReply);
+    routes.add(QStringLiteral("POST"), QStringLiteral("/control/next_sub_url"), this, &ControlEndpoints::nextSubUrl);
 }
 
 ApiReply ControlEndpoints::info(const ApiRequest&)
@@ -70,6 +72,7 @@ ApiReply ControlEndpoints::reset(const ApiRequest& request)
     m_context.journal.clear();
     m_context.appConfigOverride = {};
     m_context.catalogOverride = {};
+    m_context.nextSubUrl.reset();
     m_context.tokens.setLifetime(m_context.options.tokenLifetimeSeconds);
     return ApiReply::json(ok);
 }
@@ -231,6 +234,30 @@ ApiReply ControlEndpoints::supportReply(const ApiRequest& request)
                                    {ticketId, text, now, now});
     });
     return ApiReply::json(QJsonObject{{QStringLiteral("_id"), id}}, 201);
+}
+
+ApiReply ControlEndpoints::nextSubUrl(const ApiRequest& request)
+{
+    // The sub_url of the next /network/start only: "{key}" stands for that start's key.
+    const QString kind = requireText(request.jsonBody(), QStringLiteral("kind"));
+    QString url;
+    if (kind == QLatin1String("empty")) {
+        // stays empty
+    } else if (kind == QLatin1String("unparsable")) {
+        url = QStringLiteral("https://[::1:{key}");
+    } else if (kind == QLatin1String("closed_port")) {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, 0)) {
+            throw ApiError(500, QStringLiteral("error.internal"));
+        }
+        url = QStringLiteral("https://127.0.0.1:%1/sub/{key}").arg(probe.serverPort());
+    } else if (kind == QLatin1String("untrusted_tls")) {
+        url = m_context.untrustedOrigin() + QStringLiteral("/sub/{key}");
+    } else {
+        throw ApiError::badRequest(QStringLiteral("error.validation"));
+    }
+    m_context.nextSubUrl = url;
+    return ApiReply::json(QJsonObject{{QStringLiteral("sub_url"), url}});
 }
 
 }  // namespace tavix::standin
