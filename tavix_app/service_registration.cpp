@@ -48,6 +48,7 @@
 #include "tavix_app/app/logic/version_check_service.h"
 #include "tavix_app/app/logic/vpn/qt_config_http_client.h"
 #include "tavix_app/app/logic/vpn/singbox_vpn_engine.h"
+#include "tavix_app/app/logic/vpn/vpn_account.h"
 #include "tavix_app/app/logic/vpn/vpn_connection_service.h"
 #include "tavix_app/app/logic/vpn_control.h"
 #include "tavix_app/router_desktop.h"
@@ -226,6 +227,8 @@ ServiceLocator& ServiceRegistration::init(ServiceLocator& locator)
     l->registerSingleton<UserService>(std::make_shared<UserService>(
         l->get<AuthRepository>(), l->get<UserRepository>(), *l->get<RequestFailureHandler>(), *l->get<NotificationService>(),
         *l->get<AppEventBus>(), navigationService(), *l->get<TimerService>()));
+    // The same object is the account the VPN store reads.
+    l->registerSingleton<VpnAccount>(std::static_pointer_cast<VpnAccount>(l->get<UserService>()));
     // 21. MainStore (eager), from MainService, VpnService, UserService and CatalogService: comes
     //     with the main store. Building it is the first lookup of the VPN service, whose
     //     initialisation must be running before any view exists: until then it starts here.

@@ -458,4 +458,20 @@ TEST_F(UserServiceTest, CouponCreationSendsTheUserAndReloadsTheList)
     EXPECT_EQ(service.couponsModel()->count(), 3);
 }
 
+TEST_F(UserServiceTest, VpnSideHearsOfTheSignedInFlagAndTheQuota)
+{
+    VpnAccount& account = service;
+    int changes = 0;
+    QObject::connect(&account, &VpnAccount::changed, [&]() { ++changes; });
+    signIn();
+    EXPECT_TRUE(account.isAuth());
+    EXPECT_EQ(account.trafficQuota().totalBytes, 100);
+    EXPECT_EQ(changes, 2);  // signed in, then the quota
+
+    await(service.logout());
+    EXPECT_FALSE(account.isAuth());
+    EXPECT_EQ(account.trafficQuota(), TrafficQuotaModel{});
+    EXPECT_EQ(changes, 4);
+}
+
 } // namespace
