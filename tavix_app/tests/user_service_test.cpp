@@ -401,7 +401,10 @@ TEST_F(UserServiceTest, SentMessageReloadsWithoutTheLoadingFlag)
 {
     EXPECT_CALL(*user, createMessageTicket(_)).WillOnce(ReturnTask(Either<bool>(true)));
     EXPECT_CALL(*user, fetchTicketMessages(_))
+        .WillOnce(ReturnTask(Either<PaginationModel<MessageModel>>(pageOf<MessageModel>(1))))
         .WillOnce(ReturnTask(Either<PaginationModel<MessageModel>>(pageOf<MessageModel>(4))));
+    Started<void> open(service.fetchMessagesSelectedTicket(7));
+    timers.advance(1s);
     QList<bool> flags;
     QObject::connect(&service, &UserService::isLoadingMessagesTicketChanged,
                      [&]() { flags << service.isLoadingMessagesTicket(); });

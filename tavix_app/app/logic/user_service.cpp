@@ -263,6 +263,7 @@ void UserService::clearAccount()
     setValue(m_hasMoreInviteUsers, true, this, &UserService::hasMoreInviteUsersChanged);
     m_ticketsGeneration.invalidate();
     m_messagesGeneration.invalidate();
+    m_messagesTicketId = 0;
     setTickets({});
     setMessages({});
     setLoadingMessageTicket(false);
@@ -448,8 +449,13 @@ QCoro::Task<TicketModel> UserService::fetchDetailsTicket(TicketModel ticket, OnE
 
 QCoro::Task<> UserService::fetchMessagesSelectedTicket(qint64 ticketId, bool isUpdate)
 {
+    // A reload after a message sent in a chat that was left since never shows in another one.
+    if (isUpdate && ticketId != m_messagesTicketId) {
+        co_return;
+    }
     const auto token = m_messagesGeneration.next();
     if (!isUpdate) {
+        m_messagesTicketId = ticketId;
         m_messagesLoadingOwner = token;
         setLoadingMessageTicket(true);
     }

@@ -209,6 +209,8 @@ private:
     Generation m_ticketsGeneration;
     Generation m_messagesGeneration;
     Generation::Token m_messagesLoadingOwner = 0;
+    // The ticket whose chat the message list shows (its last first load).
+    qint64 m_messagesTicketId = 0;
     SharedOp<bool> m_logout;
 };
 
