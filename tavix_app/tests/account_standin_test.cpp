@@ -64,15 +64,15 @@ public:
         StandinServiceTest::TearDown();
     }
 
-    // Runs a store action to its end. Virtual time jumps only to the stores' short waits, never
-    // near a request's time-out, however slow the service answers.
+    // Runs a store action to its end. Virtual time jumps only over the stores' own short waits,
+    // never towards a request's time-out: a slow machine must not make a live request time out.
     template <typename T>
     void settle(QCoro::Task<T> task)
     {
         Started<T> started(std::move(task));
         pumpUntil([&]() {
             const auto due = timers->nextDueIn();
-            if (!started.done() && due && *due <= UserStore::ticketsDelay) {
+            if (!started.done() && due && *due <= 1s) {
                 timers->advance(*due);
             }
             return started.done();

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace tavix::testing {
 
 struct FakeTimerService::Timer final : TimerHandle::Control {
@@ -99,6 +101,14 @@ std::optional<std::chrono::milliseconds> FakeTimerService::nextDueIn() const
 int FakeTimerService::activeTimers() const
 {
     return static_cast<int>(m_queue.size());
+}
+
+std::optional<std::chrono::milliseconds> FakeTimerService::nextDueIn() const
+{
+    if (m_queue.empty()) {
+        return std::nullopt;
+    }
+    return std::chrono::milliseconds(std::max<qint64>(0, m_queue.begin()->first.first - m_elapsed));
 }
 
 }  // namespace tavix::testing

@@ -5,8 +5,8 @@
 #include <QTimeZone>
 
 #include <map>
-#include <memory>
 #include <optional>
+#include <memory>
 
 namespace tavix::testing {
 
@@ -31,7 +31,7 @@ public:
     void setWallClock(QDateTime now);
 
     int activeTimers() const;
-    // How far ahead the next timer is due; none without timers.
+    // Virtual time until the earliest active timer is due; none when no timer is active.
     std::optional<std::chrono::milliseconds> nextDueIn() const;
 
 private:
