@@ -90,14 +90,6 @@ void FakeTimerService::setWallClock(QDateTime now)
     m_wallOffset = m_wallStart.msecsTo(now) - m_elapsed;
 }
 
-std::optional<std::chrono::milliseconds> FakeTimerService::nextDueIn() const
-{
-    if (m_queue.empty()) {
-        return std::nullopt;
-    }
-    return std::chrono::milliseconds(m_queue.begin()->first.first - m_elapsed);
-}
-
 int FakeTimerService::activeTimers() const
 {
     return static_cast<int>(m_queue.size());
