@@ -52,6 +52,7 @@
 #include "tavix_app/app/logic/version_check_service.h"
 #include "tavix_app/app/logic/vpn/qt_config_http_client.h"
 #include "tavix_app/app/logic/vpn/singbox_vpn_engine.h"
+#include "tavix_app/app/logic/vpn/vpn_account.h"
 #include "tavix_app/app/logic/vpn/vpn_service.h"
 #include "tavix_app/router_desktop.h"
 #include "veltra_singbox_client/src/desktop/singbox_desktop.h"
@@ -207,6 +208,8 @@ ServiceLocator& ServiceRegistration::init(ServiceLocator& locator)
     l->registerSingleton<UserService>(std::make_shared<UserService>(
         l->get<AuthRepository>(), l->get<UserRepository>(), *l->get<RequestFailureHandler>(), *l->get<NotificationService>(),
         *l->get<AppEventBus>(), navigationService(), *l->get<TimerService>()));
+    // The same object is the account the VPN store reads.
+    l->registerSingleton<VpnAccount>(std::static_pointer_cast<VpnAccount>(l->get<UserService>()));
     // 21. Building it is the first lookup of the VPN service: its initialisation runs before any
     //     view exists.
     {

@@ -441,6 +441,34 @@ TEST_F(UserStoreTest, SentMessageEmptiesTheInputReloadsQuietlyAndScrolls)
     EXPECT_EQ(scroll.count(), 1);
 }
 
+TEST_F(UserStoreTest, MessageSentInAChatLeftSinceNeverShowsInTheNextOne)
+{
+    ON_CALL(*user, fetchTicketDetail(_)).WillByDefault([](qint64 id) {
+        return tavix::testing::readyTask(Either<TicketModel>(ticket(id)));
+    });
+    Started<> openA(store().openDetailsTicketTask(ticket(1)));
+    timers.advance(1s);
+    Completion<Either<bool>> slowSend;
+    EXPECT_CALL(*user, createMessageTicket(_)).WillOnce(Pending(slowSend));
+    store().handleFieldChange(Field::message, QStringLiteral("for A"));
+    Started<> send(store().sendMessageTask());
+
+    navigation.pop();
+    EXPECT_CALL(*user, fetchTicketMessages(_))
+        .WillOnce(ReturnTask(Either<PaginationModel<MessageModel>>(pageOf<MessageModel>(5, 0, 200))));
+    Started<> openB(store().openDetailsTicketTask(ticket(2)));
+    timers.advance(1s);
+    store().handleFieldChange(Field::message, QStringLiteral("typing for B"));
+    slowSend.complete(Either<bool>(true));
+    timers.advance(1s);
+
+    ASSERT_TRUE(send.done());
+    EXPECT_EQ(store().selectedTicket().id, 2);
+    EXPECT_EQ(store().messageTicketList()->count(), 5);
+    EXPECT_EQ(store().messageTicketList()->get(0).value(QStringLiteral("id")).toLongLong(), 200);
+    EXPECT_EQ(store().messageText(), QStringLiteral("typing for B"));
+}
+
 TEST_F(UserStoreTest, NewTicketFormStartsAndEndsEmpty)
 {
     store().openCreateTicket();

@@ -428,7 +428,8 @@ QCoro::Task<> UserStore::sendMessageTask()
         auto onError = reportingTo(&AppLocalizations::errorSendMessage);
         sent = co_await m_service.setMessage(body, ticketId, std::move(onError));
     }
-    if (!alive || !sent) {
+    // The user may have moved to another chat meanwhile: its input stays as typed.
+    if (!alive || !sent || m_selectedTicket.id != ticketId) {
         co_return;
     }
     _clearSendMessageParameters(true);
