@@ -48,7 +48,7 @@
 #include "tavix_app/app/logic/version_check_service.h"
 #include "tavix_app/app/logic/vpn/qt_config_http_client.h"
 #include "tavix_app/app/logic/vpn/singbox_vpn_engine.h"
-#include "tavix_app/app/logic/vpn/vpn_connection_service.h"
+#include "tavix_app/app/logic/vpn/vpn_service.h"
 #include "tavix_app/app/logic/vpn_control.h"
 #include "tavix_app/router_desktop.h"
 #include "veltra_singbox_client/src/desktop/singbox_desktop.h"
@@ -63,65 +63,33 @@ namespace {
 
 const QString logName = QStringLiteral("ServiceRegistration");
 
-// The VPN side the shell reaches until the VPN service facade exists: the connection service
-// over the engine client, behind the shell's seam.
-class ConnectionVpnControl final : public VpnControl {
-public:
-    explicit ConnectionVpnControl(ServiceLocator& l)
-        : m_http(*l.get<TimerService>(), QtHttpTransport::extraCaCertificatesFromSetting()),
-          m_feedback(navigationService())
-    {
-        auto bus = l.get<AppEventBus>();
-        auto failover = l.get<ApiFailoverService>();
-        auto desktop = l.get<SingboxDesktop>();
-        const VpnUseCases useCases = AppUseCases::fromLocator(l).vpn();
-        VpnConnectionService::Environment environment;
-        environment.timers = l.get<TimerService>().get();
-        environment.requests = l.get<RequestFailureHandler>().get();
-        environment.feedback = &m_feedback;
-        environment.connectivity = ConnectivityChecker::shared();
-        environment.engineFactory = [desktop, http = &m_http](AppEventSink& sink, auto onFault, auto onLog, auto onOptions,
-                                                              auto onStatus) {
-            return createVpnEngine(sink, std::move(onFault), std::move(onLog), std::move(onOptions), std::move(onStatus),
-                                   VpnEngineServices{desktop, http, {}});
-        };
-        auto saveLastConnected = [useCase = useCases.saveLastConnectedServer](ServerModel server) -> QCoro::Task<> {
-            return saveServer(useCase, std::move(server));
-        };
-        m_service = std::make_unique<VpnConnectionService>(
-            *bus, std::move(saveLastConnected), [failover](bool active) { failover->updateVpnState(active); },
-            []() { return ServerModel(); }, useCases, std::move(environment));
-        m_bus = std::move(bus);
-        connect(m_service.get(), &VpnConnectionService::statusChanged, this, &VpnControl::statusChanged);
-    }
-
-    VPNStatus status() const override { return m_service->status(); }
-    QCoro::Task<> disconnectRequest() override { return m_service->disconnectRequest(); }
-    QCoro::Task<> refreshState() override { return m_service->refreshState(); }
-    QCoro::Task<> initialize() { return m_service->initialize(); }
-
-private:
-    static QCoro::Task<> saveServer(std::shared_ptr<SaveLastConnectedServerUseCase> useCase, ServerModel server)
-    {
-        co_await useCase->execute(std::move(server));
-    }
-
-    std::shared_ptr<AppEventBus> m_bus;
-    QtConfigHttpClient m_http;
-    AppVpnUiFeedback m_feedback;
-    std::unique_ptr<VpnConnectionService> m_service;
-};
+// The VPN facade over the engine client. Its constructor starts the VPN initialisation.
+std::shared_ptr<VpnService> makeVpnService(ServiceLocator& l)
+{
+    // Both live as long as the facade: the engine factory keeps them.
+    static AppVpnUiFeedback feedback(navigationService());
+    auto http = std::make_shared<QtConfigHttpClient>(*l.get<TimerService>(), QtHttpTransport::extraCaCertificatesFromSetting());
+    auto bus = l.get<AppEventBus>();
+    auto failover = l.get<ApiFailoverService>();
+    auto desktop = l.get<SingboxDesktop>();
+    VpnService::Environment environment;
+    environment.timers = l.get<TimerService>().get();
+    environment.requests = l.get<RequestFailureHandler>().get();
+    environment.feedback = &feedback;
+    environment.connectivity = ConnectivityChecker::shared();
+    environment.engineFactory = [desktop, http, bus](AppEventSink& sink, auto onFault, auto onLog, auto onOptions,
+                                                     auto onStatus) {
+        return createVpnEngine(sink, std::move(onFault), std::move(onLog), std::move(onOptions), std::move(onStatus),
+                               VpnEngineServices{desktop, http.get(), {}});
+    };
+    return std::make_shared<VpnService>(
+        *bus, [failover](bool active) { failover->updateVpnState(active); }, AppUseCases::fromLocator(l).vpn(),
+        std::move(environment));
+}
 
 QCoro::Task<> forceReauth(ServiceLocator* l)
 {
     co_await l->get<UserService>()->forceReauth();
-}
-
-// Starts the VPN initialisation; its failure is logged, the splash flow waits for it itself.
-void spawnVpnInitialization(ServiceLocator& l)
-{
-    auto vpn = std::static_pointer_cast<ConnectionVpnControl>(l.get<VpnControl>());
-    spawn(vpn->initialize(), logName);
 }
 
 }  // namespace
@@ -130,9 +98,9 @@ void configureInjection(ServiceLocator& locator)
 {
     ServiceLocator* l = &locator;
     // 1. VpnService, from AppUseCases, AppEventBus and the VPN-active callback to
-    //    ApiFailoverService::updateVpnState: comes with the VPN service facade. Until then the
-    //    connection service stands in its place, behind the shell's seam.
-    l->registerLazySingleton<VpnControl>([l]() -> std::shared_ptr<VpnControl> { return std::make_shared<ConnectionVpnControl>(*l); });
+    //    ApiFailoverService::updateVpnState; the shell's seam is the same object.
+    l->registerLazySingleton<VpnService>([l]() { return makeVpnService(*l); });
+    l->registerLazySingleton<VpnControl>([l]() -> std::shared_ptr<VpnControl> { return l->get<VpnService>(); });
     // 2.
     l->registerLazySingleton<VerifyDevPasswordUseCase>(
         []() { return std::make_shared<VerifyDevPasswordUseCase>(QStringLiteral(TAVIX_SETTING_DEV_PASSWORD_SHA256)); });
@@ -228,8 +196,8 @@ ServiceLocator& ServiceRegistration::init(ServiceLocator& locator)
         *l->get<AppEventBus>(), navigationService(), *l->get<TimerService>()));
     // 21. MainStore (eager), from MainService, VpnService, UserService and CatalogService: comes
     //     with the main store. Building it is the first lookup of the VPN service, whose
-    //     initialisation must be running before any view exists: until then it starts here.
-    spawnVpnInitialization(*l);
+    //     initialisation must be running before any view exists: until then that lookup is made here.
+    l->get<VpnService>();
     // 22
     {
         const AppUseCases useCases = *l->get<AppUseCases>();

@@ -254,7 +254,7 @@ TEST_F(VpnStandinFlowTest, ARefusedAutomaticServerOpensTheServersEntry)
                                   {QStringLiteral("code"), QStringLiteral("error.vpn.invalid_vpn_server")}});
     Started<> tap(store->actionConnectVpn(true));
     waitFor([&] { return tap.done(); });
-    EXPECT_EQ(store->stateVpn(), VPNStatus::error);
+    waitFor([&] { return store->stateVpn() == VPNStatus::error; });
     EXPECT_EQ(feedback.keys(), QStringList({"autoServerUnavailable"}));
     EXPECT_EQ(sidebarOpened, 1);
 }
