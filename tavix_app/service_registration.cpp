@@ -196,8 +196,9 @@ ServiceLocator& ServiceRegistration::init(ServiceLocator& locator)
         *l->get<AppEventBus>(), navigationService(), *l->get<TimerService>()));
     // 21. MainStore (eager), from MainService, VpnService, UserService and CatalogService: comes
     //     with the main store. Building it is the first lookup of the VPN service, whose
-    //     initialisation must be running before any view exists: until then that lookup is made here.
-    l->get<VpnService>();
+    //     initialisation must be running before any view exists: until then that lookup is made
+    //     here, and the initialisation's failure, which the splash flow reports later, is logged.
+    spawn(l->get<VpnService>()->initialization(), logName);
     // 22
     {
         const AppUseCases useCases = *l->get<AppUseCases>();
