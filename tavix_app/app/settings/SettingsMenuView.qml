@@ -37,12 +37,13 @@ CustomScrollbarWidget {
         keyNavigationEnabled: true
         delegate: MenuItemWidget {
             required property int index
-            required property int item
-            required property string name
-            required property string iconPath
-            required property string additionalText
-            required property bool selected
-            width: ListView.view.width
+            required property var model
+            item: model.item
+            name: model.name
+            iconPath: model.iconPath
+            additionalText: model.additionalText
+            selected: model.selected
+            width: ListView.view ? ListView.view.width : 0
             onTapped: view.model.activate(index)
         }
     }
