@@ -1,6 +1,7 @@
 #include "tavix_app/app/dev/developer_settings_state.h"
 
 #include "tavix_app/app/common_ui/ui_navigator.h"
+#include "tavix_app/testing/recording_ui_navigator.h"
 #include "tavix_app/app/endpoints/endpoint_store.h"
 
 #include "data/src/dev/dev_config.h"
@@ -32,14 +33,6 @@ public:
     }
 };
 
-class RecordingNavigator final : public UiNavigator::Handler {
-public:
-    QStringList snackBars;
-    void push(const QString&) override {}
-    void pop() override {}
-    void showPlainSnackBar(const QString& text, std::chrono::milliseconds) override { snackBars << text; }
-};
-
 class DeveloperSettingsStateTest : public ::testing::Test {
 protected:
     DeveloperSettingsStateTest() { UiNavigator::install(navigator); }
@@ -66,7 +59,7 @@ protected:
     bool wasEnabled = Log::enabled();
     testing::TempPreferences preferences;
     std::shared_ptr<DevConfig> devConfig = std::make_shared<DevConfig>(preferences.prefs, Flavor::production);
-    std::shared_ptr<RecordingNavigator> navigator = std::make_shared<RecordingNavigator>();
+    std::shared_ptr<testing::RecordingUiNavigator> navigator = std::make_shared<testing::RecordingUiNavigator>();
     GatedEndpointStore endpoints;
     int bumps = 0;
 };

@@ -1,6 +1,7 @@
 #include "tavix_app/app/dev/log_entries_model.h"
 
 #include "tavix_app/app/common_ui/ui_navigator.h"
+#include "tavix_app/testing/recording_ui_navigator.h"
 #include "tavix_app/testing/fake_frame_scheduler.h"
 
 #include "shared/log/log.h"
@@ -12,14 +13,6 @@
 
 namespace tavix {
 namespace {
-
-class RecordingNavigator final : public UiNavigator::Handler {
-public:
-    QStringList snackBars;
-    void push(const QString&) override {}
-    void pop() override {}
-    void showPlainSnackBar(const QString& text, std::chrono::milliseconds) override { snackBars << text; }
-};
 
 LogEntry entry(const QString& message, std::optional<QString> name, LogLevel level = LogLevel::info)
 {
@@ -68,7 +61,7 @@ protected:
     LogBuffer& buffer = LogBuffer::instance();
     bool wasEnabled = Log::enabled();
     testing::FakeFrameScheduler frames;
-    std::shared_ptr<RecordingNavigator> navigator = std::make_shared<RecordingNavigator>();
+    std::shared_ptr<testing::RecordingUiNavigator> navigator = std::make_shared<testing::RecordingUiNavigator>();
     std::optional<QString> clipboard;
     int questions = 0;
     bool answerYes = true;
