@@ -19,6 +19,14 @@ PageRoute page(const QString& path, std::function<QVariantMap(const RouteState&)
     return PageRoute{path, placeholderPage, transition, std::move(readExtra), {}};
 }
 
+PageRoute view(const QString& path, const QString& component,
+               std::function<QVariantMap(const RouteState&)> readExtra = {})
+{
+    PageRoute route = page(path, std::move(readExtra));
+    route.component = component;
+    return route;
+}
+
 PageRoute animated(const QString& path)
 {
     return page(path, {}, RouteTransition::platformDefault);
@@ -91,10 +99,13 @@ RouteTable desktopRouteTable(const DesktopRouteHooks& hooks)
     std::vector<RouteNode> mainRoutes;
     mainRoutes.emplace_back(shell(QStringLiteral("mainInner"), QStringLiteral("PlainShellFrame"),
                                   {page(QStringLiteral("/home")), page(QStringLiteral("/servers")),
-                                   page(QStringLiteral("/settings"), [](const RouteState&) { return settingsExtra(false); }),
-                                   page(QStringLiteral("/personal_settings"),
+                                   view(QStringLiteral("/settings"), QStringLiteral("SettingsScreen"),
+                                        [](const RouteState&) { return settingsExtra(false); }),
+                                   view(QStringLiteral("/personal_settings"), QStringLiteral("SettingsScreen"),
                                         [](const RouteState&) { return settingsExtra(true); })}));
-    for (const char* path : {"/settings_route", "/faq", "/contact", "/about_us", "/app_logs", "/v2ray_logs", "/account",
+    mainRoutes.emplace_back(view(QStringLiteral("/app_logs"), QStringLiteral("AppLogsView")));
+    mainRoutes.emplace_back(view(QStringLiteral("/v2ray_logs"), QStringLiteral("V2RayLogsView")));
+    for (const char* path : {"/settings_route", "/faq", "/contact", "/about_us", "/account",
                              "/refferals", "/connection_history", "/connection_history_period", "/device_sessions",
                              "/language_change", "/recovery_password", "/support", "/create_ticket", "/ticket_chat"}) {
         mainRoutes.emplace_back(page(QString::fromLatin1(path)));
@@ -117,7 +128,7 @@ RouteTable desktopRouteTable(const DesktopRouteHooks& hooks)
     table.routes.emplace_back(animated(QStringLiteral("/greeting")));  // provides SplashStore
     table.routes.emplace_back(page(QStringLiteral("/agreement"), agreementExtra));  // MainStore, CatalogStore
     table.routes.emplace_back(animated(QStringLiteral("/notif_permit")));  // provides SplashStore
-    table.routes.emplace_back(page(QStringLiteral("/developer_settings")));
+    table.routes.emplace_back(view(QStringLiteral("/developer_settings"), QStringLiteral("DeveloperView")));
     table.routes.emplace_back(std::move(main));
     for (RouteNode& node : billing ? billing->extraRoutes() : placeholderBillingExtraRoutes()) {
         table.routes.push_back(std::move(node));

@@ -1,0 +1,48 @@
+import QtQuick
+import Tavix
+
+// One menu row: the entry's icon on a gradient square, its name, the additional text and an arrow.
+MenuRowWidget {
+    id: row
+
+    property int item: -1
+    property string name
+    property string iconPath
+    property string additionalText
+    property bool selected: false
+
+    signal tapped()
+
+    readonly property var idleGradient: {
+        const g = UIThemes.buttonGradientBlue
+        g.start = Qt.point(1, 0)
+        g.end = Qt.point(0, 1)
+        return g
+    }
+
+    objectName: "menuItem_" + item
+    shape: "svgWithTextAndIcon"
+    height: 52
+    contentPaddingLeft: 10
+    contentPaddingRight: 12
+    contentPaddingTop: 12
+    contentPaddingBottom: 12
+    hasOnCardPressed: true
+    activeFocusOnTab: true
+    title: name
+    titleStyle: selected ? UIThemes.body14Bold : UIThemes.headline14Medium
+    titleColor: UIThemes.colorWhite
+    leftIconPath: iconPath
+    leftIconBackgroundGradient: selected ? UIThemes.buttonGradientSecondary : idleGradient
+    rightText: additionalText
+    rightTextStyle: selected ? UIThemes.body14Bold : UIThemes.body14Regular
+    rightIconWidth: 16
+    rightIconHeight: 16
+    rightIconPath: item === SettingsMenuItems.moreActions ? "assets/icons/share.svg"
+                 : selected ? "assets/desktop_icons/bold_arrow_right.svg"
+                 : "assets/desktop_icons/tight_arrow_right.svg"
+
+    onCardPressed: tapped()
+    Keys.onReturnPressed: tapped()
+    Keys.onEnterPressed: tapped()
+}

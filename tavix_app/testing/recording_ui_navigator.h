@@ -1,0 +1,18 @@
+#pragma once
+
+#include "tavix_app/app/common_ui/ui_navigator.h"
+
+#include <QStringList>
+
+namespace tavix::testing {
+
+// Keeps the snack bars the controls ask for; pushes and pops go nowhere.
+class RecordingUiNavigator final : public UiNavigator::Handler {
+public:
+    QStringList snackBars;
+    void push(const QString&) override {}
+    void pop() override {}
+    void showPlainSnackBar(const QString& text, std::chrono::milliseconds) override { snackBars << text; }
+};
+
+}  // namespace tavix::testing

@@ -1,0 +1,207 @@
+#include "tavix_app/app/logic/main_store.h"
+#include "tavix_app/app/logic/navigation_service.h"
+#include "tavix_app/l10n/localization_scope.h"
+#include "tavix_app/qml_module.h"
+#include "tavix_app/resources/app_platform_config.h"
+#include "tavix_app/router.h"
+#include "tavix_app/router_desktop.h"
+#include "tavix_app/testing/main_service_harness.h"
+
+#include "shared/log/log_buffer.h"
+#include "shared/testing/support/fake_timer_service.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace tavix {
+namespace {
+
+using S = SettingsMenuItems::Value;
+
+// The menu and log pages offscreen, over a main store whose menus are those of a running client.
+class SettingsAndLogPagesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AppPlatformConfig::initForTesting(AppFormFactor::desktop);
+        LocalizationScope::instance().load(QLocale(QLocale::English));
+        LogBuffer::instance().clear();
+        navigation.setRouter(&router);
+        store.updateSettingsMenuParameters();
+        store.addSettingsMenuParameterToEnd();
+        store.updatePersonalMenuParameters(S::mySubscriptions);
+        store.updatePersonalMenuParameters(S::balance);
+        registerQmlModule(engine);
+        window.resize(400, 700);
+        window.show();
+    }
+
+    void TearDown() override
+    {
+        page.reset();
+        settle();
+        LogBuffer::instance().clear();
+        LocalizationScope::instance().reset();
+    }
+
+    void open(const QString& component, const QVariantMap& properties)
+    {
+        page.reset();
+        settle();
+        QQmlComponent c(&engine);
+        c.setData(("import QtQuick\nimport Tavix\n" + component + " {}\n").toUtf8(),
+                  QUrl(QStringLiteral("qrc:/settings_and_log_pages_test.qml")));
+        ASSERT_TRUE(c.isReady()) << c.errorString().toStdString();
+        page.reset(qobject_cast<QQuickItem*>(c.createWithInitialProperties(properties)));
+        ASSERT_NE(page, nullptr);
+        page->setSize(QSizeF(400, 700));
+        page->setParentItem(window.contentItem());
+        settle();
+    }
+
+    // Lists make their rows when the window is polished: a grab polishes and draws one frame.
+    void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (window.isExposed()) {
+                window.grabWindow();
+            }
+        }
+    }
+
+    // Delegates are visual children only, so the search goes through the item tree.
+    static QQuickItem* find(QQuickItem* root, const QString& name)
+    {
+        if (root->objectName() == name) {
+            return root;
+        }
+        for (QQuickItem* child : root->childItems()) {
+            if (QQuickItem* found = find(child, name)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
+    // The menu rows in their order on screen.
+    QList<int> shownRows() const
+    {
+        QList<std::pair<qreal, int>> rows;
+        for (int item = S::vip; item <= S::exit; ++item) {
+            if (QQuickItem* row = find(page.get(), QStringLiteral("menuItem_%1").arg(item)); row && row->isVisible()) {
+                rows.append({row->mapToScene(QPointF()).y(), item});
+            }
+        }
+        std::sort(rows.begin(), rows.end());
+        QList<int> items;
+        for (const auto& row : rows) {
+            items << row.second;
+        }
+        return items;
+    }
+
+    void screenshot(const QString& name)
+    {
+        const QString dir = qEnvironmentVariable("TAVIX_SCREENSHOT_DIR");
+        if (dir.isEmpty()) {
+            return;
+        }
+        QDir().mkpath(dir);
+        EXPECT_TRUE(window.grabWindow().save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
+    }
+
+    QQuickItem* item(const QString& name) const { return find(page.get(), name); }
+
+    tavix::testing::FakeTimerService timers;
+    tavix::testing::MainServiceHarness harness{timers};
+    Router router{desktopRouteTable({})};
+    NavigationService navigation{timers, nullptr};
+    MainStore store{MainStore::Collaborators{&harness.service, nullptr, {}, nullptr, nullptr, &navigation}};
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> page;
+};
+
+TEST_F(SettingsAndLogPagesTest, SettingsPageListsItsMenuAndATapOpensTheEntry)
+{
+    open(QStringLiteral("SettingsScreen"),
+         {{"parameters", QVariantMap{{"personal", false}}}, {"mainStore", QVariant::fromValue<QObject*>(&store)}});
+    // Without the developer switch no log entries; the built-in plans address keeps moreActions.
+    EXPECT_EQ(shownRows(), (QList<int>{S::vip, S::settings, S::faq, S::contacts, S::support, S::about, S::moreActions}));
+    screenshot(QStringLiteral("settings_menu"));
+
+    QQuickItem* faq = item(QStringLiteral("menuItem_%1").arg(S::faq));
+    ASSERT_NE(faq, nullptr);
+    QTest::mouseClick(&window, Qt::LeftButton, {}, faq->mapToScene(QPointF(40, 20)).toPoint());
+    settle();
+    EXPECT_EQ(router.location(), QStringLiteral("/faq"));
+    EXPECT_EQ(store.settingsOpenMenu(), S::faq);
+    EXPECT_TRUE(faq->property("selected").toBool());
+}
+
+TEST_F(SettingsAndLogPagesTest, PersonalPageShowsTheAdditionalTextsUnfiltered)
+{
+    open(QStringLiteral("SettingsScreen"),
+         {{"parameters", QVariantMap{{"personal", true}}},
+          {"mainStore", QVariant::fromValue<QObject*>(&store)},
+          {"menuInfo", QStringLiteral("until 01.02")}});
+    EXPECT_EQ(shownRows(), (QList<int>{S::balance, S::mySubscriptions, S::refferals, S::devices, S::connectionHistory,
+                                       S::account, S::exit}));
+    EXPECT_EQ(item(QStringLiteral("menuItem_%1").arg(S::refferals))->property("additionalText").toString(), "10%");
+    EXPECT_EQ(item(QStringLiteral("menuItem_%1").arg(S::mySubscriptions))->property("additionalText").toString(),
+              "until 01.02");
+    screenshot(QStringLiteral("personal_menu"));
+}
+
+TEST_F(SettingsAndLogPagesTest, LogPagesShowTheirEntriesOrTheirEmptyText)
+{
+    struct Case {
+        const char* component;
+        const char* model;
+        QString emptyText;
+        QString shot;
+    };
+    const QList<Case> cases{
+        {"AppLogsView", "appLogsModel", QStringLiteral("Нет логов"), QStringLiteral("app_logs")},
+        {"V2RayLogsView", "v2rayLogsModel", QStringLiteral("Нет логов Sing-box. Подключитесь к VPN."),
+         QStringLiteral("v2ray_logs")},
+    };
+    for (const Case& c : cases) {
+        LogBuffer::instance().clear();
+        open(QString::fromLatin1(c.component), {});
+        QQuickItem* empty = item(QStringLiteral("logEmptyText"));
+        ASSERT_NE(empty, nullptr);
+        EXPECT_TRUE(empty->isVisible()) << c.component;
+        EXPECT_EQ(empty->property("text").toString(), c.emptyText);
+
+        LogEntry app{QDateTime::currentDateTime(), LogLevel::error, QStringLiteral("request failed"), {}, {},
+                     QStringLiteral("RestApiClient")};
+        LogEntry engineLine{QDateTime::currentDateTime(), LogLevel::info, QStringLiteral("outbound ready"), {}, {},
+                            QStringLiteral("singbox")};
+        for (int i = 0; i < 30; ++i) {
+            LogBuffer::instance().add(app);
+            LogBuffer::instance().add(engineLine);
+        }
+        // The refresh waits for a frame of the page's window.
+        auto* model = page->findChild<QObject*>(QString::fromLatin1(c.model));
+        ASSERT_NE(model, nullptr);
+        QTRY_COMPARE_WITH_TIMEOUT(model->property("count").toInt(), 30, 5000);
+        EXPECT_FALSE(empty->isVisible());
+        screenshot(c.shot);
+    }
+}
+
+}  // namespace
+}  // namespace tavix
