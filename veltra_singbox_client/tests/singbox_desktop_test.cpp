@@ -295,5 +295,16 @@ TEST_F(SingboxDesktopTest, UnreachableDaemonReadsAsStopped)
     EXPECT_THROW(std::rethrow_exception(failureOf(uninitialized.disconnect())), StateError);
 }
 
+TEST_F(SingboxDesktopTest, ChannelsMadeRightAfterTheLastOneWentKeepWorking)
+{
+    // Each round lets every channel go before the next is made: the moment gRPC would otherwise
+    // tear its runtime down behind the new channel's back.
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        auto desktop = makeDesktop();
+        EXPECT_EQ(finish(desktop->getServiceState()), ServiceState::stopped);
+    }
+}
+
 }  // namespace
 }  // namespace tavix::testing

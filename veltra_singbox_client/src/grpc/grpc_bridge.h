@@ -189,20 +189,24 @@ public:
     void OnDone(const grpc::Status& status) override
     {
         m_sink->guard->release();
-        // The stub (and its channel) goes with the handler, on the event loop, as in unaryCall.
-        GrpcBridge::post(m_context, [sink = m_sink, status, start = std::move(m_start)] {
-            sink->deadlineTimer.cancel();
-            if (sink->closed) {
+        // The reactor's client context holds the channel just as the stub does, so both go on the
+        // event loop: a channel let go last on one of gRPC's callback threads shuts down the queue
+        // that very thread is serving, and the process aborts. Posting is the last thing done here.
+        std::shared_ptr<QObject> context = m_context;
+        std::shared_ptr<StreamReactor> self(this);
+        GrpcBridge::post(context, [self = std::move(self), status] {
+            auto& sink = *self->m_sink;
+            sink.deadlineTimer.cancel();
+            if (sink.closed) {
                 return;
             }
-            sink->closed = true;
+            sink.closed = true;
             if (status.ok()) {
-                sink->handlers.onEnd(std::nullopt);
+                sink.handlers.onEnd(std::nullopt);
             } else {
-                sink->handlers.onEnd(GrpcBridge::toError(status, sink->deadlinePassed));
+                sink.handlers.onEnd(GrpcBridge::toError(status, sink.deadlinePassed));
             }
         });
-        delete this;
     }
 
 private:

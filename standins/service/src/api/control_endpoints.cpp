@@ -80,17 +80,36 @@ ApiReply ControlEndpoints::reset(const ApiRequest& request)
 ApiReply ControlEndpoints::addUser(const ApiRequest& request)
 {
     const JsonReader body = request.jsonBody();
-    const qint64 id = m_context.db.transaction([&] {
-        const qint64 user = m_context.users.create({requireText(body, QStringLiteral("username")),
-                                                    requireText(body, QStringLiteral("password")),
-                                                    body.flag(QStringLiteral("approved"), true), std::nullopt,
-                                                    body.number(QStringLiteral("balance"))});
-        if (const qint64 option = body.integer(QStringLiteral("plan_option_id")); option > 0) {
-            PlanRecords(m_context.db).grant(user, option, 0, 0);
+    const QString username = requireText(body, QStringLiteral("username"));
+    const QString password = requireText(body, QStringLiteral("password"));
+    // "count" users at once take the name with "+1", "+2", ... before the "@".
+    const qint64 count = body.integer(QStringLiteral("count"), 1);
+    if (count < 1 || count > 1000) {
+        throw ApiError::badRequest(QStringLiteral("error.validation"));
+    }
+    std::optional<qint64> inviter;
+    if (const QString inviterName = body.text(QStringLiteral("inviter")); !inviterName.isEmpty()) {
+        const std::optional<QVariantMap> found = m_context.users.findByName(inviterName);
+        if (!found) {
+            throw ApiError::notFound();
         }
-        return user;
+        inviter = found->value(QStringLiteral("id")).toLongLong();
+    }
+    const qsizetype at = username.contains(QLatin1Char('@')) ? username.indexOf(QLatin1Char('@')) : username.size();
+    QJsonArray ids;
+    m_context.db.transaction([&] {
+        for (qint64 i = 1; i <= count; ++i) {
+            const QString name = count == 1 ? username
+                                            : username.left(at) + QStringLiteral("+%1").arg(i) + username.mid(at);
+            const qint64 user = m_context.users.create({name, password, body.flag(QStringLiteral("approved"), true),
+                                                        inviter, body.number(QStringLiteral("balance"))});
+            if (const qint64 option = body.integer(QStringLiteral("plan_option_id")); option > 0) {
+                PlanRecords(m_context.db).grant(user, option, 0, 0);
+            }
+            ids.push_back(user);
+        }
     });
-    return ApiReply::json(QJsonObject{{QStringLiteral("_id"), id}}, 201);
+    return ApiReply::json(QJsonObject{{QStringLiteral("_id"), ids.first()}, {QStringLiteral("_ids"), ids}}, 201);
 }
 
 qint64 ControlEndpoints::userFromBody(const ApiRequest& request)
