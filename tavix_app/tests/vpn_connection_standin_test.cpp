@@ -349,7 +349,11 @@ TEST_F(VpnConnectionStandin, EveryFailureReachesItsMessage)
          jumpAt(QStringLiteral("service_started"), 15s), QStringLiteral("service_started"), failed, std::nullopt, std::nullopt,
          std::nullopt, VPNStatus::error, {QStringLiteral("vpnConnectionFailed")}},
         {"starting, then idle",
-         [](T& t) { t.scriptDaemon({{QStringLiteral("afterStart"), QStringLiteral("fallBackToIdle")}}); }, {},
+         // A real start delay, so that the reads see the session starting before it falls back.
+         [](T& t) {
+             t.scriptDaemon({{QStringLiteral("afterStart"), QStringLiteral("fallBackToIdle")}, {QStringLiteral("startDelayMs"), 300}});
+         },
+         {},
          QStringLiteral("service_started"), failed, std::nullopt, std::nullopt, std::nullopt, VPNStatus::error,
          {QStringLiteral("vpnConnectionFailed")}},
         {"FATAL during the start: only the fault's message",
@@ -369,6 +373,9 @@ TEST_F(VpnConnectionStandin, EveryFailureReachesItsMessage)
         scriptDaemon({});
         daemon.elevator.decline = false;
         connectivity->setOnline(true);
+        if (vpn->status() != VPNStatus::disconnected) {
+            disconnectAndWait();  // each row from a disconnected service and an idle daemon
+        }
         clearRecords();
         history.clear();
         row.arrange(*this);
@@ -389,14 +396,15 @@ TEST_F(VpnConnectionStandin, EveryFailureReachesItsMessage)
         EXPECT_EQ(last.errorType, row.errorType);
         EXPECT_EQ(last.errorKind, row.errorKind);
         EXPECT_EQ(last.httpStatus, row.httpStatus);
-        // The attempt's outcome is the status after connecting; the engine's idle reports (every
-        // traffic report repeats "DISCONNECTED") may move it to disconnected afterwards, and a
-        // fault that comes after them back to the outcome.
+        // The attempt's outcome is the status after connecting. The engine's reports (every traffic
+        // report repeats its status) may move it afterwards to what the daemon does: disconnected
+        // when idle, connecting while it still starts; a fault after them back to the outcome.
         const qsizetype connecting = history.indexOf(VPNStatus::connecting);
         const VPNStatus outcome = connecting >= 0 ? history.value(connecting + 1, vpn->status()) : vpn->status();
         EXPECT_EQ(outcome, row.status) << vpnStatusName(outcome).toStdString();
         for (qsizetype i = connecting + 2; connecting >= 0 && i < history.size(); ++i) {
-            EXPECT_TRUE(history.at(i) == VPNStatus::disconnected || history.at(i) == row.status)
+            EXPECT_TRUE(history.at(i) == VPNStatus::disconnected || history.at(i) == VPNStatus::connecting
+                        || history.at(i) == row.status)
                 << vpnStatusName(history.at(i)).toStdString();
         }
         EXPECT_EQ(feedback.keys(), row.messages);
@@ -406,7 +414,8 @@ TEST_F(VpnConnectionStandin, EveryFailureReachesItsMessage)
         }
         const VpnAppEvent finished = vpnEvents(VpnEventType::connectFinished).value(0);
         EXPECT_EQ(finished.result, failed);
-        EXPECT_TRUE(finished.status == vpnStatusName(row.status) || finished.status == QStringLiteral("disconnected"));
+        EXPECT_TRUE(finished.status == vpnStatusName(row.status) || finished.status == QStringLiteral("disconnected")
+                    || finished.status == QStringLiteral("connecting"));
         if (row.verify) {
             row.verify(*this);
         }

@@ -2,12 +2,22 @@
 
 #include "shared/log/log.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
+#include <QThread>
 
 namespace tavix {
 
 GrpcBridge::GrpcBridge(TimerService& timers)
-    : m_timers(&timers), m_context(new QObject, [](QObject* object) { object->deleteLater(); })
+    : m_timers(&timers), m_context(new QObject, [](QObject* object) {
+          // The last holder may be a queued call that the going application is clearing, its
+          // queue locked: a deferred delete would wait for that lock forever.
+          if (QCoreApplication::closingDown() && QThread::currentThread() == object->thread()) {
+              delete object;
+          } else {
+              object->deleteLater();
+          }
+      })
 {
 }
 
