@@ -4,15 +4,14 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QThread>
 
 namespace tavix {
 
 GrpcBridge::GrpcBridge(TimerService& timers)
     : m_timers(&timers), m_context(new QObject, [](QObject* object) {
-          // The last holder may be a queued call that the going application is clearing, its
-          // queue locked: a deferred delete would wait for that lock forever.
-          if (QCoreApplication::closingDown() && QThread::currentThread() == object->thread()) {
+          // The last holder may be a handler dropped with the application's posted events at exit:
+          // a deferred delete would then wait on the lock held by that very clean-up.
+          if (QCoreApplication::instance() == nullptr || QCoreApplication::closingDown()) {
               delete object;
           } else {
               object->deleteLater();
