@@ -64,6 +64,11 @@ void StandinEngine::changedLocked()
 
 void StandinEngine::later(int delayMs, std::uint64_t session, std::function<void(StandinEngine&)> change)
 {
+    if (delayMs <= 0) {  // the caller holds the lock: the change is made before its call returns
+        change(*this);
+        changedLocked();
+        return;
+    }
     std::thread([this, delayMs, session, change = std::move(change)] {
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         std::lock_guard lock(m_mutex);

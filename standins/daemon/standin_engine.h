@@ -48,6 +48,7 @@ public:
 
 private:
     void changedLocked();
+    // Called with the lock held; applies the change `delayMs` later unless another start or stop came first.
     void later(int delayMs, std::uint64_t session, std::function<void(StandinEngine&)> change);
 
     mutable std::mutex m_mutex;

@@ -72,6 +72,13 @@ public:
         initialized.rethrow();
     }
 
+    // The daemon goes before the service and the desktop, as in the engine adapter's tests.
+    void TearDown() override
+    {
+        daemon.uninstall();
+        StandinServiceTest::TearDown();
+    }
+
     // The daemon's fault script; starts and stops take no real time unless the script says so.
     void scriptDaemon(QJsonObject script)
     {
@@ -342,7 +349,11 @@ TEST_F(VpnConnectionStandin, EveryFailureReachesItsMessage)
          jumpAt(QStringLiteral("service_started"), 15s), QStringLiteral("service_started"), failed, std::nullopt, std::nullopt,
          std::nullopt, VPNStatus::error, {QStringLiteral("vpnConnectionFailed")}},
         {"starting, then idle",
-         [](T& t) { t.scriptDaemon({{QStringLiteral("afterStart"), QStringLiteral("fallBackToIdle")}}); }, {},
+         // A real start delay, so that the reads see the session starting before it falls back.
+         [](T& t) {
+             t.scriptDaemon({{QStringLiteral("afterStart"), QStringLiteral("fallBackToIdle")}, {QStringLiteral("startDelayMs"), 300}});
+         },
+         {},
          QStringLiteral("service_started"), failed, std::nullopt, std::nullopt, std::nullopt, VPNStatus::error,
          {QStringLiteral("vpnConnectionFailed")}},
         {"FATAL during the start: only the fault's message",
@@ -362,6 +373,9 @@ TEST_F(VpnConnectionStandin, EveryFailureReachesItsMessage)
         scriptDaemon({});
         daemon.elevator.decline = false;
         connectivity->setOnline(true);
+        if (vpn->status() != VPNStatus::disconnected) {
+            disconnectAndWait();  // each row from a disconnected service and an idle daemon
+        }
         clearRecords();
         history.clear();
         row.arrange(*this);
@@ -403,11 +417,120 @@ TEST_F(VpnConnectionStandin, EveryFailureReachesItsMessage)
         }
         const VpnAppEvent finished = vpnEvents(VpnEventType::connectFinished).value(0);
         EXPECT_EQ(finished.result, failed);
-        EXPECT_TRUE(finished.status == vpnStatusName(row.status) || finished.status == QStringLiteral("disconnected"));
+        EXPECT_TRUE(finished.status == vpnStatusName(row.status) || finished.status == QStringLiteral("disconnected")
+                    || finished.status == QStringLiteral("connecting"));
         if (row.verify) {
             row.verify(*this);
         }
     }
+}
+
+TEST_F(VpnConnectionStandin, DisconnectDuringAnAttemptCancelsIt)
+{
+    using T = VpnConnectionStandin;
+    const struct {
+        const char* name;
+        std::function<void(T&)> arrange;
+        std::function<bool(T&)> inFlight;
+        std::chrono::milliseconds hang;  // how long the hung call keeps the attempt
+        QString lastStage;
+        bool startSent;
+    } cases[] = {
+        {"during the download", [](T& t) { t.service->addFault(fault("/sub/*", {{QStringLiteral("hang"), true}})); },
+         [](T& t) { return t.serviceHolds(); }, 20s, QStringLiteral("config_download"), false},
+        {"during StartService", [](T& t) { t.scriptDaemon({{QStringLiteral("startService"), QStringLiteral("hang")}}); },
+         [](T& t) { return t.daemonCalled("StartService"); }, 45s, QStringLiteral("engine_connect"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        service->call("DELETE", QStringLiteral("/control/faults"));
+        scriptDaemon({});
+        QFile::remove(daemon.runtime.filePath(QStringLiteral("calls.log")));
+        clearRecords();
+        c.arrange(*this);
+
+        Started<> attempt = connect();
+        ASSERT_TRUE(drive([&] { return c.inFlight(*this); }));
+        Started<> stop(vpn->disconnectRequest());
+        if (c.startSent) {
+            // The disconnect waits for the attempt's own stop: the quit must not leave a session behind.
+            ASSERT_TRUE(drive([&] { return vpn->status() == VPNStatus::disconnecting; }));
+            EXPECT_FALSE(stop.done());
+        }
+        timers->advance(c.hang);
+        ASSERT_TRUE(drive([&] { return attempt.done() && stop.done(); }));
+        timers->advance(VpnConnectionService::failureMessageDelay);
+        settle();
+        EXPECT_FALSE(attempt.failed());
+        EXPECT_FALSE(stop.failed());
+
+        EXPECT_EQ(vpnEvents(VpnEventType::connectFinished).value(0).result, QStringLiteral("cancelled"));
+        EXPECT_TRUE(stageTrail().last().startsWith(c.lastStage + u':')) << stageTrail().join(u' ').toStdString();
+        EXPECT_EQ(vpn->status(), VPNStatus::disconnected);
+        EXPECT_TRUE(feedback.snackBars.isEmpty()) << feedback.keys().join(u' ').toStdString();
+        EXPECT_EQ(daemonCalled("StartService"), c.startSent);
+        EXPECT_EQ(daemonState(), ServiceState::stopped);
+        EXPECT_EQ(vpnEvents(VpnEventType::disconnectFinished).value(0).backendNotified, true);
+    }
+}
+
+TEST_F(VpnConnectionStandin, FaultsOfARunningSession)
+{
+    using T = VpnConnectionStandin;
+    const auto fatal = [](const char* text) {
+        return [text](T& t) {
+            t.scriptDaemon({{QStringLiteral("fatalWhileStarted"), QLatin1String(text)}});
+            ASSERT_TRUE(t.drive([&] { return t.daemonState() == ServiceState::stopped && t.vpn->traffic() == u"DISCONNECTED"; }));
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<void(T&)> act;
+        VPNStatus status;
+        QStringList messages;
+        QList<VpnEventType> sessionEvents;  // connectionFault, disconnected, disconnectFinished
+        QString logLine;                    // the service's own engine-log line, when one is expected
+    } cases[] = {
+        // The fault (error) comes before the stopped state, which then leaves the status disconnected.
+        {"FATAL while connected", fatal("tun device lost"), VPNStatus::disconnected, {QStringLiteral("vpnConnectionInterrupted")},
+         {VpnEventType::connectionFault}, QStringLiteral("sing-box fault: tun device lost")},
+        {"benign FATAL: only the engine drop", fatal("rpc error: code = Unavailable desc = transport is closing"),
+         VPNStatus::disconnected, {}, {VpnEventType::disconnected},
+         QStringLiteral("sing-box (ignored): rpc error: code = Unavailable desc = transport is closing")},
+        {"StopService failing",
+         [](T& t) {
+             t.scriptDaemon({{QStringLiteral("stopService"), QStringLiteral("fail")}});
+             t.disconnectAndWait();
+         },
+         VPNStatus::error, {QStringLiteral("vpnDisconnectFailed")}, {VpnEventType::disconnectFinished}, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scriptDaemon({});
+        connectAndWait();
+        clearRecords();
+        c.act(*this);
+        settle();
+
+        EXPECT_EQ(vpn->status(), c.status) << vpnStatusName(vpn->status()).toStdString();
+        EXPECT_EQ(feedback.keys(), c.messages);
+        QList<VpnEventType> sessionEvents;
+        for (const VpnAppEvent& event : vpnEvents()) {
+            if (event.type == VpnEventType::connectionFault || event.type == VpnEventType::disconnected
+                || event.type == VpnEventType::disconnectFinished) {
+                sessionEvents << event.type;
+            }
+        }
+        EXPECT_EQ(sessionEvents, c.sessionEvents);
+        if (!c.logLine.isEmpty()) {
+            EXPECT_TRUE(vpn->engineLog().contains(c.logLine)) << vpn->engineLog().join(u'\n').toStdString();
+        }
+    }
+    // The failed stop is reported as such, without a notice to the backend.
+    const VpnAppEvent stopped = vpnEvents(VpnEventType::disconnectFinished).value(0);
+    EXPECT_TRUE(stopped.failed);
+    EXPECT_FALSE(stopped.backendNotified.has_value());
+    EXPECT_EQ(count(QStringLiteral("/api/network/stop")), 0);
 }
 
 }  // namespace

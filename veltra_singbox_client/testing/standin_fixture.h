@@ -201,12 +201,7 @@ public:
         environment.processRunner = &runner;
         environment.elevator = &elevator;
     }
-    ~StandinDaemon()
-    {
-        if (!daemonPath.isEmpty()) {
-            daemonCommand({QStringLiteral("service"), QStringLiteral("uninstall")});
-        }
-    }
+    ~StandinDaemon() { uninstall(); }
     StandinDaemon(const StandinDaemon&) = delete;
     StandinDaemon& operator=(const StandinDaemon&) = delete;
 
@@ -225,6 +220,15 @@ public:
         probe.close();
         environment.hostDir = host.path();
         environment.daemonAddress = address;
+    }
+
+    // Ends the daemon (once).
+    void uninstall()
+    {
+        if (!daemonPath.isEmpty()) {
+            daemonCommand({QStringLiteral("service"), QStringLiteral("uninstall")});
+            daemonPath.clear();
+        }
     }
 
     // Every call that reached the daemon, by method name, in order.
@@ -275,6 +279,8 @@ protected:
     StandinFixture() : StandinDaemon(timers) {}
 
     void SetUp() override { prepare(); }
+    // Before the test's own members (the desktop among them) go.
+    void TearDown() override { uninstall(); }
 
     bool driveUntil(const std::function<bool()>& condition, int pace = 4)
     {

@@ -222,16 +222,36 @@ TEST_F(SingboxDesktopTest, DaemonFaultsReachCallersAsPlatformErrors)
 TEST_F(SingboxDesktopTest, FatalStateEmitsItsMessageAsAFault)
 {
     auto desktop = readyDesktop();
-    QList<ServiceState> states;
-    QStringList faults;
-    auto faultSub = desktop->faultStream().listen([&](const QString& f) { faults.append(f); });
-    auto stateSub = desktop->serviceStateStream().listen([&](ServiceState s) { states.append(s); });
+    QStringList seen;  // faults and states, in the order the listeners got them
+    auto faultSub = desktop->faultStream().listen([&](const QString& f) { seen.append(f); });
+    auto stateSub = desktop->serviceStateStream().listen([&](ServiceState s) { seen.append(serviceStateName(s)); });
 
     writeControl(R"({"afterStart":"fatal","fatalMessage":"permission denied: open tun"})");
     finish(desktop->connect(SessionOptions{validConfig.arg(1)}));
+    ASSERT_TRUE(driveUntil([&] { return seen.contains(QStringLiteral("permission denied: open tun")); }));
+    // The fault comes first, while the state is still the one the fault ended.
+    EXPECT_EQ(seen.mid(seen.indexOf(QStringLiteral("permission denied: open tun"))),
+              (QStringList{QStringLiteral("permission denied: open tun"), QStringLiteral("stopped")}));
+}
+
+TEST_F(SingboxDesktopTest, StateReachedWhileNotFollowedIsEmittedOnTheNextSubscription)
+{
+    // The loops fail before the install and wait an hour; meanwhile a session starts and fails.
+    environment.timings.resubscribeDelay = std::chrono::hours(1);
+    auto desktop = makeDesktop();
+    QList<ServiceState> states;
+    QStringList faults;
+    auto stateSub = desktop->serviceStateStream().listen([&](ServiceState s) { states.append(s); });
+    auto faultSub = desktop->faultStream().listen([&](const QString& f) { faults.append(f); });
+    ASSERT_TRUE(driveUntil([&] { return states == QList<ServiceState>{ServiceState::stopped}; }));
+    ASSERT_TRUE(finish(desktop->requestVPNPermission()));  // installs and waits for the daemon
+    writeControl(R"({"afterStart":"fatal","fatalMessage":"tun device lost","startDelayMs":0})");
+    finish(desktop->connect(SessionOptions{validConfig.arg(1)}));
+    ASSERT_TRUE(driveUntil([&] { return finish(desktop->getServiceState()) == ServiceState::stopped; }));
+
+    timers.advance(std::chrono::hours(1));
     ASSERT_TRUE(driveUntil([&] { return !faults.isEmpty(); }));
-    EXPECT_EQ(faults, QStringList{QStringLiteral("permission denied: open tun")});
-    EXPECT_EQ(states.last(), ServiceState::stopped);
+    EXPECT_EQ(states, (QList<ServiceState>{ServiceState::stopped, ServiceState::stopped}));
 }
 
 // A desktop ends its stream loops when it goes: no pause left on the clock, no open stream, and

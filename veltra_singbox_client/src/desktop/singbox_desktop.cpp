@@ -252,16 +252,23 @@ void SingboxDesktop::startStatusLoop()
     }
     m_statusLoopStarted = true;
     auto onMessage = [this](const daemon::ServiceStatus& message) {
-        const ServiceState state = stateFromStatus(message.status());
-        if (m_lastState != state) {
-            m_lastState = state;
-            m_serviceState.add(state);
-        }
+        // The fault goes out before the state it stopped: its listeners still see the session
+        // that it ended (a connected session is interrupted, not failed to start).
         if (message.status() == daemon::ServiceStatus::FATAL && !message.errormessage().empty()) {
             m_faults.add(QString::fromStdString(message.errormessage()));
         }
+        // The first message of a subscription goes out even when it repeats the last state: the
+        // daemon may have moved on and back while nothing followed it (a session that started
+        // and failed before the loop subscribed again).
+        const ServiceState state = stateFromStatus(message.status());
+        if (m_lastState != state || !m_stateFollowed) {
+            m_lastState = state;
+            m_serviceState.add(state);
+        }
+        m_stateFollowed = true;
     };
     auto onEnd = [this](bool failed) {
+        m_stateFollowed = false;
         if (failed && m_lastState != ServiceState::stopped) {
             m_lastState = ServiceState::stopped;
             m_serviceState.add(ServiceState::stopped);

@@ -93,6 +93,7 @@ private:
     bool m_trafficLoopStarted = false;
     bool m_groupLoopStarted = false;
     std::optional<ServiceState> m_lastState;
+    bool m_stateFollowed = false;  // the status loop's current subscription has delivered a message
     std::vector<std::shared_ptr<FollowLoop>> m_loops;
 };
 
