@@ -1,6 +1,8 @@
 #include "tavix_app/router_desktop.h"
 
+#include "shared/async/spawn.h"
 #include "shared/config/service_locator.h"
+#include "tavix_app/app/splash_page/splash_store.h"
 #include "tavix_app/app/logic/billing_hook.h"
 #include "tavix_app/main_shell_scope.h"
 #include "tavix_app/router.h"
@@ -132,6 +134,10 @@ Router& routerDesktop()
         auto& locator = serviceLocator();
         if (locator.isRegistered<BillingHook>()) {
             hooks.billing = locator.get<BillingHook>().get();
+        }
+        if (locator.isRegistered<SplashStore>()) {
+            std::shared_ptr<SplashStore> splash = locator.get<SplashStore>();
+            hooks.splashLoadData = [splash]() { spawn(splash->loadData(), SplashStore::logName); };
         }
         return new Router(desktopRouteTable(hooks));
     }();
