@@ -1,4 +1,5 @@
 import QtQuick
+import Tavix
 
 // Shown when start-up failed: the error was logged; the window's close button ends the program.
 Rectangle {

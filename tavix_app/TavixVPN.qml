@@ -1,4 +1,5 @@
 import QtQuick
+import Tavix
 
 // The root view: empty until the interface language is known, then the router's shell with the
 // quitting overlay over every page.
@@ -16,8 +17,15 @@ Item {
         objectName: "applicationShell"
         anchors.fill: parent
         active: root.rootState !== null && !root.rootState.isLoadingLocale
-        sourceComponent: RouterView {
-            router: root.rootState.router
+        sourceComponent: Item {
+            RouterView {
+                anchors.fill: parent
+                router: root.rootState.router
+            }
+            OverlayHost {
+                anchors.fill: parent
+                navigation: root.rootState.navigation
+            }
         }
     }
 

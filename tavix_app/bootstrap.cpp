@@ -1,32 +1,231 @@
 #include "tavix_app/bootstrap.h"
 
+#include "data/src/repositories/source/remote/client/base/qt_http_transport.h"
 #include "engine/include/veltra/engine.h"
 #include "shared/async/guarded_call.h"
-#include "tavix_app/qml_module.h"
-
+#include "shared/async/spawn.h"
+#include "shared/async/timer_service.h"
+#include "shared/config/service_locator.h"
+#include "shared/log/log.h"
 #include "tavix/build_settings.h"
+#include "tavix_app/app/app_config/app_config_store.h"
+#include "tavix_app/app/client_logs/client_log_delivery_coordinator.h"
+#include "tavix_app/app/client_logs/client_log_service.h"
+#include "tavix_app/app/logic/billing_hook.h"
+#include "tavix_app/app/logic/channel_connectivity_checker.h"
 #include "tavix_app/app/logic/crash_reporter.h"
+#include "tavix_app/app/logic/engine_frame_scheduler.h"
+#include "tavix_app/app/logic/locale_service.h"
+#include "tavix_app/app/logic/locale_store.h"
+#include "tavix_app/app/logic/navigation_service.h"
 #include "tavix_app/app/logic/network_crash_report_sender.h"
 #include "tavix_app/app/logic/sentry_crash_reporter.h"
-#include "data/src/repositories/source/remote/client/base/qt_http_transport.h"
-#include "shared/async/clock.h"
-#include "shared/config/service_locator.h"
+#include "tavix_app/app/logic/tavix_vpn_state.h"
+#include "tavix_app/app/logic/tray_store.h"
+#include "tavix_app/app/logic/vpn_control.h"
+#include "tavix_app/app_initializer.h"
+#include "tavix_app/l10n/localization_scope.h"
+#include "tavix_app/production_startup_steps.h"
+#include "tavix_app/qml_module.h"
+#include "tavix_app/router.h"
+#include "tavix_app/router_desktop.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QUrl>
 
 #include <exception>
+#include <stdexcept>
 
 namespace tavix {
 
-void bootstrap()
-{
-    auto* engine = veltra::Engine::instance();
-    if (auto* qml = engine->qmlEngine()) {
-        registerQmlModule(*qml);
+namespace {
+
+// The application's own start-up milestones (the start-up benchmark reads them).
+Q_LOGGING_CATEGORY(lcApp, "tavix.app", QtInfoMsg)
+
+const QString logName = QStringLiteral("App");
+const QString rootViewUrl = QStringLiteral("qrc:/Tavix/TavixVPN.qml");
+const QString failureViewUrl = QStringLiteral("qrc:/Tavix/StartupFailurePage.qml");
+const QString windowChannel = QStringLiteral("window_manager");
+
+// What the application keeps for the life of the engine. It ends with the engine: the root
+// view's state first, then every registered object, newest first, while Qt and gRPC still run.
+class AppSession final : public QObject {
+public:
+    explicit AppSession(veltra::Engine& engine) : QObject(&engine), frames(engine) {}
+    ~AppSession() override
+    {
+        rootState.reset();
+        Log::onError({});
+        serviceLocator().reset();
+        ConnectivityChecker::setShared(nullptr);
+        Log::setClock(nullptr);
     }
-    engine->runApp(QUrl(QStringLiteral("qrc:/tavix/PlaceholderRootView.qml")));
+
+    EngineFrameScheduler frames;
+    std::unique_ptr<ProductionStartupSteps> steps;
+    std::unique_ptr<TavixVPNState> rootState;
+};
+
+QPointer<AppSession>& currentSession()
+{
+    static QPointer<AppSession> session;
+    return session;
+}
+
+veltra::Engine& runningEngine()
+{
+    veltra::Engine* engine = veltra::Engine::instance();
+    if (engine == nullptr || engine->qmlEngine() == nullptr) {
+        throw std::logic_error("The application module runs without an engine view");
+    }
+    return *engine;
+}
+
+AppSession& session()
+{
+    if (!currentSession()) {
+        throw std::logic_error("The process services are not registered");
+    }
+    return *currentSession();
+}
+
+// Logs once the first frame of the splash page is on screen.
+void logFirstSplashFrame(veltra::Engine& engine, TavixVPNState& state)
+{
+    auto logAfterNextFrame = [engine = QPointer<veltra::Engine>(&engine)]() {
+        if (!engine) {
+            return;
+        }
+        engine->addNextFrameCallback([]() {
+            if (routerDesktop().location() == u"/splash") {
+                qCInfo(lcApp) << "first frame of /splash";
+            }
+        });
+        engine->forceRedraw();
+    };
+    if (!state.isLoadingLocale()) {
+        logAfterNextFrame();
+        return;
+    }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(&state, &TavixVPNState::localeChanged, &state, [&state, connection, logAfterNextFrame]() {
+        if (!state.isLoadingLocale()) {
+            QObject::disconnect(*connection);
+            logAfterNextFrame();
+        }
+    });
+}
+
+void showRootView(veltra::Engine& engine, AppSession& app)
+{
+    ServiceLocator& l = serviceLocator();
+    const auto locale = l.get<LocaleService>();
+    const auto vpn = l.get<VpnControl>();
+    auto tray = std::make_shared<TrayStore>(vpn, locale, engine.channel(QStringLiteral("system_tray")), engine.channel(windowChannel),
+                                            app.frames, &navigationService());
+    TavixVPNState::Dependencies deps{std::move(tray),
+                                     std::make_shared<LocaleStore>(locale),
+                                     vpn,
+                                     l.get<AppConfigStore>(),
+                                     l.isRegistered<BillingHook>() ? l.get<BillingHook>() : nullptr,
+                                     l.get<ClientLogService>(),
+                                     l.get<ClientLogDeliveryCoordinator>(),
+                                     engine.channel(windowChannel),
+                                     engine.channel(QStringLiteral("system_tray")),
+                                     &engine,
+                                     &routerDesktop(),
+                                     &navigationService()};
+    app.rootState = std::make_unique<TavixVPNState>(std::move(deps));
+    engine.qmlEngine()->rootContext()->setContextProperty(QStringLiteral("tavixRootState"), app.rootState.get());
+    engine.runApp(QUrl(rootViewUrl));
+    logFirstSplashFrame(engine, *app.rootState);
+}
+
+QCoro::Task<> destroyWindow(veltra::MethodChannel window)
+{
+    const QString destroy = QStringLiteral("destroy");
+    co_await window.invokeMethod(destroy);
+}
+
+QCoro::Task<> closeEndsTheProgram(veltra::MethodChannel window)
+{
+    // Start-up may have failed before the close button was taken over.
+    const QString setPreventClose = QStringLiteral("setPreventClose");
+    co_await window.invokeMethod(setPreventClose, true);
+}
+
+// The window would otherwise stay empty and could not be closed: a plain page says that start-up
+// failed, and its close button ends the program.
+void showStartupFailure(veltra::Engine& engine, AppSession& app)
+{
+    if (LocalizationScope::instance().current() == nullptr && !LocalizationScope::instance().load(QLocale::system())) {
+        LocalizationScope::instance().load(QLocale(QLocale::English));
+    }
+    const veltra::MethodChannel window = engine.channel(windowChannel);
+    window.addEventListener(&app, [window](const QString& event, const QVariant&) {
+        if (event == u"close") {
+            spawn(destroyWindow(window), logName);
+        }
+    });
+    spawn(closeEndsTheProgram(window), logName);
+    engine.runApp(QUrl(failureViewUrl));
+}
+
+}  // namespace
+
+void registerProcessServices(veltra::Engine& engine)
+{
+    ServiceLocator& l = serviceLocator();
+    auto timers = std::make_shared<QtTimerService>();
+    l.registerSingleton<TimerService>(timers);
+    l.registerSingleton<Clock>(timers);
+    Log::setClock(timers);
+    ConnectivityChecker::setShared(std::make_shared<ChannelConnectivityChecker>(engine.channel(QStringLiteral("connectivity"))));
+    delete currentSession();
+    currentSession() = new AppSession(engine);
+    navigationService().setFrameScheduler(&currentSession()->frames);
+}
+
+QCoro::Task<> bootstrap()
+{
+    veltra::Engine& engine = runningEngine();
+    registerQmlModule(*engine.qmlEngine());
+    registerProcessServices(engine);
+    if (auto reporter = makeCrashReporter()) {
+        // Setting the hook hands over what was logged before, oldest first.
+        Log::onError([reporter](const QString& error, const std::optional<StackTrace>& stack, const std::optional<QString>& reason,
+                                bool fatal) { _reportLogError(reporter, error, stack, reason, fatal); });
+    }
+    co_await _runMyApp();
+}
+
+QCoro::Task<> _runMyApp()
+{
+    veltra::Engine& engine = runningEngine();
+    AppSession& app = session();
+    const QDateTime launchTime = serviceLocator().get<Clock>()->now();
+    app.steps = std::make_unique<ProductionStartupSteps>(serviceLocator(), engine.channel(windowChannel));
+    AppInitializer initializer(*app.steps);
+    std::exception_ptr failure;
+    try {
+        co_await initializer.init(launchTime);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!currentSession()) {
+        co_return;  // the engine ended during start-up
+    }
+    if (failure) {
+        logEscapedError(failure, QStringLiteral("Start-up failed"), logName);
+        showStartupFailure(engine, app);
+        co_return;
+    }
+    showRootView(engine, app);
 }
 
 void _reportLogError(std::shared_ptr<CrashReporter> reporter, const QString& error,
@@ -61,4 +260,4 @@ void runEntry(const std::function<void()>& entry)
     }
 }
 
-} // namespace tavix
+}  // namespace tavix

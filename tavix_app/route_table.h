@@ -23,6 +23,7 @@ struct PageRoute {
     RouteTransition transition = RouteTransition::none;
     std::function<QVariantMap(const RouteState&)> readExtra;
     std::function<void()> onBuild;  // every time the route's page is built
+    bool canPop = true;             // false: going back from this page does nothing
 };
 
 struct RouteNode;

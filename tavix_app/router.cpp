@@ -74,7 +74,7 @@ Router::~Router()
 
 bool Router::canPop() const
 {
-    return m_stack.size() > 1;
+    return m_stack.size() > 1 && (m_stack.back().page == nullptr || m_stack.back().page->canPop);
 }
 
 QString Router::location() const

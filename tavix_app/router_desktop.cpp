@@ -112,7 +112,10 @@ RouteTable desktopRouteTable(const DesktopRouteHooks& hooks)
     RouteTable table;
     table.routes.emplace_back(std::move(auth));
     table.routes.emplace_back(std::move(splash));
-    table.routes.emplace_back(page(QStringLiteral("/force_update"), forceUpdateExtra));
+    PageRoute forceUpdate = page(QStringLiteral("/force_update"), forceUpdateExtra);
+    forceUpdate.component = QStringLiteral("ForceUpdatePage");
+    forceUpdate.canPop = false;  // stays until the application restarts
+    table.routes.emplace_back(std::move(forceUpdate));
     table.routes.emplace_back(animated(QStringLiteral("/greeting")));  // provides SplashStore
     table.routes.emplace_back(page(QStringLiteral("/agreement"), agreementExtra));  // MainStore, CatalogStore
     table.routes.emplace_back(animated(QStringLiteral("/notif_permit")));  // provides SplashStore

@@ -132,4 +132,9 @@ QJsonArray StandinServiceProcess::requests(const QString& path)
     return json.isArray() ? json.toArray() : json.toObject().value(QStringLiteral("_items")).toArray();
 }
 
+int StandinServiceProcess::hungRequests()
+{
+    return call("GET", QStringLiteral("/control/faults")).json().toObject().value(QStringLiteral("hung_requests")).toInt();
+}
+
 }  // namespace tavix::testing

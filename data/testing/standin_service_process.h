@@ -51,6 +51,8 @@ public:
     void addFault(QJsonObject rule);
     // Journal entries of API requests, optionally only those of one path ("/api/...").
     QJsonArray requests(const QString& path = {});
+    // Requests held by a "hang" fault right now.
+    int hungRequests();
 
 private:
     QTemporaryDir m_dir;

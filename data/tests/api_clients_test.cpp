@@ -152,6 +152,33 @@ TEST(ApiClients, BasesAndTimeouts)
     EXPECT_EQ(QUrl(ApiBases::develop()).path(), QStringLiteral("/api"));
 }
 
+TEST(ApiClients, DeployedBaseIsTakenOnlyWhenItIsHttps)
+{
+    const struct {
+        const char* value;
+        const char* base;
+    } cases[] = {
+        {"https://127.0.0.1:18443/api", "https://127.0.0.1:18443/api"},
+        {" https://api.example.test/api/ ", "https://api.example.test/api"},
+        {"http://127.0.0.1:18443/api", ""},
+        {"https:///api", ""},
+        {"ftp://example.test/api", ""},
+        {"https://example.test/api?x=1", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ApiBases::fromSetting(QString::fromUtf8(c.value)), QString::fromUtf8(c.base)) << c.value;
+    }
+    qunsetenv("TAVIX_API_BASE");
+    const QString builtIn = ApiBases::production();
+    qputenv("TAVIX_API_BASE", "https://127.0.0.1:18443/api");
+    EXPECT_EQ(ApiBases::production(), QStringLiteral("https://127.0.0.1:18443/api"));
+    EXPECT_NE(ApiBases::develop(), QStringLiteral("https://127.0.0.1:18443/api"));
+    qputenv("TAVIX_API_BASE", "http://127.0.0.1:18443/api");
+    EXPECT_EQ(ApiBases::production(), builtIn);
+    qunsetenv("TAVIX_API_BASE");
+}
+
 TEST(ServiceRegistrationTest, LifetimesAndWhatIsBuilt)
 {
     QTemporaryDir dir;

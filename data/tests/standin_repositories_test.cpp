@@ -290,7 +290,7 @@ TEST_F(StandinRepositories, ServiceErrorsArriveWithTheirMessages)
     const auto exists = run(auth->requestRegistration(demoUser, QStringLiteral("long-pass-2"), QString()));
     ASSERT_FALSE(exists.has_value());
     EXPECT_EQ(exists.error().httpErrorCode(), 409);
-    EXPECT_EQ(exists.error().generalMessages().value(QStringLiteral("message")).toString(), QStringLiteral("error.user.exists"));
+    EXPECT_EQ(exists.error().generalMessages().value(QStringLiteral("message")).toString(), QStringLiteral("error.username_not_unique"));
 
     service->addFault({{QStringLiteral("path"), QStringLiteral("/api/support")},
                        {QStringLiteral("method"), QStringLiteral("POST")},
@@ -342,7 +342,7 @@ TEST_F(StandinRepositories, AHungCallTimesOutOnVirtualTime)
     service->addFault({{QStringLiteral("path"), QStringLiteral("/api/user/info")}, {QStringLiteral("hang"), true}});
     Started<Either<PersonalInfoModel>> call(user->fetchPersonalInfo());
     pumpUntil([&]() {
-        return service->call("GET", QStringLiteral("/control/faults")).json().toObject().value(QStringLiteral("hung_requests")).toInt() == 1;
+        return service->hungRequests() == 1;
     });
     EXPECT_FALSE(call.done());
     timers->advance(91s);

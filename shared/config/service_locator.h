@@ -28,19 +28,19 @@ public:
     template <typename I>
     void registerSingleton(std::shared_ptr<I> object, const QString& name = {})
     {
-        m_entries[key<I>(name)] = Entry{Kind::singleton, {}, std::any(std::move(object))};
+        m_entries[key<I>(name)] = Entry{Kind::singleton, {}, std::any(std::move(object)), ++m_built};
     }
 
     template <typename I>
     void registerLazySingleton(std::function<std::shared_ptr<I>()> builder, const QString& name = {})
     {
-        m_entries[key<I>(name)] = Entry{Kind::lazySingleton, wrap(std::move(builder)), {}};
+        m_entries[key<I>(name)] = Entry{Kind::lazySingleton, wrap(std::move(builder)), {}, 0};
     }
 
     template <typename I>
     void registerFactory(std::function<std::shared_ptr<I>()> builder, const QString& name = {})
     {
-        m_entries[key<I>(name)] = Entry{Kind::factory, wrap(std::move(builder)), {}};
+        m_entries[key<I>(name)] = Entry{Kind::factory, wrap(std::move(builder)), {}, 0};
     }
 
     template <typename I>
@@ -65,6 +65,7 @@ public:
         case Kind::lazySingleton:
             if (!entry.instance.has_value()) {
                 entry.instance = entry.builder();
+                entry.built = ++m_built;  // after everything its builder looked up
             }
             [[fallthrough]];
         case Kind::singleton:
@@ -79,8 +80,9 @@ public:
         m_entries.erase(key<I>(name));
     }
 
-    // Drops every registration (tests).
-    void reset() { m_entries.clear(); }
+    // Drops every registration. The objects go newest first, so each one is released before
+    // whatever it was built from (a service holding another by reference outlives it).
+    void reset();
 
 private:
     enum class Kind { singleton, lazySingleton, factory };
@@ -88,6 +90,7 @@ private:
         Kind kind;
         std::function<std::any()> builder;
         std::any instance;
+        quint64 built;  // order of construction, 0 while not built
     };
     using Key = std::pair<std::type_index, QString>;
 
@@ -104,6 +107,7 @@ private:
     }
 
     std::map<Key, Entry> m_entries;
+    quint64 m_built = 0;
 };
 
 // Each package's name for the one locator.

@@ -104,6 +104,37 @@ TEST(ServiceLocator, SingletonsLazySingletonsAndFactories)
     EXPECT_EQ(built, 3);
 }
 
+// Built from another registered object, as services are built from the bus; records its end and
+// whether what it was built from was still there.
+struct Dependent {
+    Dependent(QStringList& ended, QString name, std::weak_ptr<Service> uses)
+        : ended(ended), name(std::move(name)), uses(std::move(uses))
+    {
+    }
+    ~Dependent() { ended << name + (uses.expired() ? QString() : QStringLiteral(" (its service alive)")); }
+    QStringList& ended;
+    QString name;
+    std::weak_ptr<Service> uses;
+};
+
+TEST(ServiceLocator, ResetReleasesWhatWasBuiltLastFirst)
+{
+    QStringList ended;
+    ServiceLocator locator;
+    // Registered before the service it uses; built only afterwards, from the lookup below.
+    locator.registerLazySingleton<Dependent>(
+        [&] { return std::make_shared<Dependent>(ended, QStringLiteral("dependent"), locator.get<Service>()); });
+    locator.registerLazySingleton<Service>([] { return std::make_shared<Service>(); });
+    locator.registerSingleton<Dependent>(std::make_shared<Dependent>(ended, QStringLiteral("eager"), std::weak_ptr<Service>()),
+                                         QStringLiteral("eager"));
+    locator.get<Dependent>();
+    std::weak_ptr<Service> service = locator.get<Service>();
+    locator.reset();
+    EXPECT_TRUE(service.expired());
+    EXPECT_EQ(ended, (QStringList{"dependent (its service alive)", "eager"}));
+    EXPECT_FALSE(locator.isRegistered<Service>());
+}
+
 TEST(ServiceLocator, MissingRegistrationThrows)
 {
     ServiceLocator locator;

@@ -114,6 +114,11 @@ int serviceCommand(const QStringList& arguments)
         return runningPid() != 0 ? 0 : 2;
     }
     if (command == QLatin1String("install")) {
+        const QJsonValue failure = control().value(QStringLiteral("installExitCode"));
+        if (failure.isDouble()) {
+            std::cerr << "install failed" << std::endl;
+            return failure.toInt();
+        }
         const QString listen = argumentAfter(arguments, QStringLiteral("--listen"));
         if (listen.isEmpty()) {
             std::cerr << "install needs --listen" << std::endl;
@@ -163,9 +168,13 @@ int runDaemon(const QString& listen)
     }
     // Serves until terminated, until the service record is removed, or until the process named
     // by VELTRA_DAEMON_OWNER_PID has gone (a test that crashed leaves no daemon behind).
+    // Meanwhile a "fatalWhileStarted" text in the fault script fails a started session.
     const qint64 owner = qEnvironmentVariableIntValue("VELTRA_DAEMON_OWNER_PID");
     while (installed() && (owner <= 0 || ::kill(pid_t(owner), 0) == 0)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (const QString fatal = controlText("fatalWhileStarted"); !fatal.isEmpty()) {
+            engine.failIfStarted(fatal.toStdString());
+        }
     }
     server->Shutdown(std::chrono::system_clock::now() + std::chrono::seconds(1));
     return 0;

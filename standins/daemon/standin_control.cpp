@@ -48,6 +48,12 @@ QString controlText(const char* key)
     return control().value(QLatin1String(key)).toString();
 }
 
+int controlNumber(const char* key, int fallback)
+{
+    const QJsonValue value = control().value(QLatin1String(key));
+    return value.isDouble() && value.toDouble() >= 0 ? value.toInt() : fallback;
+}
+
 std::optional<QString> configProblem(const QString& content)
 {
     QJsonParseError error;

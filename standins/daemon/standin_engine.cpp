@@ -14,8 +14,6 @@ namespace standin {
 
 namespace {
 
-constexpr int startDelayMs = 300;
-constexpr int stopDelayMs = 200;
 constexpr int connectLimitMs = 3000;
 
 std::vector<StandinEngine::Item> itemsOf(const QJsonArray& outbounds, std::string& groupTag, std::string& selected)
@@ -76,7 +74,7 @@ void StandinEngine::later(int delayMs, std::uint64_t session, std::function<void
     }).detach();
 }
 
-void StandinEngine::start(const QString& config, const QString& afterStart, const QString& fatalMessage)
+void StandinEngine::start(const QString& config, const QString& afterStart, const QString& fatalMessage, int delayMs)
 {
     const QJsonArray outbounds = QJsonDocument::fromJson(config.toUtf8()).object().value(QStringLiteral("outbounds")).toArray();
     std::lock_guard lock(m_mutex);
@@ -89,7 +87,7 @@ void StandinEngine::start(const QString& config, const QString& afterStart, cons
     if (afterStart == QLatin1String("stayStarting")) {
         return;
     }
-    later(startDelayMs, session, [afterStart, fatal](StandinEngine& engine) {
+    later(delayMs, session, [afterStart, fatal](StandinEngine& engine) {
         if (afterStart == QLatin1String("fallBackToIdle")) {
             engine.m_status = daemon::ServiceStatus::IDLE;
         } else if (afterStart == QLatin1String("fatal")) {
@@ -101,17 +99,28 @@ void StandinEngine::start(const QString& config, const QString& afterStart, cons
     });
 }
 
-void StandinEngine::stop()
+void StandinEngine::stop(int delayMs)
 {
     std::lock_guard lock(m_mutex);
     const std::uint64_t session = ++m_session;
     m_status = daemon::ServiceStatus::STOPPING;
     changedLocked();
-    later(stopDelayMs, session, [](StandinEngine& engine) {
+    later(delayMs, session, [](StandinEngine& engine) {
         engine.m_status = daemon::ServiceStatus::IDLE;
         engine.m_items.clear();
         engine.m_groupTag.clear();
     });
+}
+
+void StandinEngine::failIfStarted(const std::string& message)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_status != daemon::ServiceStatus::STARTED) {
+        return;
+    }
+    m_status = daemon::ServiceStatus::FATAL;
+    m_fatalMessage = message;
+    changedLocked();
 }
 
 daemon::ServiceStatus StandinEngine::status() const

@@ -27,9 +27,12 @@ public:
     };
 
     // Takes the configuration (already checked) and reports STARTING; `afterStart` decides
-    // what the state becomes a moment later.
-    void start(const QString& config, const QString& afterStart, const QString& fatalMessage);
-    void stop();
+    // what the state becomes `delayMs` later.
+    void start(const QString& config, const QString& afterStart, const QString& fatalMessage, int delayMs);
+    // Reports STOPPING, and IDLE `delayMs` later.
+    void stop(int delayMs);
+    // A started session fails: FATAL with the message.
+    void failIfStarted(const std::string& message);
 
     daemon::ServiceStatus status() const;
     daemon::Status traffic();

@@ -15,6 +15,8 @@ namespace {
 constexpr int pollMs = 100;
 constexpr int trafficIntervalMs = 250;
 constexpr int holdLimitMs = 120000;
+constexpr int startDelayMs = 300;
+constexpr int stopDelayMs = 200;
 
 QString textOr(const char* key, const QString& fallback)
 {
@@ -127,7 +129,7 @@ grpc::Status ManagedServiceImpl::StopService(grpc::ServerContext* context, const
     if (fault == QLatin1String("fail")) {
         return grpc::Status(grpc::StatusCode::INTERNAL, textOr("stopMessage", QStringLiteral("stop failed")).toStdString());
     }
-    m_engine->stop();
+    m_engine->stop(controlNumber("stopDelayMs", stopDelayMs));
     return grpc::Status::OK;
 }
 
@@ -148,7 +150,8 @@ grpc::Status ControlServiceImpl::StartService(grpc::ServerContext* context,
     if (const auto problem = configProblem(config)) {
         return grpc::Status(grpc::StatusCode::INVALID_ARGUMENT, problem->toStdString());
     }
-    m_engine->start(config, controlText("afterStart"), textOr("fatalMessage", QStringLiteral("engine failed")));
+    m_engine->start(config, controlText("afterStart"), textOr("fatalMessage", QStringLiteral("engine failed")),
+                    controlNumber("startDelayMs", startDelayMs));
     return grpc::Status::OK;
 }
 

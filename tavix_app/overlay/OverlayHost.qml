@@ -1,4 +1,5 @@
 import QtQuick
+import Tavix
 
 // The navigator's context: draws the facade's dialogs and snack bar over the pages.
 Item {
@@ -39,40 +40,16 @@ Item {
         anchors.fill: parent
     }
 
-    Rectangle {
-        objectName: "snackBar"
+    SnackBarWidget {
         visible: host.navigation !== null && host.navigation.snackBarVisible
+        anchors.left: parent.left
+        anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottomMargin: 24
-        width: Math.min(parent.width - 32, snackRow.implicitWidth + 32)
-        height: snackRow.implicitHeight + 24
-        radius: 8
-        color: host.navigation && host.navigation.snackBarIsError ? "#B3261E" : "#2E7D32"
-
-        Row {
-            id: snackRow
-            anchors.centerIn: parent
-            spacing: 16
-
-            Text {
-                objectName: "snackBarText"
-                text: host.navigation ? host.navigation.snackBarMessage : ""
-                color: "white"
-                font.pixelSize: 14
-            }
-            Text {
-                visible: host.navigation !== null && host.navigation.snackBarShowCloseButton
-                text: "✕"
-                color: "white"
-                font.pixelSize: 14
-                Accessible.role: Accessible.Button
-                Accessible.name: "Close"
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: host.navigation.hideSnackBar()
-                }
-            }
-        }
+        message: host.navigation ? host.navigation.snackBarMessage : ""
+        type: host.navigation && !host.navigation.snackBarIsError ? SnackBarContentWidget.SnackBarType.Success
+                                                                  : SnackBarContentWidget.SnackBarType.Error
+        showCloseButton: host.navigation !== null && host.navigation.snackBarShowCloseButton
+        plain: host.navigation !== null && host.navigation.snackBarPlain
+        onClose: host.navigation.hideSnackBar()
     }
 }

@@ -1,6 +1,6 @@
 import QtQuick
 
-// Stands in for the root view until the screens arrive.
+// A plain root view for the host's tests and the bare window of the start-up benchmark.
 Rectangle {
     objectName: "placeholderRootView"
     color: "#05050B"

@@ -4,7 +4,7 @@
 
 namespace tavix::app_methods {
 
-QString validatePasswordKey(const QString& password)
+QString validatePassword(const QString& password)
 {
     if (password.isEmpty()) {
         return QStringLiteral("emptyField");
@@ -14,12 +14,6 @@ QString validatePasswordKey(const QString& password)
         return QStringLiteral("passwordError");
     }
     return {};
-}
-
-QString validatePassword(const QString& password, const TextLookup& text)
-{
-    const QString key = validatePasswordKey(password);
-    return key.isEmpty() ? QString() : text(key);
 }
 
 QString displayCurrencyCode(const QString& code)

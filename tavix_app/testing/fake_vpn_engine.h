@@ -56,6 +56,9 @@ public:
     QCoro::Task<> stop() override
     {
         calls << QStringLiteral("stop");
+        if (stopGate) {
+            co_await *stopGate;
+        }
         if (stopError) {
             std::rethrow_exception(stopError);
         }
@@ -114,6 +117,7 @@ public:
     std::optional<EngineStage> failStage;
     std::optional<EngineStage> holdStage;
     Completion<> held;
+    std::optional<Completion<>> stopGate;  // while set, a stop waits for it
 };
 
 }  // namespace tavix::testing

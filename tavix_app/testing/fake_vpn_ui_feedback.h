@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/async/completion.h"
 #include "tavix_app/app/logic/vpn/vpn_ui_feedback.h"
 
 #include <QList>
@@ -23,9 +24,20 @@ public:
         snackBars.append(SnackBar{key, arguments, isError});
     }
 
+    // Recorded as a snack bar whose key is the text.
+    void showMessage(const QString& text, bool isError) override { snackBars.append(SnackBar{text, {}, isError}); }
+
+    // "key" or "key(argument, ...)".
+    QString text(const QString& key, const QStringList& arguments) const override
+    {
+        return arguments.isEmpty() ? key : key + u'(' + arguments.join(QStringLiteral(", ")) + u')';
+    }
+
     QCoro::Task<bool> confirm(DialogRequest dialog) override
     {
         dialogs.append(dialog.component);
+        requests.append(dialog);
+        co_await answerGate;
         bool answer = false;
         if (!answers.empty()) {
             answer = answers.front();
@@ -57,6 +69,13 @@ public:
 
     QList<SnackBar> snackBars;
     QStringList dialogs;
+    QList<DialogRequest> requests;
+    // Confirmations answer once it completes (at once by default).
+    Completion<> answerGate = [] {
+        Completion<> open;
+        open.complete();
+        return open;
+    }();
     std::deque<bool> answers;
     QString language = QStringLiteral("EN");
 };

@@ -15,16 +15,10 @@
 #include "shared/testing/support/fake_connectivity_checker.h"
 #include "tavix_app/app/client_logs/client_log_app_info_service.h"
 #include "tavix_app/testing/fake_app_config_source.h"
+#include "tavix_app/testing/standin_service_process.h"
 
-#include <QCoro/QCoroProcess>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -33,71 +27,9 @@ using namespace tavix;
 
 namespace {
 
-// The stand-in service as a child process on free ports, until its "ready" line.
-class StandinService {
-public:
-    StandinService()
-    {
-        m_process.start(QStringLiteral(TAVIX_STANDIN_EXECUTABLE),
-                        {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"), m_dir.path(),
-                         QStringLiteral("--seed"), QStringLiteral("demo")});
-        const QString text = tavix::testing::await(readUntilReady());
-        const auto base = QRegularExpression(QStringLiteral("base: (https://\\S+)")).match(text);
-        const auto ca = QRegularExpression(QStringLiteral("CA certificate: (\\S+)")).match(text);
-        if (base.hasMatch() && ca.hasMatch()) {
-            apiBase = base.captured(1);
-            QFile file(ca.captured(1));
-            if (file.open(QIODevice::ReadOnly)) {
-                caCertificates = QSslCertificate::fromData(file.readAll());
-            }
-        }
-    }
-    ~StandinService()
-    {
-        m_process.kill();
-        m_process.waitForFinished(10'000);
-    }
-
-    // The uploaded batches, oldest first.
-    QJsonArray clientLogs()
-    {
-        QNetworkAccessManager manager;
-        QNetworkRequest request(QUrl(QString(apiBase).replace(QStringLiteral("/api"), QString()) +
-                                     QStringLiteral("/control/client_logs")));
-        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-        ssl.addCaCertificates(caCertificates);
-        request.setSslConfiguration(ssl);
-        QNetworkReply* reply = manager.get(request);
-        const bool finished = QTest::qWaitFor([reply]() { return reply->isFinished(); }, 20'000);
-        const QByteArray body = finished ? reply->readAll() : QByteArray();
-        reply->deleteLater();
-        return QJsonDocument::fromJson(body).object().value(QStringLiteral("_items")).toArray();
-    }
-
-    QString apiBase;
-    QList<QSslCertificate> caCertificates;
-
-private:
-    QCoro::Task<QString> readUntilReady()
-    {
-        QByteArray text;
-        co_await qCoro(m_process).waitForStarted(30'000);
-        while (!text.contains("ready\n")) {
-            if (m_process.state() != QProcess::Running || !co_await qCoro(m_process).waitForReadyRead(30'000)) {
-                break;
-            }
-            text += m_process.readAllStandardOutput();
-        }
-        co_return QString::fromUtf8(text);
-    }
-
-    QTemporaryDir m_dir;
-    QProcess m_process;
-};
-
 TEST(ClientLogStandin, LaunchBatchReachesTheService)
 {
-    StandinService standin;
+    tavix::testing::StandinServiceProcess standin(QStringLiteral(TAVIX_STANDIN_EXECUTABLE));
     ASSERT_FALSE(standin.apiBase.isEmpty());
     QtTimerService timers;
     tavix::testing::ScopedHttpEnvironment http(std::make_shared<QtHttpTransport>(standin.caCertificates), &timers);

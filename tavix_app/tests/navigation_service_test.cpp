@@ -178,4 +178,19 @@ TEST_F(NavigationTest, SnackBarNeedsAHostAndWaitsOneFrameForAHostNotYetReady)
     EXPECT_FALSE(navigation.snackBarVisible());
 }
 
+TEST_F(NavigationTest, PlainSnackBarTakesTheOneSlotForItsOwnDuration)
+{
+    navigation.showSnackBar(QStringLiteral("styled"), 3, true, SnackBarType::success);
+    navigation.showPlainSnackBar(QStringLiteral("Wrong password"), 4s);
+    ASSERT_TRUE(navigation.snackBarVisible());
+    EXPECT_TRUE(navigation.snackBarPlain());
+    EXPECT_FALSE(navigation.snackBarShowCloseButton());
+    EXPECT_EQ(navigation.snackBarMessage(), QStringLiteral("Wrong password"));
+
+    timers.advance(3s);  // the replaced snack bar's timer is gone
+    EXPECT_TRUE(navigation.snackBarVisible());
+    timers.advance(1s);
+    EXPECT_FALSE(navigation.snackBarVisible());
+}
+
 }  // namespace

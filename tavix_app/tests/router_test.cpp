@@ -284,3 +284,13 @@ TEST(BillingHookBalance, MenusShowThePriceAndCodeOnlyWhenAvailable)
 }
 
 }  // namespace
+
+TEST_F(DesktopRouterTest, TheForceUpdatePageCannotBeLeftByGoingBack)
+{
+    router.go(QStringLiteral("/home"));
+    router.push(QStringLiteral("/force_update"));
+    EXPECT_FALSE(router.canPop());
+    router.pop();
+    EXPECT_EQ(router.location(), QStringLiteral("/force_update"));
+    EXPECT_EQ(pageLevel(router).value(QStringLiteral("component")), QStringLiteral("ForceUpdatePage"));
+}

@@ -101,17 +101,18 @@ TEST_F(RouterViewTest, EveryRoutedPageLoadsAndNamesItsPath)
         settle();
         // A page with a transition shares the view with the one it replaces until that ends.
         QList<QQuickItem*> pages;
-        for (QQuickItem* page : items(QStringLiteral("placeholderPage"))) {
+        for (QQuickItem* page : root->findChildren<QQuickItem*>()) {
             if (page->property("routePath").toString() == path) {
                 pages << page;
             }
         }
         ASSERT_EQ(pages.size(), 1) << path.toStdString();
-        EXPECT_EQ(pages[0]->property("routePath").toString(), path);
         EXPECT_TRUE(pages[0]->isVisible()) << path.toStdString();
-        const auto* label = pages[0]->findChild<QQuickItem*>(QStringLiteral("placeholderPath"));
-        ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->property("text").toString(), path);
+        if (pages[0]->objectName() == u"placeholderPage") {
+            const auto* label = pages[0]->findChild<QQuickItem*>(QStringLiteral("placeholderPath"));
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->property("text").toString(), path);
+        }
     }
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 }

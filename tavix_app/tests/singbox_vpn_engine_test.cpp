@@ -142,6 +142,19 @@ TEST_F(SingboxVpnEngineTest, StartsAndStopsASession)
     ASSERT_TRUE(driveUntil([&] { return statuses.last() == QLatin1String("DISCONNECTED"); }));
 }
 
+TEST_F(SingboxVpnEngineTest, StatusFollowsTheWaitsWhenTheStreamLags)
+{
+    // Installed after the engine subscribed: the status stream waits an hour before it tries
+    // again, so only the start's and the stop's own reads can move the status.
+    environment.timings.resubscribeDelay = std::chrono::hours(1);
+    desktop = std::make_shared<SingboxDesktop>(environment);
+    auto engine = readyEngine();
+    finish(engine->start(subUrl, stages));
+    EXPECT_EQ(statuses.last(), QStringLiteral("CONNECTED"));
+    finish(engine->stop());
+    EXPECT_EQ(statuses.last(), QStringLiteral("DISCONNECTED"));
+}
+
 TEST_F(SingboxVpnEngineTest, StartWhileRunningStopsFirst)
 {
     auto engine = readyEngine();

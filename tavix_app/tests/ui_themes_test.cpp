@@ -120,12 +120,9 @@ TEST(AppMethods, PasswordRule)
     };
     for (const Case& c : {Case{0, "emptyField"}, Case{7, "passwordError"}, Case{8, ""}, Case{30, ""},
                           Case{31, "passwordError"}}) {
-        EXPECT_EQ(app_methods::validatePasswordKey(QString(c.length, QLatin1Char('x'))), QLatin1String(c.key))
+        EXPECT_EQ(app_methods::validatePassword(QString(c.length, QLatin1Char('x'))), QLatin1String(c.key))
             << c.length;
     }
-    const auto text = [](const QString& key) { return QStringLiteral("text of ") + key; };
-    EXPECT_EQ(app_methods::validatePassword(QStringLiteral("short"), text), QStringLiteral("text of passwordError"));
-    EXPECT_EQ(app_methods::validatePassword(QStringLiteral("long enough"), text), QString());
 }
 
 TEST(AppMethods, CurrencyCodeAndDesktopChapterSize)

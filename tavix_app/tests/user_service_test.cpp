@@ -8,6 +8,7 @@
 #include "shared/testing/support/fake_timer_service.h"
 #include "tavix_app/app/logic/navigation_service.h"
 #include "tavix_app/router_desktop.h"
+#include "tavix_app/testing/account_replies.h"
 #include "tavix_app/testing/fake_account_notifications.h"
 #include "tavix_app/testing/fake_request_failure_handler.h"
 #include "tavix_app/testing/recording_event_sink.h"
@@ -24,38 +25,6 @@ using ::testing::NiceMock;
 using ::testing::Return;
 
 namespace {
-
-template <typename T> QCoro::Task<T> awaitReply(Completion<T> reply)
-{
-    co_return co_await reply;
-}
-
-// A reply the test releases when it wants.
-template <typename T> auto Pending(Completion<T> reply)
-{
-    return [reply](auto&&...) { return awaitReply(reply); };
-}
-
-UserDetailModel account(qint64 id, bool approved = true)
-{
-    UserDetailModel user;
-    user.id = id;
-    user.approved = approved;
-    user.username = QStringLiteral("user%1@example.com").arg(id);
-    return user;
-}
-
-template <typename T> PaginationModel<T> pageOf(int count, qint64 total = 0, qint64 firstId = 1)
-{
-    PaginationModel<T> page;
-    page.total = total;
-    for (int i = 0; i < count; ++i) {
-        T item;
-        item.id = firstId + i;
-        page.items << item;
-    }
-    return page;
-}
 
 QList<AuthEventType> authTypes(const RecordingEventSink& sink)
 {

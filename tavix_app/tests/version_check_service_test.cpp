@@ -1,5 +1,8 @@
 #include "tavix_app/app/logic/version_check_service.h"
 
+#include "tavix_app/app/common_ui/update_actions.h"
+#include "tavix_app/app/logic/dialog_session.h"
+
 #include "data/testing/temp_preferences.h"
 #include "shared/testing/support/async_test.h"
 #include "shared/testing/support/fake_timer_service.h"
@@ -175,5 +178,50 @@ INSTANTIATE_TEST_SUITE_P(
         StoreCase{"LauncherThrows", "https://store.example/app", {"throw"}, {"https://store.example/app", website}},
         StoreCase{"WebSiteFailsToo", "https://store.example/app", {"throw", "throw"}, {"https://store.example/app", website}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct UpdateActionCase {
+    const char* name;
+    VersionCheckData data;
+    bool later;                    // else update
+    QStringList storedKeys;
+    QStringList opened;
+};
+
+class UpdateDialogAction : public ::testing::TestWithParam<UpdateActionCase> {};
+
+TEST_P(UpdateDialogAction, DoesItsWorkThenClosesTheDialog)
+{
+    const UpdateActionCase& c = GetParam();
+    VersionFixture f;
+    f.setUpdate(AppUpdateStatus::optional, "2.4.0", 87, "https://store.example/app");
+    UpdateActions actions(std::shared_ptr<VersionCheckService>(&f.service, [](VersionCheckService*) {}));
+    DialogSession dialog(DialogRequest{});
+    const QString label = UpdateActions::versionLabel(QVariant::fromValue(c.data));
+    await(c.later ? actions._later(label, &dialog) : actions._update(&dialog));
+    QStringList keys = f.prefs.store->keys();
+    keys.sort();
+    EXPECT_EQ(keys, c.storedKeys);
+    EXPECT_EQ(f.launcher->opened, c.opened);
+    EXPECT_TRUE(dialog.isClosed());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UpdateDialogAction,
+    ::testing::Values(
+        UpdateActionCase{"LaterWithBuild", {VersionCheckResult::softUpdate, "2.4.0", "2.4.0+87"}, true,
+                         {"soft_update_dismissed_at_ms", "soft_update_dismissed_version"}, {}},
+        UpdateActionCase{"LaterWithEmptyLabelStoresNothing", {VersionCheckResult::softUpdate, "", ""}, true, {}, {}},
+        UpdateActionCase{"Update", {VersionCheckResult::softUpdate, "2.4.0", "2.4.0+87"}, false, {},
+                         {"https://store.example/app"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UpdateDialogLabel, VersionAndBuildElseVersionElseEmpty)
+{
+    EXPECT_EQ(UpdateActions::versionLabel(QVariant::fromValue(VersionCheckData{VersionCheckResult::softUpdate, "2.4.0", "2.4.0+87"})),
+              QStringLiteral("2.4.0+87"));
+    EXPECT_EQ(UpdateActions::versionLabel(QVariant::fromValue(VersionCheckData{VersionCheckResult::softUpdate, "2.4.0", std::nullopt})),
+              QStringLiteral("2.4.0"));
+    EXPECT_EQ(UpdateActions::versionLabel(QVariant(QStringLiteral("not the data"))), QString());
+}
 
 }  // namespace

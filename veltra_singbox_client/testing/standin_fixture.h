@@ -168,62 +168,63 @@ private:
     QtProcessRunner m_inner;
 };
 
-class StandinFixture : public ::testing::Test {
-protected:
-    void SetUp() override
+// Moves virtual time along with real time, `pace` times as fast, while the event loop delivers
+// real I/O, until the condition holds. Long waits are jumped over by the tests themselves. The
+// wall-clock bound only keeps a broken test from running forever.
+inline bool driveUntil(FakeTimerService& timers, const std::function<bool()>& condition, int pace = 4)
+{
+    QDeadlineTimer bound(20000);
+    QElapsedTimer real;
+    real.start();
+    qint64 moved = 0;
+    while (!condition()) {
+        if (bound.hasExpired()) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        const qint64 due = real.elapsed() * pace;
+        timers.advance(std::chrono::milliseconds(due - moved));
+        moved = due;
+    }
+    return true;
+}
+
+// A stand-in daemon of our own: its runtime folder, a host folder holding a copy of its
+// executable (not installed), a free port, and an engine-client environment on the given
+// virtual clock. `prepare` in the test's set-up; the daemon is uninstalled at the end.
+class StandinDaemon {
+public:
+    explicit StandinDaemon(FakeTimerService& timers, const QString& hostTemplate = {})
+        : host(hostTemplate.isEmpty() ? QTemporaryDir() : QTemporaryDir(hostTemplate)), runner(timers), elevator(runner)
+    {
+        environment.timers = &timers;
+        environment.processRunner = &runner;
+        environment.elevator = &elevator;
+    }
+    ~StandinDaemon()
+    {
+        if (!daemonPath.isEmpty()) {
+            daemonCommand({QStringLiteral("service"), QStringLiteral("uninstall")});
+        }
+    }
+    StandinDaemon(const StandinDaemon&) = delete;
+    StandinDaemon& operator=(const StandinDaemon&) = delete;
+
+    void prepare()
     {
         ASSERT_TRUE(runtime.isValid());
         ASSERT_TRUE(host.isValid());
         qputenv("VELTRA_DAEMON_RUNTIME_DIR", runtime.path().toUtf8());
         qputenv("VELTRA_DAEMON_OWNER_PID", QByteArray::number(QCoreApplication::applicationPid()));
-        daemonPath = host.filePath(DaemonServiceManager::executableName);
-        ASSERT_TRUE(QFile::copy(qEnvironmentVariable("TAVIX_DAEMON_STANDIN"), daemonPath));
+        const QString path = host.filePath(DaemonServiceManager::executableName);
+        ASSERT_TRUE(QFile::copy(qEnvironmentVariable("TAVIX_DAEMON_STANDIN"), path));
+        daemonPath = path;
         QTcpServer probe;
         ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
         address = QStringLiteral("127.0.0.1:%1").arg(probe.serverPort());
         probe.close();
-
-        environment.timers = &timers;
-        environment.processRunner = &runner;
-        environment.elevator = &elevator;
         environment.hostDir = host.path();
         environment.daemonAddress = address;
-    }
-
-    void TearDown() override { daemonCommand({QStringLiteral("service"), QStringLiteral("uninstall")}); }
-
-    // Gives the daemon's real I/O the event loop while virtual time follows real time, `pace`
-    // times as fast, until the condition holds. Long waits are jumped over by the tests
-    // themselves. The wall-clock bound only keeps a broken test from running forever.
-    bool driveUntil(const std::function<bool()>& condition, int pace = 4)
-    {
-        QDeadlineTimer bound(20000);
-        QElapsedTimer real;
-        real.start();
-        qint64 moved = 0;
-        while (!condition()) {
-            if (bound.hasExpired()) {
-                return false;
-            }
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-            const qint64 due = real.elapsed() * pace;
-            timers.advance(std::chrono::milliseconds(due - moved));
-            moved = due;
-        }
-        return true;
-    }
-
-    template <typename T>
-    T finish(QCoro::Task<T> task)
-    {
-        return testing::finish(std::move(task), driver());
-    }
-
-    std::exception_ptr failureOf(QCoro::Task<> task) { return testing::failureOf(std::move(task), driver()); }
-
-    WaitUntil driver()
-    {
-        return [this](const std::function<bool()>& condition) { return driveUntil(condition); };
     }
 
     // Every call that reached the daemon, by method name, in order.
@@ -258,10 +259,40 @@ protected:
     QTemporaryDir host;
     QString daemonPath;
     QString address;
-    FakeTimerService timers;
-    RecordingRunner runner{timers};
-    RecordingElevator elevator{runner};
+    RecordingRunner runner;
+    RecordingElevator elevator;
     SingboxEnvironment environment;
+};
+
+namespace detail {
+struct VirtualClock {
+    FakeTimerService timers;
+};
+}  // namespace detail
+
+class StandinFixture : public ::testing::Test, protected detail::VirtualClock, public StandinDaemon {
+protected:
+    StandinFixture() : StandinDaemon(timers) {}
+
+    void SetUp() override { prepare(); }
+
+    bool driveUntil(const std::function<bool()>& condition, int pace = 4)
+    {
+        return testing::driveUntil(timers, condition, pace);
+    }
+
+    template <typename T>
+    T finish(QCoro::Task<T> task)
+    {
+        return testing::finish(std::move(task), driver());
+    }
+
+    std::exception_ptr failureOf(QCoro::Task<> task) { return testing::failureOf(std::move(task), driver()); }
+
+    WaitUntil driver()
+    {
+        return [this](const std::function<bool()>& condition) { return driveUntil(condition); };
+    }
 };
 
 inline const QString validConfig = QStringLiteral(

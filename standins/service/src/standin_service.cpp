@@ -16,7 +16,7 @@ StandinService::StandinService(ServiceOptions options)
       m_users(m_db, m_hasher),
       m_signer(m_options.dataDir),
       m_authority(m_options.dataDir),
-      m_context{m_options, m_db, m_tokens, m_users, m_signer, m_authority, m_faults, m_journal, {}, {}, {}},
+      m_context{m_options, m_db, m_tokens, m_users, m_signer, m_authority, m_faults, m_journal, {}, {}, {}, {}, {}},
       m_seeder(m_db, m_users),
       m_dispatcher(m_routes, m_faults, m_journal),
       m_auth(m_context),
@@ -38,13 +38,44 @@ StandinService::StandinService(ServiceOptions options)
     m_catalog.registerRoutes(m_routes);
     m_billing.registerRoutes(m_routes);
     m_control.registerRoutes(m_routes);
+    m_context.untrustedOrigin = [this] { return untrustedOrigin(); };
 }
 
 StandinService::~StandinService()
 {
     // Held requests are answered before their sockets go away with the listeners.
     m_faults.clear();
+    m_untrusted.reset();
     m_servers.clear();
+}
+
+std::unique_ptr<ServiceHttpServer> StandinService::listen(int base, const QSslConfiguration& tls, quint16 port)
+{
+    auto server = std::make_unique<ServiceHttpServer>(base, [this](const ApiRequest& request, QHttpServerResponder&& responder) {
+        m_dispatcher.handle(request, std::move(responder));
+    });
+    const QHostAddress address =
+        m_options.host == QLatin1String("localhost") ? QHostAddress(QHostAddress::LocalHost) : QHostAddress(m_options.host);
+    if (!address.isLoopback()) {
+        throw std::runtime_error("the stand-in listens on loopback only");
+    }
+    if (server->start(address, port, tls, m_options.host) == 0) {
+        throw std::runtime_error(QStringLiteral("cannot listen on %1:%2").arg(m_options.host).arg(port).toStdString());
+    }
+    return server;
+}
+
+QString StandinService::untrustedOrigin()
+{
+    // Same routes, but a certificate from a CA of its own that no client is given.
+    if (!m_untrusted) {
+        const QString dir = m_options.dataDir + QStringLiteral("/untrusted");
+        QDir().mkpath(dir);
+        CertificateAuthority stranger(dir);
+        stranger.ensure();
+        m_untrusted = listen(m_options.bases, stranger.serverConfiguration(), 0);
+    }
+    return m_untrusted->origin();
 }
 
 void StandinService::start()
@@ -64,20 +95,9 @@ void StandinService::start()
         m_seeder.seed(m_options.demoUsername, m_options.demoPassword);
     }
     const QSslConfiguration tls = m_authority.serverConfiguration();
-    const QHostAddress address =
-        m_options.host == QLatin1String("localhost") ? QHostAddress(QHostAddress::LocalHost) : QHostAddress(m_options.host);
-    if (!address.isLoopback()) {
-        throw std::runtime_error("the stand-in listens on loopback only");
-    }
     for (int base = 0; base < m_options.bases; ++base) {
-        auto server = std::make_unique<ServiceHttpServer>(
-            base, [this](const ApiRequest& request, QHttpServerResponder&& responder) {
-                m_dispatcher.handle(request, std::move(responder));
-            });
         const quint16 wanted = m_options.port == 0 ? 0 : static_cast<quint16>(m_options.port + base);
-        if (server->start(address, wanted, tls, m_options.host) == 0) {
-            throw std::runtime_error(QStringLiteral("cannot listen on %1:%2").arg(m_options.host).arg(wanted).toStdString());
-        }
+        auto server = listen(base, tls, wanted);
         m_context.origins.push_back(server->origin());
         m_servers.push_back(std::move(server));
     }

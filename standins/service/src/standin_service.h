@@ -46,6 +46,9 @@ public:
     void setHeldListener(std::function<void()> listener) { m_faults.setHeldListener(std::move(listener)); }
 
 private:
+    std::unique_ptr<ServiceHttpServer> listen(int base, const QSslConfiguration& tls, quint16 port);
+    QString untrustedOrigin();
+
     ServiceOptions m_options;
     Database m_db;
     PasswordHasher m_hasher;
@@ -69,6 +72,7 @@ private:
     BillingEndpoints m_billing;
     ControlEndpoints m_control;
     std::vector<std::unique_ptr<ServiceHttpServer>> m_servers;
+    std::unique_ptr<ServiceHttpServer> m_untrusted;
 };
 
 }  // namespace tavix::standin

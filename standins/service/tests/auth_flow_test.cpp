@@ -90,9 +90,9 @@ TEST_F(AuthFlowTest, BadRegistrationsAndMalformedBodiesGetTheErrorBody)
         {"array body", "[1, 2]", QStringLiteral("error.malformed_json")},
         {"name of wrong type", R"({"username": 5, "password": "secret1"})", QStringLiteral("error.validation")},
         {"not an address", R"({"username": "plain", "password": "secret1"})", QStringLiteral("error.validation")},
-        {"short password", R"({"username": "a@b.cd", "password": "x"})", QStringLiteral("error.validation")},
+        {"short password", R"({"username": "a@b.cd", "password": "x"})", QStringLiteral("error.bad_password")},
         {"unknown invite", R"({"username": "a@b.cd", "password": "secret1", "invite_link": "zzz"})",
-         QStringLiteral("error.invite_link")},
+         QStringLiteral("error.invalid_invite_link")},
     };
     for (const Case& c : cases) {
         const HttpResult reply = send("POST", api(QStringLiteral("/account")), c.body);
@@ -133,6 +133,52 @@ TEST_F(AuthFlowTest, PasswordChangeChecksTheOldPassword)
                                                    {QStringLiteral("password"), QStringLiteral("new-secret")}})
                   .status,
               200);
+}
+
+TEST_F(AuthFlowTest, ControlAddsManyInviteesOfOneAccountAndRefusesWithTheClientsCodes)
+{
+    const QString inviter = QStringLiteral("inviter@tavix.test");
+    control("POST", QStringLiteral("/users"), {{QStringLiteral("username"), inviter}, {QStringLiteral("password"), password()}});
+    const HttpResult added = control("POST", QStringLiteral("/users"),
+                                     {{QStringLiteral("username"), QStringLiteral("guest@tavix.test")},
+                                      {QStringLiteral("password"), password()},
+                                      {QStringLiteral("inviter"), inviter},
+                                      {QStringLiteral("count"), 30}});
+    ASSERT_EQ(added.status, 201);
+    EXPECT_EQ(added.json().value(QStringLiteral("_ids")).toArray().size(), 30);
+    const QString token = login(inviter);
+    const HttpResult second = get(QStringLiteral("/lookup/invite"), token,
+                                  {{QStringLiteral("page"), QStringLiteral("2")}, {QStringLiteral("max_results"), QStringLiteral("25")}});
+    ASSERT_EQ(second.status, 200);
+    EXPECT_EQ(second.json().value(QStringLiteral("_items")).toArray().size(), 5);
+    EXPECT_EQ(second.json().value(QStringLiteral("_meta")).toObject().value(QStringLiteral("total")).toInt(), 30);
+    EXPECT_EQ(login(QStringLiteral("guest+30@tavix.test")).isEmpty(), false);
+
+    struct Case {
+        const char* name;
+        QString path;
+        QJsonObject body;
+        int status;
+        QString code;
+    };
+    const QList<Case> cases = {
+        {"name taken", QStringLiteral("/account"),
+         {{QStringLiteral("username"), QStringLiteral("guest+1@tavix.test")}, {QStringLiteral("password"), password()}},
+         409, QStringLiteral("error.username_not_unique")},
+        {"wrong password", QStringLiteral("/auth/login"),
+         {{QStringLiteral("username"), demoUser()}, {QStringLiteral("password"), QStringLiteral("wrong-password")}}, 401,
+         QStringLiteral("error.wrong_auth")},
+        {"unknown inviter", QStringLiteral("/account"),
+         {{QStringLiteral("username"), QStringLiteral("new@tavix.test")},
+          {QStringLiteral("password"), password()},
+          {QStringLiteral("invite_link"), QStringLiteral("nobody")}},
+         400, QStringLiteral("error.invalid_invite_link")},
+    };
+    for (const Case& c : cases) {
+        const HttpResult reply = post(c.path, c.body);
+        EXPECT_EQ(reply.status, c.status) << c.name;
+        EXPECT_EQ(reply.message(), c.code) << c.name;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <functional>
+
 namespace tavix::standin::testing {
 namespace {
 
@@ -69,6 +71,41 @@ TEST_F(NetworkTest, StartRefusesServersOutsideTheCountryAndPaidServersWithoutAPl
     const HttpResult automatic = post(QStringLiteral("/network/start"), {{QStringLiteral("auto"), true}}, free);
     ASSERT_EQ(automatic.status, 200);
     EXPECT_LE(automatic.json().value(QStringLiteral("country_id")).toInt(), 5);  // free servers only
+}
+
+TEST_F(NetworkTest, NextSubUrlReplacesTheSubscriptionOfOneStartOnly)
+{
+    const QString token = login(demoUser());
+    const QJsonObject body{{QStringLiteral("country_id"), 2}, {QStringLiteral("vpn_server_id"), 32}};
+    const auto subUrlOfNextStart = [&] {
+        const HttpResult started = post(QStringLiteral("/network/start"), body, token);
+        EXPECT_EQ(started.status, 200) << started.body.toStdString();
+        return started.json().value(QStringLiteral("sub_url")).toString();
+    };
+    const struct {
+        const char* kind;
+        std::function<void(const QString&)> check;
+    } cases[] = {
+        {"empty", [](const QString& url) { EXPECT_TRUE(url.isEmpty()); }},
+        {"unparsable", [](const QString& url) { EXPECT_FALSE(QUrl(url, QUrl::StrictMode).isValid()) << url.toStdString(); }},
+        {"closed_port", [this](const QString& url) {
+             EXPECT_EQ(send("GET", url).error, QNetworkReply::ConnectionRefusedError) << url.toStdString();
+         }},
+        {"untrusted_tls", [this](const QString& url) {
+             // The document is there, behind a certificate the client does not trust.
+             EXPECT_FALSE(url.startsWith(origin()));
+             EXPECT_EQ(send("GET", url).error, QNetworkReply::SslHandshakeFailedError) << url.toStdString();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_EQ(control("POST", QStringLiteral("/next_sub_url"), {{QStringLiteral("kind"), QLatin1String(c.kind)}}).status, 200);
+        c.check(subUrlOfNextStart());
+        const QString normal = subUrlOfNextStart();
+        EXPECT_TRUE(normal.startsWith(origin() + QStringLiteral("/sub/")));
+        EXPECT_EQ(send("GET", normal).status, 200);
+    }
+    EXPECT_EQ(control("POST", QStringLiteral("/next_sub_url"), {{QStringLiteral("kind"), QStringLiteral("other")}}).status, 400);
 }
 
 TEST_F(NetworkTest, FavouritesFollowTheServerList)

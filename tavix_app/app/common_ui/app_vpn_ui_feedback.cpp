@@ -79,6 +79,17 @@ void AppVpnUiFeedback::showSnackBar(const QString& key, const QStringList& argum
     m_navigation->showSnackBar(*text, 3, false, isError ? SnackBarType::error : SnackBarType::success);
 }
 
+void AppVpnUiFeedback::showMessage(const QString& text, bool isError)
+{
+    m_navigation->showSnackBar(text, 3, false, isError ? SnackBarType::error : SnackBarType::success);
+}
+
+QString AppVpnUiFeedback::text(const QString& key, const QStringList& arguments) const
+{
+    const AppLocalizations* texts = AppLocalizations::of();
+    return texts ? textOf(*texts, key, arguments).value_or(QString()) : QString();
+}
+
 QCoro::Task<bool> AppVpnUiFeedback::confirm(DialogRequest dialog)
 {
     if (!m_navigation->hasOverlayHost()) {

@@ -13,6 +13,8 @@ public:
     explicit AppVpnUiFeedback(NavigationService& navigation);
 
     void showSnackBar(const QString& key, const QStringList& arguments = {}, bool isError = true) override;
+    void showMessage(const QString& text, bool isError = true) override;
+    QString text(const QString& key, const QStringList& arguments = {}) const override;
     QCoro::Task<bool> confirm(DialogRequest dialog) override;
     std::optional<QString> parseRemoteError(const RemoteException& error, const QString& fallbackKey) override;
     QString languageCode() const override;

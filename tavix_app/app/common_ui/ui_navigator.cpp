@@ -8,14 +8,14 @@ namespace tavix {
 
 namespace {
 
-// The process's navigation facade. It has no plain (unstyled) snack bar yet: its own one stands in.
+// The process's navigation facade.
 class FacadeHandler final : public UiNavigator::Handler {
 public:
     void push(const QString& route) override { navigationService().push(route); }
     void pop() override { navigationService().pop(); }
     void showPlainSnackBar(const QString& text, std::chrono::milliseconds duration) override
     {
-        navigationService().showSnackBar(text, int(duration.count() / 1000));
+        navigationService().showPlainSnackBar(text, duration);
     }
 };
 

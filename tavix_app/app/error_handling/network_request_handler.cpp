@@ -108,13 +108,17 @@ QCoro::Task<> NetworkRequestHandler::showErrorDialog(QString message, QString ti
 
     NavigationService::DialogBuilder builder;
     NavigationService::Predicate reshowWhile;
-    std::unique_ptr<ErrorDialogActions> actions;
+    // Deleted later, not with this frame: an accepted code closes the dialog (which ends this sequence at
+    // once) and only then runs the recovery completion on the same object.
+    std::unique_ptr<ErrorDialogActions, void (*)(ErrorDialogActions*)> actions(nullptr, [](ErrorDialogActions* a) {
+        a->deleteLater();
+    });
     if (recovery) {
-        actions = std::make_unique<ErrorDialogActions>([recoveryDismissed]() { *recoveryDismissed = true; },
-                                                       [this, recoveryDismissed]() {
-                                                           *recoveryDismissed = true;
-                                                           m_isErrorDialogShowing = false;
-                                                       });
+        actions.reset(new ErrorDialogActions([recoveryDismissed]() { *recoveryDismissed = true; },
+                                             [this, recoveryDismissed]() {
+                                                 *recoveryDismissed = true;
+                                                 m_isErrorDialogShowing = false;
+                                             }));
         builder = [title, message, target = actions.get()]() {
             return DialogRequest{NavigationService::errorDialogComponent,
                                  {{QStringLiteral("title"), title},
@@ -125,7 +129,6 @@ QCoro::Task<> NetworkRequestHandler::showErrorDialog(QString message, QString ti
         reshowWhile = [recoveryDismissed]() { return !*recoveryDismissed; };
     }
     std::function<void()> completion = [this]() { m_isErrorDialogShowing = false; };
-    // The actions live in this frame, which outlasts every dialog of the sequence.
     co_await m_collaborators.navigation->showErrorDialog(title, message, std::move(completion), std::move(builder),
                                                          std::move(reshowWhile));
 }

@@ -84,4 +84,15 @@ void EntityListModel::setRows(QList<QVariantList> rows)
     }
 }
 
+void EntityListModel::appendRows(QList<QVariantList> rows)
+{
+    if (rows.isEmpty()) {
+        return;
+    }
+    beginInsertRows({}, static_cast<int>(m_rows.size()), static_cast<int>(m_rows.size() + rows.size() - 1));
+    m_rows.append(std::move(rows));
+    endInsertRows();
+    emit countChanged();
+}
+
 }  // namespace tavix

@@ -92,6 +92,18 @@ public:
         setRows(std::move(rows));
     }
 
+    // Adds rows at the end without touching the rows already there.
+    template <Described T>
+    void appendItems(const QList<T>& items)
+    {
+        QList<QVariantList> rows;
+        rows.reserve(items.size());
+        for (const auto& item : items) {
+            rows << rowOf(item);
+        }
+        appendRows(std::move(rows));
+    }
+
     void clear();
     int count() const;
 
@@ -126,6 +138,7 @@ private:
     }
 
     void setRows(QList<QVariantList> rows);
+    void appendRows(QList<QVariantList> rows);
 
     QList<QByteArray> m_fieldNames;
     QList<QVariantList> m_rows;

@@ -80,11 +80,20 @@ void NavigationService::pop()
 void NavigationService::showSnackBar(const QString& message, int durationInSeconds, bool showCloseButton,
                                      SnackBarType type)
 {
+    requestSnackBar(SnackBar{message, std::chrono::seconds(durationInSeconds), showCloseButton, type, false});
+}
+
+void NavigationService::showPlainSnackBar(const QString& message, std::chrono::milliseconds duration)
+{
+    requestSnackBar(SnackBar{message, duration, false, SnackBarType::error, true});
+}
+
+void NavigationService::requestSnackBar(const SnackBar& snackBar)
+{
     if (!m_host) {
         Log::d(noContext);
         return;
     }
-    const SnackBar snackBar{message, durationInSeconds, showCloseButton, type};
     if (hostReady()) {
         presentSnackBar(snackBar);
         return;
@@ -107,7 +116,7 @@ void NavigationService::presentSnackBar(const SnackBar& snackBar)
 {
     m_snackBar = snackBar;
     QPointer<NavigationService> self(this);
-    m_snackBarTimer = m_timers->singleShot(std::chrono::seconds(snackBar.durationInSeconds), [self]() {
+    m_snackBarTimer = m_timers->singleShot(snackBar.duration, [self]() {
         if (self) {
             self->hideSnackBar();
         }

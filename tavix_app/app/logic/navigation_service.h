@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QVariantList>
 
+#include <chrono>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,6 +32,7 @@ class NavigationService final : public QObject {
     Q_PROPERTY(QString snackBarMessage READ snackBarMessage NOTIFY snackBarChanged)
     Q_PROPERTY(bool snackBarIsError READ snackBarIsError NOTIFY snackBarChanged)
     Q_PROPERTY(bool snackBarShowCloseButton READ snackBarShowCloseButton NOTIFY snackBarChanged)
+    Q_PROPERTY(bool snackBarPlain READ snackBarPlain NOTIFY snackBarChanged)
 public:
     using Predicate = std::function<bool()>;
     using DialogBuilder = std::function<DialogRequest()>;
@@ -53,6 +56,9 @@ public:
 
     void showSnackBar(const QString& message, int durationInSeconds = 3, bool showCloseButton = false,
                       SnackBarType type = SnackBarType::error);
+    // The toolkit's plain (text only) snack bar, in the same place: one snack bar at a time.
+    void showPlainSnackBar(const QString& message, std::chrono::milliseconds duration);
+    // Also the close action of the snack bar and its swipe.
     Q_INVOKABLE void hideSnackBar();
 
     // Completes with the dialog's answer when it closes; throws when no host is attached.
@@ -73,6 +79,7 @@ public:
     QString snackBarMessage() const { return m_snackBar ? m_snackBar->message : QString(); }
     bool snackBarIsError() const { return m_snackBar && m_snackBar->type == SnackBarType::error; }
     bool snackBarShowCloseButton() const { return m_snackBar && m_snackBar->showCloseButton; }
+    bool snackBarPlain() const { return m_snackBar && m_snackBar->plain; }
 
 signals:
     void dialogsChanged();
@@ -82,12 +89,14 @@ signals:
 private:
     struct SnackBar {
         QString message;
-        int durationInSeconds;
-        bool showCloseButton;
-        SnackBarType type;
+        std::chrono::milliseconds duration;
+        bool showCloseButton = false;
+        SnackBarType type = SnackBarType::error;
+        bool plain = false;
     };
 
     bool hostReady() const;
+    void requestSnackBar(const SnackBar& snackBar);
     void presentSnackBar(const SnackBar& snackBar);
     void closeAllDialogs();
     void removeDialog(DialogSession* dialog);

@@ -26,6 +26,7 @@ class TavixVPNState final : public QObject {
     Q_PROPERTY(QObject* trayStore READ trayStoreObject CONSTANT)
     Q_PROPERTY(QObject* localeStore READ localeStoreObject CONSTANT)
     Q_PROPERTY(QObject* router READ router CONSTANT)
+    Q_PROPERTY(QObject* navigation READ navigation CONSTANT)
     Q_PROPERTY(bool isLoadingLocale READ isLoadingLocale NOTIFY localeChanged)
     Q_PROPERTY(QString localeName READ localeName NOTIFY localeChanged)
 public:
@@ -41,6 +42,7 @@ public:
         veltra::MethodChannel tray;
         QPointer<veltra::Engine> engine;  // lifecycle source; may be null
         QObject* router = nullptr;
+        QObject* navigation = nullptr;  // the facade the overlay host attaches to; may be null
     };
 
     explicit TavixVPNState(Dependencies dependencies, QObject* parent = nullptr);
@@ -49,6 +51,7 @@ public:
     bool isLoadingLocale() const;
     QString localeName() const;
     QObject* router() const { return m_deps.router; }
+    QObject* navigation() const { return m_deps.navigation; }
 
     void didChangeAppLifecycleState(veltra::AppLifecycleState state);
     void onWindowEvent(const QString& eventName);

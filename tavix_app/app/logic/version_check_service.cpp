@@ -86,7 +86,7 @@ QCoro::Task<> VersionCheckService::showSoftUpdateDialog(VersionCheckData data)
     }
     DialogRequest request;
     request.component = QStringLiteral("SoftUpdateDialog");
-    request.properties.insert(QStringLiteral("data"), QVariant::fromValue(data));
+    request.properties.insert(QStringLiteral("versionCheckData"), QVariant::fromValue(data));
     request.barrierDismissible = true;
     co_await m_navigation->showAlertDialog(std::move(request));
 }

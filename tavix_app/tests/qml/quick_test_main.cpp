@@ -4,13 +4,16 @@
 #include "tavix_app/app/error_handling/error_dialog_actions.h"
 #include "tavix_app/app/logic/dialog_session.h"
 #include "tavix_app/app/endpoints/endpoint_store.h"
+#include "tavix_app/app/logic/version_check_service.h"
 #include "tavix_app/l10n/localization_scope.h"
 #include "tavix_app/qml_module.h"
 #include "tavix_app/resources/app_platform_config.h"
 
 #include "data/src/dev/dev_config.h"
 #include "data/testing/temp_preferences.h"
+#include "tavix_app/testing/fake_app_config_source.h"
 #include "tavix_app/testing/fake_recovery_dialog_services.h"
+#include "tavix_app/testing/fake_url_launcher.h"
 
 #include "domain/src/use_cases/dev/verify_dev_password_use_case.h"
 
@@ -48,6 +51,8 @@ class Fakes final : public QObject, public UiNavigator::Handler {
     Q_PROPERTY(QStringList importedCodes READ importedCodes)
     Q_PROPERTY(int recoveryDismissals MEMBER recoveryDismissals)
     Q_PROPERTY(int recoveryCompletions MEMBER recoveryCompletions)
+    Q_PROPERTY(QStringList launchedUrls READ launchedUrls)
+    Q_PROPERTY(QString putOffVersion READ putOffVersion)
 
 public:
     QStringList pushed;
@@ -61,6 +66,26 @@ public:
         std::make_shared<testing::FakeRecoveryDialogServices>();
     int recoveryDismissals = 0;
     int recoveryCompletions = 0;
+    std::shared_ptr<testing::FakeAppConfigSource> appConfig = std::make_shared<testing::FakeAppConfigSource>();
+    std::shared_ptr<testing::FakeUrlLauncher> urlLauncher = std::make_shared<testing::FakeUrlLauncher>();
+    std::shared_ptr<VersionCheckService> versionCheck;
+
+    QStringList launchedUrls() const
+    {
+        QStringList urls;
+        for (const QUrl& url : urlLauncher->launched) {
+            urls << url.toString();
+        }
+        return urls;
+    }
+    QString putOffVersion() const
+    {
+        return preferences->store->getString(QStringLiteral("soft_update_dismissed_version")).value_or(QString());
+    }
+    Q_INVOKABLE QVariant versionCheckData(const QString& version, const QString& label) const
+    {
+        return QVariant::fromValue(VersionCheckData{VersionCheckResult::softUpdate, version, label});
+    }
 
     QStringList importedCodes() const { return recovery->importedCodes; }
     Q_INVOKABLE void setRecoveryChat(const QString& url) { recovery->setChat(url); }
@@ -98,6 +123,7 @@ public:
         recovery->renew();
         recovery->setChat({});
         recovery->importedCodes.clear();
+        urlLauncher->launched.clear();
     }
 };
 
@@ -115,6 +141,11 @@ public slots:
         locator.registerSingleton<TimerService>(m_fakes.clock);
         locator.registerSingleton<DevConfig>(m_fakes.devConfig);
         locator.registerSingleton<RecoveryDialogServices>(m_fakes.recovery);
+        m_fakes.appConfig->initialized.complete();
+        m_fakes.versionCheck = std::make_shared<VersionCheckService>(m_fakes.appConfig, m_fakes.preferences->store,
+                                                                     *m_fakes.clock, m_fakes.urlLauncher, nullptr,
+                                                                     QStringLiteral("https://site.example"));
+        locator.registerSingleton<VersionCheckService>(m_fakes.versionCheck);
         const QByteArray digest = QCryptographicHash::hash("open sesame", QCryptographicHash::Sha256).toHex();
         locator.registerSingleton<VerifyDevPasswordUseCase>(
             std::make_shared<VerifyDevPasswordUseCase>(QString::fromLatin1(digest)));

@@ -102,7 +102,7 @@ ApiReply AccountEndpoints::changePassword(const ApiRequest& request, qint64 acco
     const JsonReader body = request.jsonBody();
     const QString password = body.text(QStringLiteral("password"));
     if (!UserDirectory::validPassword(password)) {
-        throw ApiError::badRequest(QStringLiteral("error.validation"));
+        throw ApiError::badRequest(QStringLiteral("error.bad_password"));
     }
     // 400, not 401: a 401 would make the client refresh its token and send the same wrong password again.
     if (!m_context.users.passwordMatches(auth.userId, body.text(QStringLiteral("old_password")))) {

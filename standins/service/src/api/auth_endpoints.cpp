@@ -30,7 +30,7 @@ ApiReply AuthEndpoints::login(const ApiRequest& request)
         throw ApiError(401, QStringLiteral("error.wrong_auth"));
     }
     if (user->value(QStringLiteral("locked")).toInt() != 0) {
-        throw ApiError(403, QStringLiteral("error.account.locked"));
+        throw ApiError(403, QStringLiteral("error.user_locked"));
     }
     if (user->value(QStringLiteral("approved")).toInt() == 0) {
         // Not approved yet: no token is handed out until the mail link was opened.
@@ -58,8 +58,11 @@ ApiReply AuthEndpoints::registerAccount(const ApiRequest& request)
     const JsonReader body = request.jsonBody();
     const QString username = requireText(body, QStringLiteral("username"));
     const QString password = body.text(QStringLiteral("password"));
-    if (!UserDirectory::validUsername(username) || !UserDirectory::validPassword(password)) {
+    if (!UserDirectory::validUsername(username)) {
         throw ApiError::badRequest(QStringLiteral("error.validation"));
+    }
+    if (!UserDirectory::validPassword(password)) {
+        throw ApiError::badRequest(QStringLiteral("error.bad_password"));
     }
     std::optional<qint64> inviter;
     const QString inviteLink = body.text(QStringLiteral("invite_link")).trimmed();
@@ -67,7 +70,7 @@ ApiReply AuthEndpoints::registerAccount(const ApiRequest& request)
         const QVariant id = m_context.db.scalar(
             QStringLiteral("SELECT id FROM users WHERE invite_link = ? AND deleted = 0"), {inviteLink});
         if (!id.isValid()) {
-            throw ApiError::badRequest(QStringLiteral("error.invite_link"));
+            throw ApiError::badRequest(QStringLiteral("error.invalid_invite_link"));
         }
         inviter = id.toLongLong();
     }

@@ -10,6 +10,7 @@
 #include "standins/service/src/security/user_directory.h"
 
 #include <QJsonDocument>
+#include <QTcpServer>
 
 namespace tavix::standin {
 
@@ -37,6 +38,7 @@ void ControlEndpoints::registerRoutes(RouteTable& routes)
     routes.add(QStringLiteral("POST"), QStringLiteral("/control/app_config"), this, &ControlEndpoints::setAppConfig);
     routes.add(QStringLiteral("POST"), QStringLiteral("/control/catalog"), this, &ControlEndpoints::setCatalog);
     routes.add(QStringLiteral("POST"), QStringLiteral("/control/support_reply"), this, &ControlEndpoints::supportReply);
+    routes.add(QStringLiteral("POST"), QStringLiteral("/control/next_sub_url"), this, &ControlEndpoints::nextSubUrl);
 }
 
 ApiReply ControlEndpoints::info(const ApiRequest&)
@@ -70,6 +72,7 @@ ApiReply ControlEndpoints::reset(const ApiRequest& request)
     m_context.journal.clear();
     m_context.appConfigOverride = {};
     m_context.catalogOverride = {};
+    m_context.nextSubUrl.reset();
     m_context.tokens.setLifetime(m_context.options.tokenLifetimeSeconds);
     return ApiReply::json(ok);
 }
@@ -77,17 +80,36 @@ ApiReply ControlEndpoints::reset(const ApiRequest& request)
 ApiReply ControlEndpoints::addUser(const ApiRequest& request)
 {
     const JsonReader body = request.jsonBody();
-    const qint64 id = m_context.db.transaction([&] {
-        const qint64 user = m_context.users.create({requireText(body, QStringLiteral("username")),
-                                                    requireText(body, QStringLiteral("password")),
-                                                    body.flag(QStringLiteral("approved"), true), std::nullopt,
-                                                    body.number(QStringLiteral("balance"))});
-        if (const qint64 option = body.integer(QStringLiteral("plan_option_id")); option > 0) {
-            PlanRecords(m_context.db).grant(user, option, 0, 0);
+    const QString username = requireText(body, QStringLiteral("username"));
+    const QString password = requireText(body, QStringLiteral("password"));
+    // "count" users at once take the name with "+1", "+2", ... before the "@".
+    const qint64 count = body.integer(QStringLiteral("count"), 1);
+    if (count < 1 || count > 1000) {
+        throw ApiError::badRequest(QStringLiteral("error.validation"));
+    }
+    std::optional<qint64> inviter;
+    if (const QString inviterName = body.text(QStringLiteral("inviter")); !inviterName.isEmpty()) {
+        const std::optional<QVariantMap> found = m_context.users.findByName(inviterName);
+        if (!found) {
+            throw ApiError::notFound();
         }
-        return user;
+        inviter = found->value(QStringLiteral("id")).toLongLong();
+    }
+    const qsizetype at = username.contains(QLatin1Char('@')) ? username.indexOf(QLatin1Char('@')) : username.size();
+    QJsonArray ids;
+    m_context.db.transaction([&] {
+        for (qint64 i = 1; i <= count; ++i) {
+            const QString name = count == 1 ? username
+                                            : username.left(at) + QStringLiteral("+%1").arg(i) + username.mid(at);
+            const qint64 user = m_context.users.create({name, password, body.flag(QStringLiteral("approved"), true),
+                                                        inviter, body.number(QStringLiteral("balance"))});
+            if (const qint64 option = body.integer(QStringLiteral("plan_option_id")); option > 0) {
+                PlanRecords(m_context.db).grant(user, option, 0, 0);
+            }
+            ids.push_back(user);
+        }
     });
-    return ApiReply::json(QJsonObject{{QStringLiteral("_id"), id}}, 201);
+    return ApiReply::json(QJsonObject{{QStringLiteral("_id"), ids.first()}, {QStringLiteral("_ids"), ids}}, 201);
 }
 
 qint64 ControlEndpoints::userFromBody(const ApiRequest& request)
@@ -212,6 +234,30 @@ ApiReply ControlEndpoints::supportReply(const ApiRequest& request)
                                    {ticketId, text, now, now});
     });
     return ApiReply::json(QJsonObject{{QStringLiteral("_id"), id}}, 201);
+}
+
+ApiReply ControlEndpoints::nextSubUrl(const ApiRequest& request)
+{
+    // The sub_url of the next /network/start only: "{key}" stands for that start's key.
+    const QString kind = requireText(request.jsonBody(), QStringLiteral("kind"));
+    QString url;
+    if (kind == QLatin1String("empty")) {
+        // stays empty
+    } else if (kind == QLatin1String("unparsable")) {
+        url = QStringLiteral("https://[::1:{key}");
+    } else if (kind == QLatin1String("closed_port")) {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, 0)) {
+            throw ApiError(500, QStringLiteral("error.internal"));
+        }
+        url = QStringLiteral("https://127.0.0.1:%1/sub/{key}").arg(probe.serverPort());
+    } else if (kind == QLatin1String("untrusted_tls")) {
+        url = m_context.untrustedOrigin() + QStringLiteral("/sub/{key}");
+    } else {
+        throw ApiError::badRequest(QStringLiteral("error.validation"));
+    }
+    m_context.nextSubUrl = url;
+    return ApiReply::json(QJsonObject{{QStringLiteral("sub_url"), url}});
 }
 
 }  // namespace tavix::standin

@@ -30,6 +30,7 @@ private:
     ApiReply setAppConfig(const ApiRequest& request);
     ApiReply setCatalog(const ApiRequest& request);
     ApiReply supportReply(const ApiRequest& request);
+    ApiReply nextSubUrl(const ApiRequest& request);
 
     // The id of the named user, 0 when no name is given (every user); unknown names are a 404.
     qint64 userFromBody(const ApiRequest& request);

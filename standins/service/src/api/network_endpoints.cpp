@@ -160,13 +160,18 @@ ApiReply NetworkEndpoints::start(const ApiRequest& request)
                            now, userIp, subToken});
     });
     const QByteArray document = QJsonDocument(configFor(*server, subToken)).toJson(QJsonDocument::Compact);
+    QString subUrl = request.origin + QStringLiteral("/sub/") + subToken;
+    if (m_context.nextSubUrl) {
+        subUrl = m_context.nextSubUrl->replace(QStringLiteral("{key}"), subToken);
+        m_context.nextSubUrl.reset();
+    }
     return ApiReply::json(QJsonObject{
         {QStringLiteral("protocol"), QStringLiteral("singbox")},
         {QStringLiteral("ip"), server->value(QStringLiteral("ip")).toString()},
         {QStringLiteral("country_code"), country.value(QStringLiteral("iso_name")).toString()},
         {QStringLiteral("user_ip"), userIp},
         {QStringLiteral("connection_string"), QString()},
-        {QStringLiteral("sub_url"), request.origin + QStringLiteral("/sub/") + subToken},
+        {QStringLiteral("sub_url"), subUrl},
         {QStringLiteral("config"), QString::fromLatin1(document.toBase64())},
         {QStringLiteral("vpn_server_id"), server->value(QStringLiteral("id")).toLongLong()},
         {QStringLiteral("country_id"), server->value(QStringLiteral("country_id")).toLongLong()}});

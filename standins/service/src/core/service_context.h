@@ -7,6 +7,9 @@
 #include <QJsonObject>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 namespace tavix::standin {
 
 class TokenStore;
@@ -27,6 +30,8 @@ struct ServiceContext {
     QStringList origins;             // "https://host:port" of every base, the first is the main one
     QJsonObject appConfigOverride;   // members that replace those of the default app configuration
     QJsonObject catalogOverride;     // members that replace those of the default catalog payload
+    std::optional<QString> nextSubUrl;  // what the next /network/start hands out instead of its own sub_url
+    std::function<QString()> untrustedOrigin;  // a base whose certificate no client trusts, started on demand
 };
 
 }  // namespace tavix::standin

@@ -35,7 +35,7 @@ qint64 UserDirectory::create(const NewUser& user)
 {
     return m_db.transaction([&] {
         if (findByName(user.username)) {
-            throw ApiError(409, QStringLiteral("error.user.exists"));
+            throw ApiError(409, QStringLiteral("error.username_not_unique"));
         }
         const QString now = ServiceTime::nowText();
         return m_db.insert(

@@ -125,6 +125,17 @@ void SingboxVpnEngine::_handleServiceState(ServiceState state)
     _emit();
 }
 
+void SingboxVpnEngine::_followReadState(ServiceState state)
+{
+    // The status stream may not be subscribed yet (a daemon installed moment ago) or may lag
+    // behind this read; traffic reports repeat the status text, so a stale text would undo the
+    // start or the stop in the connection service.
+    const QString& text = state == ServiceState::started ? connected : disconnected;
+    if (m_status != text) {
+        _handleServiceState(state);
+    }
+}
+
 void SingboxVpnEngine::_handleTraffic(const TrafficStats&)
 {
     _emit();
@@ -277,6 +288,7 @@ QCoro::Task<> SingboxVpnEngine::start(QString subUrl, EngineStageRunner& trace)
     if (!started) {
         throw StateError(QStringLiteral("Сервис Sing-box не вышел в состояние started."));
     }
+    _followReadState(ServiceState::started);
     _startPingRefreshTimer();
 }
 
@@ -364,6 +376,7 @@ QCoro::Task<> SingboxVpnEngine::_stopInternal()
         Log::i(QStringLiteral("Disconnect request completed; waiting for stopped state"), stopLog);
         if (co_await _waitUntilServiceStopped(m_services.timings.stoppedLimit)) {
             Log::i(QStringLiteral("Stopped state confirmed"), stopLog);
+            _followReadState(ServiceState::stopped);
         } else {
             Log::i(QStringLiteral("Stopped state not confirmed within 5 seconds"), stopLog);
             _handleServiceState(ServiceState::stopped);

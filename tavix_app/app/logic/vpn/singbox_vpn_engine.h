@@ -68,6 +68,8 @@ private:
     QCoro::Task<> _doInitialize();
     void _handleServiceState(ServiceState state);
     void _handleTraffic(const TrafficStats& stats);
+    // A state read by a wait (started or stopped), handled as a state event when the status differs.
+    void _followReadState(ServiceState state);
     void _handleFault(const QString& fault);
     void _handleOutboundGroups(const QList<OutboundGroup>& groups);
     void _emit();

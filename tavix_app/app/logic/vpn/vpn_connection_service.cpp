@@ -21,7 +21,7 @@ namespace {
 
 const QString lastConnectIpKey = QStringLiteral("vpn_last_connect_ip");
 const QString lastConnectCountryKey = QStringLiteral("vpn_last_connect_country");
-const QString lastConnectionModeKey = QStringLiteral("vpn_last_connection_mode");
+const QString& lastConnectionModeKey = vpnLastConnectionModeKey;
 
 const QString engineConnected = QStringLiteral("CONNECTED");
 const QString engineConnecting = QStringLiteral("CONNECTING");
@@ -187,6 +187,18 @@ QCoro::Task<> VpnConnectionService::selectOutboundOption(QString tag)
 QCoro::Task<> VpnConnectionService::refreshOutboundPing()
 {
     co_await m_engine->refreshOutboundPing();
+}
+
+void VpnConnectionService::fillMissingDisplayInfo(const QString& countryCode, const QString& ip)
+{
+    runInAction([&] {
+        if (m_connectCountry.isEmpty() && !countryCode.isEmpty()) {
+            setConnectCountry(countryCode);
+        }
+        if (m_connectIpServer.isEmpty() && !ip.isEmpty()) {
+            setConnectIpServer(ip);
+        }
+    });
 }
 
 void VpnConnectionService::_saveLastConnectedIfChanged(const ServerModel& server)

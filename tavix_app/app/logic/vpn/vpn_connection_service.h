@@ -76,6 +76,8 @@ public:
     QCoro::Task<bool> hasNetworkConnection();
     QCoro::Task<> selectOutboundOption(QString tag);
     QCoro::Task<> refreshOutboundPing();
+    // Fills the running connection's country code and address where they are still empty.
+    void fillMissingDisplayInfo(const QString& countryCode, const QString& ip);
 
     VPNStatus status() const { return m_status; }
     const QString& traffic() const { return m_traffic; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/src/entity/value_type.h"
+
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
@@ -22,6 +24,14 @@ struct VpnOutboundOption {
     bool selected = false;
     bool auto_ = false;
     bool operator==(const VpnOutboundOption&) const = default;
+
+    static constexpr const char* typeName = "VpnOutboundOption";
+    static constexpr auto fields()
+    {
+        using T = VpnOutboundOption;
+        return std::tuple{field("tag", &T::tag), field("protocol", &T::protocol), field("delay", &T::delay),
+                          field("selected", &T::selected), field("auto", &T::auto_)};
+    }
 };
 
 // What the connection service needs of the VPN engine.

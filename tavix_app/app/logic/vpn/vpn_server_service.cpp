@@ -17,15 +17,15 @@ namespace {
 
 constexpr qint64 pageSize = 100;
 
-QList<ServerModel> favouritesOf(const QList<ServerModel>& servers)
+}  // namespace
+
+QList<ServerModel> VpnServerService::favouritesOf(const QList<ServerModel>& servers)
 {
     QList<ServerModel> favourites;
     std::copy_if(servers.begin(), servers.end(), std::back_inserter(favourites),
                  [](const ServerModel& s) { return s.isFavourite; });
     return favourites;
 }
-
-}  // namespace
 
 VpnServerService::VpnServerService(VpnUseCases useCases, RequestFailureHandler& failures, QObject* parent)
     : QObject(parent), m_useCases(std::move(useCases)), m_failures(failures)

@@ -50,6 +50,8 @@ public:
     void updateFavourite(qint64 serverId, bool isFavourite);
     QCoro::Task<std::optional<ServerLists>> searchServersByIp(QString address);
 
+    // The servers of the list marked as favourites, in list order.
+    static QList<ServerModel> favouritesOf(const QList<ServerModel>& servers);
     // The list query of one class; the flags and the address are left out when not given.
     static QueryMap serverQuery(std::optional<bool> forFreeUse, std::optional<bool> isPrivate, const QString& ip = {});
     // Every page of `query`, merged by id and sorted by country, then id; nothing when a page failed.

@@ -19,6 +19,10 @@ public:
 
     // A snack bar with the text of `key`, the arguments filled into a message that takes them.
     virtual void showSnackBar(const QString& key, const QStringList& arguments = {}, bool isError = true) = 0;
+    // A snack bar with a text made already (a parsed backend message).
+    virtual void showMessage(const QString& text, bool isError = true) = 0;
+    // The text of `key` with the arguments filled in; "" without a screen or for an unknown key.
+    virtual QString text(const QString& key, const QStringList& arguments = {}) const = 0;
     // The dialog's answer; false when it was dismissed or could not be shown.
     virtual QCoro::Task<bool> confirm(DialogRequest dialog) = 0;
     // The message for a failed remote call, the text of `fallbackKey` when the failure names no

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "shared/testing/support/async_test.h"
+
+#include <QCoro/QCoroProcess>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSslConfiguration>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+namespace tavix::testing {
+
+// The stand-in service as a child process on free ports, until its "ready" line.
+class StandinServiceProcess {
+public:
+    explicit StandinServiceProcess(const QString& executable)
+    {
+        m_process.start(executable, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"), m_dir.path(),
+                                     QStringLiteral("--seed"), QStringLiteral("demo")});
+        const QString text = await(readUntilReady());
+        const auto base = QRegularExpression(QStringLiteral("base: (https://\\S+)")).match(text);
+        const auto ca = QRegularExpression(QStringLiteral("CA certificate: (\\S+)")).match(text);
+        if (base.hasMatch() && ca.hasMatch()) {
+            apiBase = base.captured(1);
+            caPath = ca.captured(1);
+            QFile file(caPath);
+            if (file.open(QIODevice::ReadOnly)) {
+                caCertificates = QSslCertificate::fromData(file.readAll());
+            }
+        }
+    }
+    ~StandinServiceProcess()
+    {
+        m_process.kill();
+        m_process.waitForFinished(10'000);
+    }
+
+    // The uploaded client-log batches, oldest first.
+    QJsonArray clientLogs() { return control(QStringLiteral("/control/client_logs")); }
+    // The requests the service answered, oldest first.
+    QJsonArray requests() { return control(QStringLiteral("/control/requests")); }
+
+    QString apiBase;
+    QString caPath;
+    QList<QSslCertificate> caCertificates;
+
+private:
+    QJsonArray control(const QString& path)
+    {
+        QNetworkAccessManager manager;
+        QNetworkRequest request(QUrl(QString(apiBase).replace(QStringLiteral("/api"), QString()) + path));
+        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        ssl.addCaCertificates(caCertificates);
+        request.setSslConfiguration(ssl);
+        QNetworkReply* reply = manager.get(request);
+        const bool finished = QTest::qWaitFor([reply]() { return reply->isFinished(); }, 20'000);
+        const QByteArray body = finished ? reply->readAll() : QByteArray();
+        reply->deleteLater();
+        return QJsonDocument::fromJson(body).object().value(QStringLiteral("_items")).toArray();
+    }
+
+    QCoro::Task<QString> readUntilReady()
+    {
+        QByteArray text;
+        co_await qCoro(m_process).waitForStarted(30'000);
+        while (!text.contains("ready\n")) {
+            if (m_process.state() != QProcess::Running || !co_await qCoro(m_process).waitForReadyRead(30'000)) {
+                break;
+            }
+            text += m_process.readAllStandardOutput();
+        }
+        co_return QString::fromUtf8(text);
+    }
+
+    QTemporaryDir m_dir;
+    QProcess m_process;
+};
+
+}  // namespace tavix::testing

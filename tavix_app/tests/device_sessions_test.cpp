@@ -1,0 +1,209 @@
+#include "tavix_app/app/devices/device_sessions_service.h"
+#include "tavix_app/app/devices/device_sessions_store.h"
+
+#include "domain/src/use_cases/user/delete_device_session_use_case.h"
+#include "domain/src/use_cases/user/delete_other_device_sessions_use_case.h"
+#include "domain/src/use_cases/user/fetch_device_sessions_use_case.h"
+#include "domain/testing/mock_user_repository.h"
+#include "shared/async/completion.h"
+#include "shared/async/spawn.h"
+#include "shared/testing/support/fake_timer_service.h"
+#include "tavix_app/app/logic/dialog_session.h"
+#include "tavix_app/app/logic/navigation_service.h"
+#include "tavix_app/l10n/localization_scope.h"
+#include "tavix_app/router_desktop.h"
+#include "tavix_app/testing/fake_request_failure_handler.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using namespace tavix;
+using namespace tavix::testing;
+using ::testing::_;
+using ::testing::NiceMock;
+
+namespace {
+
+using Sessions = QList<DeviceSessionModel>;
+
+template <typename T>
+QCoro::Task<T> awaitReply(Completion<T> reply)
+{
+    co_return co_await reply;
+}
+
+DeviceSessionModel session(qint64 id, const QString& lastSeenAt, bool isCurrent = false)
+{
+    DeviceSessionModel model;
+    model.id = id;
+    model.lastSeenAt = lastSeenAt;
+    model.isCurrent = isCurrent;
+    return model;
+}
+
+QList<qint64> ids(const Sessions& sessions)
+{
+    QList<qint64> result;
+    for (const auto& s : sessions) {
+        result << s.id;
+    }
+    return result;
+}
+
+// Every request waits for the test.
+class DeviceSessionsTest : public ::testing::Test {
+protected:
+    DeviceSessionsTest()
+    {
+        LocalizationScope::instance().load(QLocale(QLocale::English));
+        host.setProperty("ready", true);
+        navigation.attachOverlayHost(&host);
+        navigation.setRouter(&router);
+        ON_CALL(*repository, fetchDeviceSessions()).WillByDefault([this]() {
+            loads << Completion<Either<Sessions>>();
+            return awaitReply(loads.last());
+        });
+        ON_CALL(*repository, deleteDeviceSession(_)).WillByDefault([this](qint64 id) {
+            deletedIds << id;
+            deletions << Completion<Either<bool>>();
+            return awaitReply(deletions.last());
+        });
+        ON_CALL(*repository, deleteOtherDeviceSessions()).WillByDefault([this]() {
+            deletions << Completion<Either<bool>>();
+            return awaitReply(deletions.last());
+        });
+        service = std::make_shared<DeviceSessionsService>(
+            DeviceSessionsService::UseCases{std::make_shared<FetchDeviceSessionsUseCase>(repository),
+                                            std::make_shared<DeleteDeviceSessionUseCase>(repository),
+                                            std::make_shared<DeleteOtherDeviceSessionsUseCase>(repository)},
+            requests);
+        store = std::make_unique<DeviceSessionsStore>(service, navigation);
+    }
+
+    ~DeviceSessionsTest() override
+    {
+        store.reset();
+        service.reset();
+        for (qsizetype i = 0; i < loads.size(); ++i) {
+            loads[i].complete(failure(RemoteException()));
+        }
+        for (qsizetype i = 0; i < deletions.size(); ++i) {
+            deletions[i].complete(failure(RemoteException()));
+        }
+        LocalizationScope::instance().reset();
+    }
+
+    // Three sessions: 1 current, 2 and 3 others.
+    void loaded()
+    {
+        loads.last().complete(Sessions{session(1, "2024-05-09T10:00:00Z", true), session(2, "2024-05-10T10:00:00Z"),
+                                       session(3, "2024-05-01T10:00:00Z")});
+    }
+
+    DialogSession* topDialog() const
+    {
+        const QVariantList dialogs = navigation.dialogs();
+        return dialogs.isEmpty() ? nullptr : qobject_cast<DialogSession*>(dialogs.last().value<QObject*>());
+    }
+
+    FakeTimerService timers;
+    Router router{desktopRouteTable({})};
+    NavigationService navigation{timers, nullptr};
+    QObject host;
+    std::shared_ptr<NiceMock<MockUserRepository>> repository = std::make_shared<NiceMock<MockUserRepository>>();
+    std::shared_ptr<FakeRequestFailureHandler> requests = std::make_shared<FakeRequestFailureHandler>();
+    QList<Completion<Either<Sessions>>> loads;
+    QList<Completion<Either<bool>>> deletions;
+    QList<qint64> deletedIds;
+    std::shared_ptr<DeviceSessionsService> service;
+    std::unique_ptr<DeviceSessionsStore> store;
+};
+
+TEST(DeviceSessionsOrder, CurrentFirstThenNewestThenUnreadable)
+{
+    const Sessions sorted = DeviceSessionsService::sorted(
+        {session(1, "bad"), session(2, "2024-05-01T10:00:00Z"), session(3, "2024-05-09T10:00:00Z", true),
+         session(4, "2024-05-10T10:00:00"), session(5, "")});
+    const QList<qint64> order = ids(sorted);
+    EXPECT_EQ(order.mid(0, 3), (QList<qint64>{3, 4, 2}));
+    EXPECT_EQ(QSet<qint64>(order.begin() + 3, order.end()), (QSet<qint64>{1, 5}));
+}
+
+TEST_F(DeviceSessionsTest, LoadsOnCreationAndDropsAnOvertakenLoad)
+{
+    ASSERT_EQ(loads.size(), 1);
+    EXPECT_TRUE(store->isLoading());
+    store->load();
+    loads[1].complete(Sessions{session(1, "2024-05-09T10:00:00Z", true)});
+    loads[0].complete(Sessions{session(9, "2024-05-09T10:00:00Z")});
+    EXPECT_EQ(ids(store->sessions()), QList<qint64>{1});
+    EXPECT_FALSE(store->isLoading());
+    EXPECT_FALSE(store->canDeleteOthers());  // only the current session
+
+    store->load();
+    loads[2].complete(failure(RemoteException(RemoteExceptionKind::serverUndefined, 500)));
+    EXPECT_EQ(ids(store->sessions()), QList<qint64>{1});  // kept
+    EXPECT_FALSE(store->isLoading());
+}
+
+TEST_F(DeviceSessionsTest, ASingleDeletionIsConfirmedOnceAndKeepsTheSessionWhenRefused)
+{
+    loaded();
+    EXPECT_TRUE(store->canDeleteOthers());
+    store->askDelete(3);
+    ASSERT_NE(topDialog(), nullptr);
+    EXPECT_EQ(topDialog()->properties().value("title"), AppLocalizations::of()->deleteDeviceSessionTitle());
+    topDialog()->close(true);
+    ASSERT_EQ(deletedIds, QList<qint64>{3});
+    EXPECT_TRUE(store->pendingDeleteIds().contains(3));
+    EXPECT_FALSE(store->canDeleteOthers());
+
+    store->askDelete(3);  // already pending: no dialog
+    EXPECT_EQ(topDialog(), nullptr);
+    store->askDeleteOtherSessions();
+    EXPECT_EQ(topDialog(), nullptr);
+
+    deletions[0].complete(false);
+    EXPECT_EQ(ids(store->sessions()), (QList<qint64>{1, 2, 3}));
+    EXPECT_TRUE(store->pendingDeleteIds().isEmpty());
+
+    store->askDelete(2);
+    topDialog()->close(false);  // cancelled
+    EXPECT_EQ(deletedIds.size(), 1);
+    store->delete_(2);
+    deletions[1].complete(true);
+    EXPECT_EQ(ids(store->sessions()), (QList<qint64>{1, 3}));
+}
+
+TEST_F(DeviceSessionsTest, SigningOutTheOthersLeavesTheCurrentAndEndsAConcurrentLoad)
+{
+    loaded();
+    store->askDeleteOtherSessions();
+    ASSERT_NE(topDialog(), nullptr);
+    topDialog()->close(true);
+    EXPECT_TRUE(store->isDeletingOthers());
+    spawn(service->deleteOtherSessions(), QStringLiteral("test"));  // excluded while running
+    EXPECT_EQ(deletions.size(), 1);
+
+    store->load();
+    EXPECT_TRUE(store->isLoading());
+    deletions[0].complete(true);
+    EXPECT_EQ(ids(store->sessions()), QList<qint64>{1});
+    EXPECT_FALSE(store->isLoading());
+    EXPECT_FALSE(store->isDeletingOthers());
+    loads[1].complete(Sessions{session(1, "", true), session(2, "")});  // stale
+    EXPECT_EQ(ids(store->sessions()), QList<qint64>{1});
+}
+
+TEST_F(DeviceSessionsTest, TheServiceOutlivesADisposedStoreMidRequest)
+{
+    store->dispose();
+    store.reset();
+    std::weak_ptr<DeviceSessionsService> weak = service;
+    service.reset();
+    EXPECT_FALSE(weak.expired());
+    loaded();
+    EXPECT_TRUE(weak.expired());
+}
+
+}  // namespace
