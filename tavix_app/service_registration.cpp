@@ -50,6 +50,11 @@
 #include "tavix_app/app/logic/vpn/singbox_vpn_engine.h"
 #include "tavix_app/app/logic/vpn/vpn_connection_service.h"
 #include "tavix_app/app/logic/vpn_control.h"
+#include "tavix_app/app/splash_page/app_splash_services.h"
+#include "tavix_app/app/splash_page/splash_store.h"
+#include "tavix_app/app/catalog/catalog_service.h"
+#include "shared/platform/qt_host_lookup.h"
+#include "shared/async/shared_op.h"
 #include "tavix_app/router_desktop.h"
 #include "veltra_singbox_client/src/desktop/singbox_desktop.h"
 
@@ -117,11 +122,22 @@ QCoro::Task<> forceReauth(ServiceLocator* l)
     co_await l->get<UserService>()->forceReauth();
 }
 
-// Starts the VPN initialisation; its failure is logged, the splash flow waits for it itself.
-void spawnVpnInitialization(ServiceLocator& l)
+// The catalog comes with its own registration; without it there is nothing to reload.
+QCoro::Task<> reloadCatalog(ServiceLocator* l)
+{
+    if (l->isRegistered<CatalogService>()) {
+        co_await l->get<CatalogService>()->init();
+    }
+}
+
+// Starts the VPN initialisation; its failure is logged. The splash flow joins the same run.
+AppSplashServices::Step spawnVpnInitialization(ServiceLocator& l)
 {
     auto vpn = std::static_pointer_cast<ConnectionVpnControl>(l.get<VpnControl>());
-    spawn(vpn->initialize(), logName);
+    auto run = std::make_shared<SharedOp<>>(SharedOp<>::Keep::firstRun);
+    auto join = [vpn, run]() { return run->run([vpn]() { return vpn->initialize(); }); };
+    spawn(join(), logName);
+    return join;
 }
 
 }  // namespace
@@ -229,7 +245,7 @@ ServiceLocator& ServiceRegistration::init(ServiceLocator& locator)
     // 21. MainStore (eager), from MainService, VpnService, UserService and CatalogService: comes
     //     with the main store. Building it is the first lookup of the VPN service, whose
     //     initialisation must be running before any view exists: until then it starts here.
-    spawnVpnInitialization(*l);
+    const AppSplashServices::Step vpnInitialization = spawnVpnInitialization(*l);
     // 22
     {
         const AppUseCases useCases = *l->get<AppUseCases>();
@@ -238,11 +254,22 @@ ServiceLocator& ServiceRegistration::init(ServiceLocator& locator)
     }
     // 23
     l->registerSingleton<LocaleStore>(std::make_shared<LocaleStore>(l->get<LocaleService>()));
-    // 24. SplashStore (eager), from AuthService, VpnService, VersionCheckService,
-    //     NotificationService, LocaleService and CatalogService: comes with the splash page. Its
-    //     constructor loads the interface language, without which the window stays empty: until
-    //     then that starts here.
-    spawn(l->get<LocaleService>()->init(), logName);
+    // 24. Its constructor starts loading the interface language.
+    {
+        std::shared_ptr<NotificationService> notifications = l->get<NotificationService>();
+        AppSplashServices::Parts parts{
+            l->get<AuthService>(),
+            l->get<VpnControl>(),
+            vpnInitialization,
+            l->get<VersionCheckService>(),
+            [notifications]() { return notifications->init(); },
+            [notifications]() { return notifications->requestPermission(); },
+            l->get<LocaleService>(),
+            [l]() { return reloadCatalog(l); }};
+        l->registerSingleton<SplashStore>(std::make_shared<SplashStore>(SplashStore::Dependencies{
+            std::make_shared<AppSplashServices>(std::move(parts)), &navigationService(), l->get<TimerService>().get(),
+            navigationService().frameScheduler(), ConnectivityChecker::shared(), std::make_shared<QtHostLookup>(), {}}));
+    }
     // 25
     l->registerFactory<ClientLogExportStore>(
         [l]() { return std::make_shared<ClientLogExportStore>(l->get<ClientLogExportService>(), navigationService()); });

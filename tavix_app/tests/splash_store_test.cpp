@@ -10,6 +10,7 @@
 #include "tavix_app/testing/fake_frame_scheduler.h"
 #include "tavix_app/testing/fake_host_lookup.h"
 #include "tavix_app/testing/fake_splash_services.h"
+#include "tavix_app/testing/splash_harness.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -19,65 +20,10 @@
 using namespace tavix;
 using namespace std::chrono_literals;
 using tavix::testing::FakeHostLookup;
+using tavix::testing::SplashHarness;
 using tavix::testing::Started;
 
 namespace {
-
-// The start-up sequence over the real route table and navigation facade, with faked services,
-// network and clock. The route builder of "/splash" and the language reaction both start it.
-class SplashHarness {
-public:
-    SplashHarness()
-    {
-        host.setProperty("ready", true);
-        navigation.attachOverlayHost(&host);
-        QObject::connect(&navigation, &NavigationService::dialogOpened, [this](QObject* dialog) {
-            dialogs.push_back(qobject_cast<DialogSession*>(dialog));
-        });
-        services->onSoftUpdate = [this]() { softUpdateLocations.push_back(router->location()); };
-    }
-
-    // Builds the store (the eager singleton) and opens the application at "/". The update check
-    // answers once both start-up calls came, as the remote configuration takes its time.
-    void launch()
-    {
-        Completion<> versionGate;
-        services->versionGate = versionGate;
-        store = std::make_unique<SplashStore>(SplashStore::Dependencies{
-            services, &navigation, &timers, &frames, connectivity, lookup, QStringLiteral("localhost")});
-        // Built after the store, as at start-up: it opens "/" and so builds "/splash".
-        router = std::make_unique<Router>(
-            desktopRouteTable(DesktopRouteHooks{[this]() { tavix::spawn(store->loadData(), QStringLiteral("test")); }, nullptr}));
-        navigation.setRouter(router.get());
-        services->setLocaleLoading(false);
-        versionGate.complete();
-    }
-
-    // Moves the clock in steps of a second, drawing a frame after each.
-    void run(std::chrono::seconds total)
-    {
-        for (auto passed = 0s; passed < total; passed += 1s) {
-            frames.frame();
-            timers.advance(1s);
-        }
-        frames.frame();
-    }
-
-    QString location() const { return router->location(); }
-
-    tavix::testing::FakeTimerService timers;
-    tavix::testing::FakeFrameScheduler frames;
-    NavigationService navigation{timers, &frames};
-    QObject host;
-    std::shared_ptr<tavix::testing::FakeSplashServices> services = std::make_shared<tavix::testing::FakeSplashServices>();
-    std::shared_ptr<tavix::testing::FakeConnectivityChecker> connectivity =
-        std::make_shared<tavix::testing::FakeConnectivityChecker>();
-    std::shared_ptr<FakeHostLookup> lookup = std::make_shared<FakeHostLookup>();
-    std::unique_ptr<SplashStore> store;
-    std::unique_ptr<Router> router;
-    QList<DialogSession*> dialogs;
-    QStringList softUpdateLocations;
-};
 
 enum class Net { online, noConnectivity, connectivityFails, dnsEmpty, dnsError, dnsSilent };
 enum class Answer { none, cancel, tapOutside, disconnect };
