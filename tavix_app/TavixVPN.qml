@@ -70,6 +70,7 @@ Item {
             }
 
             Text {
+                objectName: "quittingText"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: L10n.t ? L10n.t.quittingApp : ""
                 color: "white"

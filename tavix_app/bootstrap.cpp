@@ -9,8 +9,14 @@
 #include "shared/log/log.h"
 #include "tavix/build_settings.h"
 #include "tavix_app/app/app_config/app_config_store.h"
+#include "tavix_app/app/catalog/catalog_service.h"
+#include "tavix_app/app/catalog/catalog_store.h"
 #include "tavix_app/app/client_logs/client_log_delivery_coordinator.h"
 #include "tavix_app/app/client_logs/client_log_service.h"
+#include "tavix_app/app/endpoints/endpoint_service.h"
+#include "tavix_app/app/endpoints/endpoint_store.h"
+#include "tavix_app/app/logic/backend_asset_service.h"
+#include "tavix_app/app/logic/backend_asset_store.h"
 #include "tavix_app/app/logic/billing_hook.h"
 #include "tavix_app/app/logic/channel_connectivity_checker.h"
 #include "tavix_app/app/logic/crash_reporter.h"
@@ -22,7 +28,7 @@
 #include "tavix_app/app/logic/sentry_crash_reporter.h"
 #include "tavix_app/app/logic/tavix_vpn_state.h"
 #include "tavix_app/app/logic/tray_store.h"
-#include "tavix_app/app/logic/vpn_control.h"
+#include "tavix_app/app/logic/vpn/vpn_service.h"
 #include "tavix_app/app_initializer.h"
 #include "tavix_app/l10n/localization_scope.h"
 #include "tavix_app/production_startup_steps.h"
@@ -33,6 +39,7 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QUrl>
@@ -60,6 +67,10 @@ public:
     ~AppSession() override
     {
         rootState.reset();
+        // The start-up's last step may still wait for the configuration when the engine ends:
+        // the steps stay, and find nothing registered any more.
+        static_cast<void>(steps.release());
+        navigationService().setFrameScheduler(nullptr);
         Log::onError({});
         serviceLocator().reset();
         ConnectivityChecker::setShared(nullptr);
@@ -121,15 +132,40 @@ void logFirstSplashFrame(veltra::Engine& engine, TavixVPNState& state)
     });
 }
 
+// What the root view hands to every screen below it, in this order.
+std::vector<ScopedProvider> rootProviders(ServiceLocator& l, std::shared_ptr<LocaleStore> localeStore)
+{
+    std::shared_ptr<EndpointStore> endpoints = l.get<EndpointStore>();
+    std::shared_ptr<BackendAssetService> assets = l.get<BackendAssetService>();
+    std::shared_ptr<EndpointService> endpointService = l.get<EndpointService>();
+    std::shared_ptr<CatalogService> catalog = l.get<CatalogService>();
+    std::shared_ptr<LocaleService> locale = l.get<LocaleService>();
+    std::vector<ScopedProvider> providers;
+    providers.push_back({QStringLiteral("endpointStore"), [endpoints](RouteScope&) -> QObject* { return endpoints.get(); }, {}, false});
+    providers.push_back({QStringLiteral("backendAssetStore"),
+                         [assets, endpointService](RouteScope&) -> QObject* {
+                             return new BackendAssetStore(assets, endpointService->changes());
+                         },
+                         {},
+                         true});
+    providers.push_back({QStringLiteral("catalogService"), [catalog](RouteScope&) -> QObject* { return catalog.get(); }, {}, false});
+    providers.push_back({QStringLiteral("localeStore"), [localeStore](RouteScope&) -> QObject* { return localeStore.get(); }, {}, false});
+    providers.push_back({QStringLiteral("catalogStore"),
+                         [catalog, locale](RouteScope&) -> QObject* { return new CatalogStore(catalog, locale); }, {}, true});
+    return providers;
+}
+
 void showRootView(veltra::Engine& engine, AppSession& app)
 {
     ServiceLocator& l = serviceLocator();
     const auto locale = l.get<LocaleService>();
-    const auto vpn = l.get<VpnControl>();
+    const std::shared_ptr<VpnControl> vpn = l.get<VpnService>();
+    // The root view's own store over the locator's service: both read the same values.
+    const auto localeStore = std::make_shared<LocaleStore>(locale);
     auto tray = std::make_shared<TrayStore>(vpn, locale, engine.channel(QStringLiteral("system_tray")), engine.channel(windowChannel),
                                             app.frames, &navigationService());
     TavixVPNState::Dependencies deps{std::move(tray),
-                                     std::make_shared<LocaleStore>(locale),
+                                     localeStore,
                                      vpn,
                                      l.get<AppConfigStore>(),
                                      l.isRegistered<BillingHook>() ? l.get<BillingHook>() : nullptr,
@@ -139,7 +175,8 @@ void showRootView(veltra::Engine& engine, AppSession& app)
                                      engine.channel(QStringLiteral("system_tray")),
                                      &engine,
                                      &routerDesktop(),
-                                     &navigationService()};
+                                     &navigationService(),
+                                     rootProviders(l, localeStore)};
     app.rootState = std::make_unique<TavixVPNState>(std::move(deps));
     engine.qmlEngine()->rootContext()->setContextProperty(QStringLiteral("tavixRootState"), app.rootState.get());
     engine.runApp(QUrl(rootViewUrl));
@@ -196,6 +233,8 @@ QCoro::Task<> bootstrap()
     veltra::Engine& engine = runningEngine();
     registerQmlModule(*engine.qmlEngine());
     registerProcessServices(engine);
+    // The root view's types load on the QML loader's thread while the start-up runs.
+    new QQmlComponent(engine.qmlEngine(), QUrl(rootViewUrl), QQmlComponent::Asynchronous, engine.qmlEngine());
     if (auto reporter = makeCrashReporter()) {
         // Setting the hook hands over what was logged before, oldest first.
         Log::onError([reporter](const QString& error, const std::optional<StackTrace>& stack, const std::optional<QString>& reason,

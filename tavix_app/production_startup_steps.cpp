@@ -115,14 +115,19 @@ QCoro::Task<> ProductionStartupSteps::appConfigStoreInitialize()
     co_await store->initialize();
 }
 
+// These two follow a load that may end after the engine, and with it the registrations, ended.
 void ProductionStartupSteps::logLaunch(const QDateTime& launchTime)
 {
-    m_locator->get<ClientLogService>()->logLaunch(launchTime);
+    if (m_locator->isRegistered<ClientLogService>()) {
+        m_locator->get<ClientLogService>()->logLaunch(launchTime);
+    }
 }
 
 void ProductionStartupSteps::startClientLogDelivery()
 {
-    m_locator->get<ClientLogDeliveryCoordinator>()->start();
+    if (m_locator->isRegistered<ClientLogDeliveryCoordinator>()) {
+        m_locator->get<ClientLogDeliveryCoordinator>()->start();
+    }
 }
 
 bool ProductionStartupSteps::hasBillingHook()

@@ -23,6 +23,8 @@
 #include "tavix_app/app/app_config/app_config_endpoint_coordinator.h"
 #include "tavix_app/app/app_config/app_config_service.h"
 #include "tavix_app/app/app_config/app_config_store.h"
+#include "tavix_app/app/catalog/catalog_service.h"
+#include "tavix_app/app/catalog/catalog_store.h"
 #include "tavix_app/app/client_logs/app_http_diagnostic_sink.h"
 #include "tavix_app/app/client_logs/client_log_app_info_service.h"
 #include "tavix_app/app/client_logs/client_log_delivery_coordinator.h"
@@ -31,6 +33,7 @@
 #include "tavix_app/app/client_logs/client_log_service.h"
 #include "tavix_app/app/client_logs/client_screen_log_tracker.h"
 #include "tavix_app/app/common_ui/app_vpn_ui_feedback.h"
+#include "tavix_app/app/common_ui/endpoint_recovery_dialog_services.h"
 #include "tavix_app/app/endpoints/endpoint_service.h"
 #include "tavix_app/app/endpoints/endpoint_store.h"
 #include "tavix_app/app/error_handling/network_request_handler.h"
@@ -42,19 +45,18 @@
 #include "tavix_app/app/logic/locale_service.h"
 #include "tavix_app/app/logic/locale_store.h"
 #include "tavix_app/app/logic/main_service.h"
+#include "tavix_app/app/logic/main_store.h"
 #include "tavix_app/app/logic/navigation_service.h"
 #include "tavix_app/app/logic/notification_service.h"
 #include "tavix_app/app/logic/user_service.h"
 #include "tavix_app/app/logic/version_check_service.h"
 #include "tavix_app/app/logic/vpn/qt_config_http_client.h"
 #include "tavix_app/app/logic/vpn/singbox_vpn_engine.h"
-#include "tavix_app/app/logic/vpn/vpn_connection_service.h"
-#include "tavix_app/app/logic/vpn_control.h"
+#include "tavix_app/app/logic/vpn/vpn_account.h"
+#include "tavix_app/app/logic/vpn/vpn_service.h"
 #include "tavix_app/app/splash_page/app_splash_services.h"
 #include "tavix_app/app/splash_page/splash_store.h"
-#include "tavix_app/app/catalog/catalog_service.h"
 #include "shared/platform/qt_host_lookup.h"
-#include "shared/async/shared_op.h"
 #include "tavix_app/router_desktop.h"
 #include "veltra_singbox_client/src/desktop/singbox_desktop.h"
 
@@ -68,76 +70,35 @@ namespace {
 
 const QString logName = QStringLiteral("ServiceRegistration");
 
-// The VPN side the shell reaches until the VPN service facade exists: the connection service
-// over the engine client, behind the shell's seam.
-class ConnectionVpnControl final : public VpnControl {
-public:
-    explicit ConnectionVpnControl(ServiceLocator& l)
-        : m_http(*l.get<TimerService>(), QtHttpTransport::extraCaCertificatesFromSetting()),
-          m_feedback(navigationService())
-    {
-        auto bus = l.get<AppEventBus>();
-        auto failover = l.get<ApiFailoverService>();
-        auto desktop = l.get<SingboxDesktop>();
-        const VpnUseCases useCases = AppUseCases::fromLocator(l).vpn();
-        VpnConnectionService::Environment environment;
-        environment.timers = l.get<TimerService>().get();
-        environment.requests = l.get<RequestFailureHandler>().get();
-        environment.feedback = &m_feedback;
-        environment.connectivity = ConnectivityChecker::shared();
-        environment.engineFactory = [desktop, http = &m_http](AppEventSink& sink, auto onFault, auto onLog, auto onOptions,
-                                                              auto onStatus) {
-            return createVpnEngine(sink, std::move(onFault), std::move(onLog), std::move(onOptions), std::move(onStatus),
-                                   VpnEngineServices{desktop, http, {}});
-        };
-        auto saveLastConnected = [useCase = useCases.saveLastConnectedServer](ServerModel server) -> QCoro::Task<> {
-            return saveServer(useCase, std::move(server));
-        };
-        m_service = std::make_unique<VpnConnectionService>(
-            *bus, std::move(saveLastConnected), [failover](bool active) { failover->updateVpnState(active); },
-            []() { return ServerModel(); }, useCases, std::move(environment));
-        m_bus = std::move(bus);
-        connect(m_service.get(), &VpnConnectionService::statusChanged, this, &VpnControl::statusChanged);
-    }
-
-    VPNStatus status() const override { return m_service->status(); }
-    QCoro::Task<> disconnectRequest() override { return m_service->disconnectRequest(); }
-    QCoro::Task<> refreshState() override { return m_service->refreshState(); }
-    QCoro::Task<> initialize() { return m_service->initialize(); }
-
-private:
-    static QCoro::Task<> saveServer(std::shared_ptr<SaveLastConnectedServerUseCase> useCase, ServerModel server)
-    {
-        co_await useCase->execute(std::move(server));
-    }
-
-    std::shared_ptr<AppEventBus> m_bus;
-    QtConfigHttpClient m_http;
-    AppVpnUiFeedback m_feedback;
-    std::unique_ptr<VpnConnectionService> m_service;
-};
+// The VPN service over the engine client. The configuration download and the messages it shows
+// are its own parts: they go after it.
+std::shared_ptr<VpnService> makeVpnService(ServiceLocator& l)
+{
+    const AppUseCases useCases = *l.get<AppUseCases>();
+    const std::shared_ptr<AppEventBus> bus = l.get<AppEventBus>();
+    const std::shared_ptr<ApiFailoverService> failover = l.get<ApiFailoverService>();
+    const std::shared_ptr<SingboxDesktop> desktop = l.get<SingboxDesktop>();
+    const std::shared_ptr<TimerService> timers = l.get<TimerService>();
+    auto http = std::make_shared<QtConfigHttpClient>(*timers, QtHttpTransport::extraCaCertificatesFromSetting());
+    auto feedback = std::make_shared<AppVpnUiFeedback>(navigationService());
+    VpnService::Environment environment;
+    environment.timers = timers.get();
+    environment.requests = l.get<RequestFailureHandler>().get();
+    environment.feedback = feedback.get();
+    environment.connectivity = ConnectivityChecker::shared();
+    environment.engineFactory = [desktop, http = http.get()](AppEventSink& sink, auto onFault, auto onLog, auto onOptions,
+                                                             auto onStatus) {
+        return createVpnEngine(sink, std::move(onFault), std::move(onLog), std::move(onOptions), std::move(onStatus),
+                               VpnEngineServices{desktop, http, {}});
+    };
+    auto* service = new VpnService(*bus, [failover](bool active) { failover->updateVpnState(active); }, useCases.vpn(),
+                                   std::move(environment));
+    return std::shared_ptr<VpnService>(service, [bus, timers, http, feedback](VpnService* vpn) { delete vpn; });
+}
 
 QCoro::Task<> forceReauth(ServiceLocator* l)
 {
     co_await l->get<UserService>()->forceReauth();
-}
-
-// The catalog comes with its own registration; without it there is nothing to reload.
-QCoro::Task<> reloadCatalog(ServiceLocator* l)
-{
-    if (l->isRegistered<CatalogService>()) {
-        co_await l->get<CatalogService>()->init();
-    }
-}
-
-// Starts the VPN initialisation; its failure is logged. The splash flow joins the same run.
-AppSplashServices::Step spawnVpnInitialization(ServiceLocator& l)
-{
-    auto vpn = std::static_pointer_cast<ConnectionVpnControl>(l.get<VpnControl>());
-    auto run = std::make_shared<SharedOp<>>(SharedOp<>::Keep::firstRun);
-    auto join = [vpn, run]() { return run->run([vpn]() { return vpn->initialize(); }); };
-    spawn(join(), logName);
-    return join;
 }
 
 }  // namespace
@@ -145,10 +106,8 @@ AppSplashServices::Step spawnVpnInitialization(ServiceLocator& l)
 void configureInjection(ServiceLocator& locator)
 {
     ServiceLocator* l = &locator;
-    // 1. VpnService, from AppUseCases, AppEventBus and the VPN-active callback to
-    //    ApiFailoverService::updateVpnState: comes with the VPN service facade. Until then the
-    //    connection service stands in its place, behind the shell's seam.
-    l->registerLazySingleton<VpnControl>([l]() -> std::shared_ptr<VpnControl> { return std::make_shared<ConnectionVpnControl>(*l); });
+    // 1. Building it starts its initialisation.
+    l->registerLazySingleton<VpnService>([l]() { return makeVpnService(*l); });
     // 2.
     l->registerLazySingleton<VerifyDevPasswordUseCase>(
         []() { return std::make_shared<VerifyDevPasswordUseCase>(QStringLiteral(TAVIX_SETTING_DEV_PASSWORD_SHA256)); });
@@ -161,8 +120,8 @@ void configureInjection(ServiceLocator& locator)
 ServiceLocator& ServiceRegistration::init(ServiceLocator& locator)
 {
     ServiceLocator* l = &locator;
-    // Shared by the services below, not registered: the platform's URL launcher and the one
-    // handler of failed requests.
+    // The platform's URL launcher, shared by the services below without a row of its own; and the
+    // one handler of failed requests that services and screens report to.
     auto urlLauncher = std::make_shared<ChannelUrlLauncher>(veltra::Engine::instance()
                                                                 ? veltra::Engine::instance()->channel(QStringLiteral("url_launcher"))
                                                                 : veltra::MethodChannel(nullptr, QStringLiteral("url_launcher")));
@@ -192,6 +151,10 @@ ServiceLocator& ServiceRegistration::init(ServiceLocator& locator)
     l->registerFactory<AppUseCases>([l]() { return std::make_shared<AppUseCases>(AppUseCases::fromLocator(*l)); });
     // 8
     l->registerLazySingleton<EndpointStore>([l]() { return std::make_shared<EndpointStore>(l->get<EndpointService>()); });
+    // What the error dialog's endpoint recovery uses: this store, the clipboard and the URL launcher.
+    l->registerLazySingleton<RecoveryDialogServices>([l, urlLauncher]() {
+        return std::make_shared<EndpointRecoveryDialogServices>(l->get<EndpointStore>(), urlLauncher);
+    });
     // 9
     l->registerLazySingleton<AppConfigStore>(
         [l]() { return std::make_shared<AppConfigStore>(l->get<AppConfigService>(), *l->get<TimerService>()); });
@@ -204,7 +167,13 @@ ServiceLocator& ServiceRegistration::init(ServiceLocator& locator)
         return std::make_shared<ClientLogService>(bus, config, std::move(useCases), l->get<ClientLogAppInfoService>(),
                                                   *l->get<Clock>());
     });
-    // 11. CatalogService (eager), from AppUseCases: comes with the catalog.
+    // 11
+    {
+        const AppUseCases useCases = *l->get<AppUseCases>();
+        l->registerSingleton<CatalogService>(std::make_shared<CatalogService>(
+            CatalogService::UseCases{useCases.fetchIsAuth, useCases.fetchContent, useCases.fetchFaqList, useCases.fetchVpnCountries},
+            *l->get<RequestFailureHandler>()));
+    }
     // 12
     l->registerSingleton<NotificationService>(std::make_shared<NotificationService>(*l->get<AppUseCases>()));
     // 13
@@ -242,10 +211,17 @@ ServiceLocator& ServiceRegistration::init(ServiceLocator& locator)
     l->registerSingleton<UserService>(std::make_shared<UserService>(
         l->get<AuthRepository>(), l->get<UserRepository>(), *l->get<RequestFailureHandler>(), *l->get<NotificationService>(),
         *l->get<AppEventBus>(), navigationService(), *l->get<TimerService>()));
-    // 21. MainStore (eager), from MainService, VpnService, UserService and CatalogService: comes
-    //     with the main store. Building it is the first lookup of the VPN service, whose
-    //     initialisation must be running before any view exists: until then it starts here.
-    const AppSplashServices::Step vpnInitialization = spawnVpnInitialization(*l);
+    // The same object is the account the VPN store reads.
+    l->registerSingleton<VpnAccount>(std::static_pointer_cast<VpnAccount>(l->get<UserService>()));
+    // 21. Building it is the first lookup of the VPN service: its initialisation runs before any
+    //     view exists.
+    {
+        const std::shared_ptr<MainService> main = l->get<MainService>();
+        const std::shared_ptr<VpnService> vpn = l->get<VpnService>();
+        l->registerSingleton<MainStore>(std::make_shared<MainStore>(
+            MainStore::Collaborators{main.get(), vpn.get(), [vpn]() { return vpn->initDataMainFlow(); }, l->get<UserService>().get(),
+                                     l->get<CatalogService>().get(), &navigationService()}));
+    }
     // 22
     {
         const AppUseCases useCases = *l->get<AppUseCases>();
@@ -257,15 +233,16 @@ ServiceLocator& ServiceRegistration::init(ServiceLocator& locator)
     // 24. Its constructor starts loading the interface language.
     {
         std::shared_ptr<NotificationService> notifications = l->get<NotificationService>();
-        AppSplashServices::Parts parts{
-            l->get<AuthService>(),
-            l->get<VpnControl>(),
-            vpnInitialization,
-            l->get<VersionCheckService>(),
-            [notifications]() { return notifications->init(); },
-            [notifications]() { return notifications->requestPermission(); },
-            l->get<LocaleService>(),
-            [l]() { return reloadCatalog(l); }};
+        std::shared_ptr<VpnService> vpn = l->get<VpnService>();
+        std::shared_ptr<CatalogService> catalog = l->get<CatalogService>();
+        AppSplashServices::Parts parts{l->get<AuthService>(),
+                                       vpn,
+                                       [vpn]() { return vpn->initialization(); },
+                                       l->get<VersionCheckService>(),
+                                       [notifications]() { return notifications->init(); },
+                                       [notifications]() { return notifications->requestPermission(); },
+                                       l->get<LocaleService>(),
+                                       [catalog]() { return catalog->init(); }};
         l->registerSingleton<SplashStore>(std::make_shared<SplashStore>(SplashStore::Dependencies{
             std::make_shared<AppSplashServices>(std::move(parts)), &navigationService(), l->get<TimerService>().get(),
             navigationService().frameScheduler(), ConnectivityChecker::shared(), std::make_shared<QtHostLookup>(), {}}));
@@ -273,7 +250,8 @@ ServiceLocator& ServiceRegistration::init(ServiceLocator& locator)
     // 25
     l->registerFactory<ClientLogExportStore>(
         [l]() { return std::make_shared<ClientLogExportStore>(l->get<ClientLogExportService>(), navigationService()); });
-    // 26. CatalogStore (eager), from CatalogService and LocaleService: comes with the catalog.
+    // 26
+    l->registerSingleton<CatalogStore>(std::make_shared<CatalogStore>(l->get<CatalogService>(), l->get<LocaleService>()));
     return locator;
 }
 

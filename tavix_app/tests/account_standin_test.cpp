@@ -64,14 +64,16 @@ public:
         StandinServiceTest::TearDown();
     }
 
-    // Runs a store action to its end while virtual time moves on, for the stores' one-second waits.
+    // Runs a store action to its end. Virtual time jumps only over the stores' own short waits,
+    // never towards a request's time-out: a slow machine must not make a live request time out.
     template <typename T>
     void settle(QCoro::Task<T> task)
     {
         Started<T> started(std::move(task));
         pumpUntil([&]() {
-            if (!started.done()) {
-                timers->advance(50ms);
+            const auto due = timers->nextDueIn();
+            if (!started.done() && due && *due <= 1s) {
+                timers->advance(*due);
             }
             return started.done();
         });

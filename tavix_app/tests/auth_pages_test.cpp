@@ -13,6 +13,7 @@
 #include "tavix_app/testing/fake_account_notifications.h"
 #include "tavix_app/testing/fake_frame_scheduler.h"
 #include "tavix_app/testing/main_service_harness.h"
+#include "tavix_app/testing/page_test_support.h"
 #include "tavix_app/testing/recording_event_sink.h"
 
 #include <QCoreApplication>
@@ -59,29 +60,31 @@ protected:
     void TearDown() override
     {
         page.reset();
+        frame.reset();
         settle();
         LocalizationScope::instance().reset();
     }
 
-    void settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
+    void settle() { tavix::testing::settlePage(); }
 
     QQuickItem* show(const QString& component, const QVariantMap& parameters = {})
     {
         page.reset();
+        frame.reset();
+        // Inside the shell's frame, which draws the background.
+        QQmlComponent frameComponent(&engine);
+        frameComponent.setData("import Tavix\nAuthFlow {}", QUrl(QStringLiteral("qrc:/auth_frame_test.qml")));
+        frame.reset(qobject_cast<QQuickItem*>(frameComponent.create()));
+        EXPECT_NE(frame, nullptr) << frameComponent.errorString().toStdString();
+        frame->setSize({890, 666});
+        frame->setParentItem(window.contentItem());
         QQmlComponent pageComponent(&engine);
         pageComponent.setData(("import Tavix\n" + component + " {}").toUtf8(), QUrl(QStringLiteral("qrc:/auth_page_test.qml")));
         EXPECT_TRUE(pageComponent.isReady()) << pageComponent.errorString().toStdString();
         page.reset(qobject_cast<QQuickItem*>(pageComponent.createWithInitialProperties(
             {{QStringLiteral("shell"), QVariant::fromValue<QObject*>(&shell)}, {QStringLiteral("parameters"), parameters}})));
         if (page) {
-            page->setSize({890, 666});
-            page->setParentItem(window.contentItem());
+            frame->setProperty("navigator", QVariant::fromValue<QObject*>(page.get()));
         }
         settle();
         return page.get();
@@ -97,14 +100,7 @@ protected:
     }
     QString buttonTitle(const QString& name) const { return item(name)->property("title").toString(); }
 
-    void click(const QString& name, QPointF at = {-1, -1})
-    {
-        QQuickItem* target = item(name);
-        ASSERT_NE(target, nullptr) << name.toStdString();
-        const QPointF local = at.x() < 0 ? QPointF(target->width() / 2, target->height() / 2) : at;
-        QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, target->mapToScene(local).toPoint());
-        settle();
-    }
+    void click(const QString& name, QPointF at = {-1, -1}) { tavix::testing::clickItem(window, item(name), at); }
 
     void type(const QString& field, const QString& typed)
     {
@@ -115,14 +111,7 @@ protected:
         settle();
     }
 
-    void screenshot(const QString& name)
-    {
-        const QString dir = qEnvironmentVariable("TAVIX_SCREENSHOT_DIR");
-        if (!dir.isEmpty()) {
-            QDir().mkpath(dir);
-            EXPECT_TRUE(window.grabWindow().save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
-        }
-    }
+    void screenshot(const QString& name) { tavix::testing::saveScreenshot(window, name); }
 
     tavix::testing::FakeTimerService timers;
     tavix::testing::FakeFrameScheduler frames;
@@ -150,6 +139,7 @@ protected:
     RouteScope shell{QStringLiteral("auth")};
     QQmlEngine engine;
     QQuickWindow window;
+    std::unique_ptr<QQuickItem> frame;
     std::unique_ptr<QQuickItem> page;
 };
 

@@ -2,6 +2,7 @@
 #include "tavix_app/qml_module.h"
 #include "tavix_app/resources/app_platform_config.h"
 #include "tavix_app/route_scope.h"
+#include "tavix_app/testing/page_test_support.h"
 #include "tavix_app/testing/splash_harness.h"
 
 #include <QCoreApplication>
@@ -46,13 +47,7 @@ protected:
         settle();
     }
 
-    void settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
+    void settle() { tavix::testing::settlePage(); }
 
     // The root scope is made after the harness launched, so it holds its store.
     QQuickItem* show(const QString& component, const QVariantMap& parameters = {}, QSizeF size = {890, 666})
@@ -81,25 +76,9 @@ protected:
 
     QQuickItem* item(const QString& name) const { return page->findChild<QQuickItem*>(name); }
 
-    void click(const QString& name)
-    {
-        QQuickItem* target = item(name);
-        ASSERT_NE(target, nullptr) << name.toStdString();
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-        settle();
-    }
+    void click(const QString& name) { tavix::testing::clickItem(window, item(name)); }
 
-    // Under Xvfb with TAVIX_SCREENSHOT_DIR set, the window as a PNG for review.
-    void screenshot(const QString& name)
-    {
-        const QString dir = qEnvironmentVariable("TAVIX_SCREENSHOT_DIR");
-        if (dir.isEmpty()) {
-            return;
-        }
-        QDir().mkpath(dir);
-        EXPECT_TRUE(window.grabWindow().save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
-    }
+    void screenshot(const QString& name) { tavix::testing::saveScreenshot(window, name); }
 
     SplashHarness h;
     QQmlEngine engine;

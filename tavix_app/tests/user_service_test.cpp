@@ -401,7 +401,10 @@ TEST_F(UserServiceTest, SentMessageReloadsWithoutTheLoadingFlag)
 {
     EXPECT_CALL(*user, createMessageTicket(_)).WillOnce(ReturnTask(Either<bool>(true)));
     EXPECT_CALL(*user, fetchTicketMessages(_))
+        .WillOnce(ReturnTask(Either<PaginationModel<MessageModel>>(pageOf<MessageModel>(1))))
         .WillOnce(ReturnTask(Either<PaginationModel<MessageModel>>(pageOf<MessageModel>(4))));
+    Started<void> open(service.fetchMessagesSelectedTicket(7));
+    timers.advance(1s);
     QList<bool> flags;
     QObject::connect(&service, &UserService::isLoadingMessagesTicketChanged,
                      [&]() { flags << service.isLoadingMessagesTicket(); });
@@ -456,6 +459,22 @@ TEST_F(UserServiceTest, CouponCreationSendsTheUserAndReloadsTheList)
     EXPECT_EQ(sent.value(QStringLiteral("user_id")).toInteger(), 1);
     EXPECT_EQ(sent.value(QStringLiteral("code")).toString().size(), 14);
     EXPECT_EQ(service.couponsModel()->count(), 3);
+}
+
+TEST_F(UserServiceTest, VpnSideHearsOfTheSignedInFlagAndTheQuota)
+{
+    VpnAccount& account = service;
+    int changes = 0;
+    QObject::connect(&account, &VpnAccount::changed, [&]() { ++changes; });
+    signIn();
+    EXPECT_TRUE(account.isAuth());
+    EXPECT_EQ(account.trafficQuota().totalBytes, 100);
+    EXPECT_EQ(changes, 2);  // signed in, then the quota
+
+    await(service.logout());
+    EXPECT_FALSE(account.isAuth());
+    EXPECT_EQ(account.trafficQuota(), TrafficQuotaModel{});
+    EXPECT_EQ(changes, 4);
 }
 
 } // namespace

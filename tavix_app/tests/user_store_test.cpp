@@ -196,8 +196,9 @@ TEST_F(UserStoreTest, RegistrationDialogAfterTheFirstFrame)
     frames.frame();
     DialogSession* dialog = topDialog();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->properties().value(QStringLiteral("email")).toString(), QStringLiteral("new@example.com"));
-    EXPECT_EQ(dialog->properties().value(QStringLiteral("title")).toString(), en().youAuthorizedLike());
+    EXPECT_EQ(dialog->properties().value(QStringLiteral("highlightedText")).toString(), QStringLiteral("new@example.com"));
+    EXPECT_EQ(dialog->properties().value(QStringLiteral("leadingText")).toString(), en().youAuthorizedLike());
+    EXPECT_EQ(dialog->properties().value(QStringLiteral("trailingText")).toString(), en().passwordWasSendOnEmail());
     dialog->close();
     frames.frame();
     EXPECT_TRUE(navigation.dialogs().isEmpty());
@@ -438,6 +439,34 @@ TEST_F(UserStoreTest, SentMessageEmptiesTheInputReloadsQuietlyAndScrolls)
     EXPECT_EQ(navigation.snackBarMessage(), en().errorSendMessage());
     EXPECT_EQ(store().messageText(), QStringLiteral("again"));
     EXPECT_EQ(scroll.count(), 1);
+}
+
+TEST_F(UserStoreTest, MessageSentInAChatLeftSinceNeverShowsInTheNextOne)
+{
+    ON_CALL(*user, fetchTicketDetail(_)).WillByDefault([](qint64 id) {
+        return tavix::testing::readyTask(Either<TicketModel>(ticket(id)));
+    });
+    Started<> openA(store().openDetailsTicketTask(ticket(1)));
+    timers.advance(1s);
+    Completion<Either<bool>> slowSend;
+    EXPECT_CALL(*user, createMessageTicket(_)).WillOnce(Pending(slowSend));
+    store().handleFieldChange(Field::message, QStringLiteral("for A"));
+    Started<> send(store().sendMessageTask());
+
+    navigation.pop();
+    EXPECT_CALL(*user, fetchTicketMessages(_))
+        .WillOnce(ReturnTask(Either<PaginationModel<MessageModel>>(pageOf<MessageModel>(5, 0, 200))));
+    Started<> openB(store().openDetailsTicketTask(ticket(2)));
+    timers.advance(1s);
+    store().handleFieldChange(Field::message, QStringLiteral("typing for B"));
+    slowSend.complete(Either<bool>(true));
+    timers.advance(1s);
+
+    ASSERT_TRUE(send.done());
+    EXPECT_EQ(store().selectedTicket().id, 2);
+    EXPECT_EQ(store().messageTicketList()->count(), 5);
+    EXPECT_EQ(store().messageTicketList()->get(0).value(QStringLiteral("id")).toLongLong(), 200);
+    EXPECT_EQ(store().messageText(), QStringLiteral("typing for B"));
 }
 
 TEST_F(UserStoreTest, NewTicketFormStartsAndEndsEmpty)

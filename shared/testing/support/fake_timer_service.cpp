@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace tavix::testing {
 
 struct FakeTimerService::Timer final : TimerHandle::Control {
@@ -91,6 +93,14 @@ void FakeTimerService::setWallClock(QDateTime now)
 int FakeTimerService::activeTimers() const
 {
     return static_cast<int>(m_queue.size());
+}
+
+std::optional<std::chrono::milliseconds> FakeTimerService::nextDueIn() const
+{
+    if (m_queue.empty()) {
+        return std::nullopt;
+    }
+    return std::chrono::milliseconds(std::max<qint64>(0, m_queue.begin()->first.first - m_elapsed));
 }
 
 }  // namespace tavix::testing

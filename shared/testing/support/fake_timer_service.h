@@ -5,6 +5,7 @@
 #include <QTimeZone>
 
 #include <map>
+#include <optional>
 #include <memory>
 
 namespace tavix::testing {
@@ -30,6 +31,8 @@ public:
     void setWallClock(QDateTime now);
 
     int activeTimers() const;
+    // Virtual time until the earliest active timer is due; none when no timer is active.
+    std::optional<std::chrono::milliseconds> nextDueIn() const;
 
 private:
     struct Timer;

@@ -36,7 +36,6 @@ MainScaffold {
             contentWidth: width
             contentHeight: column.height
             boundsBehavior: Flickable.StopAtBounds
-            clip: true
 
             Column {
                 id: column

@@ -25,7 +25,6 @@ MainScaffold {
             contentWidth: width
             contentHeight: column.height
             boundsBehavior: Flickable.StopAtBounds
-            clip: true
 
             Column {
                 id: column

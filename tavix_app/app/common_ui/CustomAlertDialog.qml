@@ -29,7 +29,8 @@ Item {
     property var confirmColor              // undefined: the theme's blue text
     property string confirmLabel: "Ok"
 
-    readonly property bool hasCancel: actionConfig ? actionConfig.hasCancelAction : typeof cancelAction === "function"
+    readonly property bool hasCancel: actionConfig ? actionConfig.hasCancelAction
+                                    : typeof cancelAction === "function" || (dialog !== null && !singleButton)
     readonly property real boxWidth: contentWidth > 0 ? contentWidth
                                    : AppPlatformConfig.isDesktop ? 325
                                    : (Window.window ? Window.window.width : 365) - 40
@@ -56,17 +57,22 @@ Item {
         confirmLabel = actionConfig.confirmLabel
     }
 
+    // A C++ request without actions gets the label's answer instead (confirm true, cancel false).
     function confirm() {
         if (actionConfig)
             actionConfig.confirm()
         else if (typeof confirmAction === "function")
             confirmAction()
+        else if (dialog)
+            dialog.close(true)
     }
     function cancel() {
         if (actionConfig)
             actionConfig.cancel()
         else if (typeof cancelAction === "function")
             cancelAction()
+        else if (dialog)
+            dialog.close(false)
     }
 
     implicitWidth: backdrop ? (Window.window ? Window.window.width : box.width) : box.width

@@ -75,8 +75,11 @@ QCoro::Task<> LocaleService::fetchLocalization()
 QCoro::Task<> LocaleService::changeLocalization(LanguageFlags::Value language)
 {
     const QString code = LanguageFlags::languageCode(language).toString();
+    // The write starts first: requests carry the stored language, so a reload that observers
+    // start on the new code must already find it stored.
+    QCoro::Task<> persisted = m_updateLocalization->execute(code);
     apply(code, language);
-    co_await m_updateLocalization->execute(code);
+    co_await std::move(persisted);
     m_appConfig->invalidate();
     spawn(m_appConfig->refresh(), logName);
 }

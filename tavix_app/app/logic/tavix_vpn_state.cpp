@@ -22,8 +22,11 @@ const QString logName = QStringLiteral("TrayStore");
 }  // namespace
 
 TavixVPNState::TavixVPNState(Dependencies dependencies, QObject* parent)
-    : QObject(parent), m_deps(std::move(dependencies))
+    : QObject(parent), m_deps(std::move(dependencies)), m_providers(std::make_unique<RouteScope>(QStringLiteral("root")))
 {
+    for (const ScopedProvider& provider : m_deps.providers) {
+        m_providers->provide(provider);
+    }
     initState();
 }
 

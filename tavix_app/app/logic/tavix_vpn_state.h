@@ -3,6 +3,7 @@
 #include "engine/include/veltra/engine.h"
 #include "engine/include/veltra/method_channel.h"
 #include "shared/state/liveness.h"
+#include "tavix_app/route_scope.h"
 
 #include <QObject>
 #include <QPointer>
@@ -27,6 +28,7 @@ class TavixVPNState final : public QObject {
     Q_PROPERTY(QObject* localeStore READ localeStoreObject CONSTANT)
     Q_PROPERTY(QObject* router READ router CONSTANT)
     Q_PROPERTY(QObject* navigation READ navigation CONSTANT)
+    Q_PROPERTY(QObject* providers READ providers CONSTANT)
     Q_PROPERTY(bool isLoadingLocale READ isLoadingLocale NOTIFY localeChanged)
     Q_PROPERTY(QString localeName READ localeName NOTIFY localeChanged)
 public:
@@ -43,6 +45,8 @@ public:
         QPointer<veltra::Engine> engine;  // lifecycle source; may be null
         QObject* router = nullptr;
         QObject* navigation = nullptr;  // the facade the overlay host attaches to; may be null
+        // The values every screen below can read, in their order; they end with the state.
+        std::vector<ScopedProvider> providers{};
     };
 
     explicit TavixVPNState(Dependencies dependencies, QObject* parent = nullptr);
@@ -52,6 +56,7 @@ public:
     QString localeName() const;
     QObject* router() const { return m_deps.router; }
     QObject* navigation() const { return m_deps.navigation; }
+    RouteScope* providers() const { return m_providers.get(); }
 
     void didChangeAppLifecycleState(veltra::AppLifecycleState state);
     void onWindowEvent(const QString& eventName);
@@ -69,6 +74,7 @@ private:
     void applyLocale();
 
     Dependencies m_deps;
+    std::unique_ptr<RouteScope> m_providers;
     QMetaObject::Connection m_lifecycle;
     int m_windowListener = -1;
     Liveness m_liveness;

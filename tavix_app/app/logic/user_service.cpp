@@ -38,7 +38,7 @@ template <typename T> void setValue(T& field, T value, UserService* service, voi
 UserService::UserService(std::shared_ptr<AuthRepository> auth, std::shared_ptr<UserRepository> user,
                          RequestFailureHandler& requests, AccountNotifications& notifications, AppEventSink& events,
                          NavigationService& navigation, TimerService& timers, QObject* parent)
-    : QObject(parent),
+    : VpnAccount(parent),
       m_auth(std::move(auth)),
       m_user(std::move(user)),
       m_requests(requests),
@@ -51,6 +51,8 @@ UserService::UserService(std::shared_ptr<AuthRepository> auth, std::shared_ptr<U
       m_ticketsModel(new EntityListModel(std::type_identity<TicketModel>{}, this)),
       m_messagesModel(new EntityListModel(std::type_identity<MessageModel>{}, this))
 {
+    connect(this, &UserService::isAuthChanged, this, &VpnAccount::changed);
+    connect(this, &UserService::trafficQuotaChanged, this, &VpnAccount::changed);
 }
 
 UserService::~UserService() = default;
@@ -261,6 +263,7 @@ void UserService::clearAccount()
     setValue(m_hasMoreInviteUsers, true, this, &UserService::hasMoreInviteUsersChanged);
     m_ticketsGeneration.invalidate();
     m_messagesGeneration.invalidate();
+    m_messagesTicketId = 0;
     setTickets({});
     setMessages({});
     setLoadingMessageTicket(false);
@@ -446,8 +449,13 @@ QCoro::Task<TicketModel> UserService::fetchDetailsTicket(TicketModel ticket, OnE
 
 QCoro::Task<> UserService::fetchMessagesSelectedTicket(qint64 ticketId, bool isUpdate)
 {
+    // A reload after a message sent in a chat that was left since never shows in another one.
+    if (isUpdate && ticketId != m_messagesTicketId) {
+        co_return;
+    }
     const auto token = m_messagesGeneration.next();
     if (!isUpdate) {
+        m_messagesTicketId = ticketId;
         m_messagesLoadingOwner = token;
         setLoadingMessageTicket(true);
     }

@@ -14,6 +14,7 @@
 #include "shared/async/generation.h"
 #include "shared/async/shared_op.h"
 #include "tavix_app/app/logic/entity_list_model.h"
+#include "tavix_app/app/logic/vpn/vpn_account.h"
 #include "tavix_app/app/logic/vpn/request_failure_handler.h"
 
 #include <QCoro/QCoroTask>
@@ -33,7 +34,7 @@ class TimerService;
 // observables, sign-out and forced re-login, coupons, invited users, password
 // change and support tickets. Signing out returns every piece of account data
 // to its initial value, so the next account never sees the previous one's.
-class UserService final : public QObject {
+class UserService final : public VpnAccount {
     Q_OBJECT
     Q_PROPERTY(bool isAuth READ hasActiveSession NOTIFY isAuthChanged)
     Q_PROPERTY(bool isLoadingInitData READ isLoadingInitData NOTIFY isLoadingInitDataChanged)
@@ -76,9 +77,9 @@ public:
     QCoro::Task<> init();
     QCoro::Task<> fetchIsAuth();
     QCoro::Task<> fetchUser();
-    QCoro::Task<> fetchPersonalInfo();
+    QCoro::Task<> fetchPersonalInfo() override;
     QCoro::Task<> fetchActivePlan();
-    QCoro::Task<bool> fetchTrafficQuota();
+    QCoro::Task<bool> fetchTrafficQuota() override;
     QCoro::Task<> fetchCouponsList();
 
     // Every caller during one sign-out shares its run and result.
@@ -103,6 +104,7 @@ public:
     void setLoadingMessageTicket(bool value);
 
     bool hasActiveSession() const { return m_isAuth; }
+    bool isAuth() const override { return m_isAuth; }
     bool isLoadingInitData() const { return m_isLoadingInitData; }
     bool isErrorInitData() const { return m_isErrorInitData; }
     const UserDetailModel& currentUser() const { return m_currentUser; }
@@ -112,7 +114,7 @@ public:
     QString currentCountry() const { return m_currentCountry; }
     const UserPlanModel& activeUserPlan() const { return m_activeUserPlan; }
     bool isUserPlanFree() const { return m_isUserPlanFree; }
-    const TrafficQuotaModel& trafficQuota() const { return m_trafficQuota; }
+    TrafficQuotaModel trafficQuota() const override { return m_trafficQuota; }
     const QList<CouponModel>& couponsList() const { return m_coupons; }
     const QList<InviteUserModel>& inviteUsers() const { return m_inviteUsers; }
     bool isLoadingInviteUsers() const { return m_isLoadingInviteUsers; }
@@ -207,6 +209,8 @@ private:
     Generation m_ticketsGeneration;
     Generation m_messagesGeneration;
     Generation::Token m_messagesLoadingOwner = 0;
+    // The ticket whose chat the message list shows (its last first load).
+    qint64 m_messagesTicketId = 0;
     SharedOp<bool> m_logout;
 };
 

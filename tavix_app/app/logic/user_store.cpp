@@ -138,9 +138,9 @@ void UserStore::showRegistrationDialog()
         return;
     }
     DialogRequest request{QStringLiteral("RegistrationDialog"),
-                          {{QStringLiteral("title"), texts->youAuthorizedLike()},
-                           {QStringLiteral("email"), m_emailAfterRegistration},
-                           {QStringLiteral("message"), texts->passwordWasSendOnEmail()}},
+                          {{QStringLiteral("leadingText"), texts->youAuthorizedLike()},
+                           {QStringLiteral("highlightedText"), m_emailAfterRegistration},
+                           {QStringLiteral("trailingText"), texts->passwordWasSendOnEmail()}},
                           true};
     showDetachedDialog(m_navigation, std::move(request), logName);
 }
@@ -428,7 +428,8 @@ QCoro::Task<> UserStore::sendMessageTask()
         auto onError = reportingTo(&AppLocalizations::errorSendMessage);
         sent = co_await m_service.setMessage(body, ticketId, std::move(onError));
     }
-    if (!alive || !sent) {
+    // The user may have moved to another chat meanwhile: its input stays as typed.
+    if (!alive || !sent || m_selectedTicket.id != ticketId) {
         co_return;
     }
     _clearSendMessageParameters(true);

@@ -56,8 +56,9 @@ protected:
         project.appModulePath = QStringLiteral(TAVIX_APP_MODULE);
         engine = std::make_unique<veltra::Engine>(project);
         record(QStringLiteral("window_manager"), windowCalls, [](const QString&) { return QVariant(); });
+        // A desktop without a tray area.
         record(QStringLiteral("system_tray"), trayCalls,
-               [](const QString& method) { return method == u"isAvailable" ? QVariant(true) : QVariant(); });
+               [](const QString& method) { return method == u"isAvailable" ? QVariant(false) : QVariant(); });
         record(QStringLiteral("url_launcher"), urlCalls, [](const QString&) { return QVariant(false); });
         record(QStringLiteral("connectivity"), connectivityCalls,
                [](const QString&) { return QVariant(QStringList{QStringLiteral("unknown")}); });
@@ -150,6 +151,12 @@ TEST_F(StartupFlow, ShowsTheSplashRouteReachesTheServiceAndQuitsWhenDisconnected
     EXPECT_TRUE(methods(trayCalls).contains(QStringLiteral("setContextMenu")));
 
     saveScreenshot(QStringLiteral("splash.png"));
+
+    // Minimising without a tray keeps the window reachable: it is not hidden.
+    engine->channel(QStringLiteral("window_manager")).sendEvent(QStringLiteral("minimize"));
+    ASSERT_TRUE(QTest::qWaitFor([this]() { return methods(trayCalls).contains(QStringLiteral("isAvailable")); }, limitMs));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(methods(windowCalls).contains(QStringLiteral("hide")));
 
     // Closing with the VPN disconnected ends the program; the engine ends, and with it every
     // registered object, while Qt is still there.

@@ -133,5 +133,23 @@ Item {
             verify(!find(dialog, "alertCancel").visible)
             compare(find(dialog, "alertConfirm").width, find(dialog, "alertBox").width - 40)
         }
+
+        function test_aRequestWithoutActionsGetsTheLabelsAnswer_data() {
+            return [
+                { tag: "confirm", label: "alertConfirm", answer: true },
+                { tag: "cancel", label: "alertCancel", answer: false }
+            ]
+        }
+        function test_aRequestWithoutActionsGetsTheLabelsAnswer(data) {
+            const session = fakes.newDialogSession()
+            const closed = createTemporaryObject(spyComponent, page, { target: session, signalName: "closed" })
+            const dialog = createTemporaryObject(confirmationComponent, page, {
+                title: "Switch country?", message: "M", confirmLabel: "Yes", cancelLabel: "No", dialog: session
+            })
+            verify(find(dialog, "alertCancel").visible)
+            mouseClick(find(dialog, data.label))
+            compare(closed.count, 1)
+            compare(closed.signalArguments[0][0], data.answer)
+        }
     }
 }
