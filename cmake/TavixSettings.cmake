@@ -30,3 +30,6 @@ set(TAVIX_SERVICE_NAME "tavix" CACHE STRING "Identifying name the service's /pin
 set(TAVIX_WEBSITE_URL "https://tavixvpn.com" CACHE STRING "The service's public web site")
 # Crash reporting: a Sentry DSN; empty keeps crash reporting off.
 set(TAVIX_CRASH_REPORT_DSN "" CACHE STRING "Sentry DSN of the crash reporter; empty turns crash reporting off")
+# The host name the start-up internet check resolves; the environment variable of the same name
+# overrides it (the local demo and the tests set "localhost").
+set(TAVIX_INTERNET_PROBE_HOST "google.com" CACHE STRING "Well-known public host name resolved by the start-up internet check")

@@ -53,10 +53,13 @@ StackView {
             currentItem.navigator.deactivate()
     }
 
-    // Pages declare `shell`, `routePath` and `parameters`; frames `shell` and `navigator`.
+    // Pages declare `shell`, `routePath` and `parameters`; frames `shell` and `navigator`; either
+    // may declare `root` for the application-wide values.
     function create(data) {
         const item = Qt.createQmlObject("import Tavix\n" + data.component + " {}", level, "RouterLevel")
         item.shell = data.scope
+        if ("root" in item)
+            item.root = router.rootScope
         if (data.kind === "shell") {
             const inner = Qt.createQmlObject("import Tavix\nRouterLevel {}", item, "RouterLevel")
             inner.router = router

@@ -52,6 +52,8 @@ struct RouteTable {
     std::vector<RouteNode> routes;
     std::vector<RouteRedirect> redirects;
     QString initialLocation = QStringLiteral("/");
+    // The root view's values, made when a page first asks for them (after start-up).
+    std::function<std::unique_ptr<RouteScope>()> createRootScope;
 };
 
 // Readers of extras: the value when it has the kind, else the default.

@@ -198,6 +198,14 @@ RouteScope* Router::scope(const QString& key) const
     return nullptr;
 }
 
+RouteScope* Router::rootScope()
+{
+    if (!m_rootScope && m_table.createRootScope) {
+        m_rootScope = m_table.createRootScope();
+    }
+    return m_rootScope.get();
+}
+
 void Router::go(const QString& location, const QVariant& extra)
 {
     std::vector<Entry> removed;

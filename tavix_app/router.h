@@ -45,6 +45,7 @@ class Router final : public QObject {
     Q_PROPERTY(QString location READ location NOTIFY routeChanged)
     Q_PROPERTY(bool canPop READ canPop NOTIFY routeChanged)
     Q_PROPERTY(QVariantList levels READ levels NOTIFY routeChanged)
+    Q_PROPERTY(QObject* rootScope READ rootScope CONSTANT)
 public:
     explicit Router(RouteTable table, QObject* parent = nullptr);
     ~Router() override;
@@ -58,6 +59,9 @@ public:
     QVariantList levels() const;
     // The live scope of a shell, or null.
     RouteScope* scope(const QString& key) const;
+    // The application-wide values every page and frame reads through its `root` property; made at
+    // the first call, null when the table has none.
+    RouteScope* rootScope();
 
     Q_INVOKABLE void go(const QString& location, const QVariant& extra = {});
     void push(const QString& location, const QVariant& extra = {}, std::function<void()> then = {});
@@ -75,6 +79,7 @@ private:
     void syncScopes();
 
     RouteTable m_table;
+    std::unique_ptr<RouteScope> m_rootScope;
     std::vector<Entry> m_stack;
     std::vector<std::pair<QString, std::unique_ptr<RouteScope>>> m_scopes;  // in creation order
     std::vector<QPointer<RouteScope>> m_retiring;  // left the stack; deleted once the view let go

@@ -1,7 +1,21 @@
 #include "tavix_app/router_desktop.h"
 
+#include "shared/async/spawn.h"
 #include "shared/config/service_locator.h"
+#include "tavix_app/app/app_config/app_config_store.h"
+#include "tavix_app/app/auth/auth_support_link.h"
+#include "tavix_app/app/catalog/catalog_store.h"
+#include "tavix_app/app/endpoints/endpoint_store.h"
+#include "tavix_app/app/logic/auth_service.h"
+#include "tavix_app/app/logic/auth_store.h"
 #include "tavix_app/app/logic/billing_hook.h"
+#include "tavix_app/app/logic/locale_store.h"
+#include "tavix_app/app/logic/main_service.h"
+#include "tavix_app/app/logic/navigation_service.h"
+#include "tavix_app/app/splash_page/splash_store.h"
+#include "tavix_app/l10n/app_localizations.h"
+
+#include <tavix/build_settings.h>
 #include "tavix_app/main_shell_scope.h"
 #include "tavix_app/router.h"
 
@@ -19,17 +33,77 @@ PageRoute page(const QString& path, std::function<QVariantMap(const RouteState&)
     return PageRoute{path, placeholderPage, transition, std::move(readExtra), {}};
 }
 
-PageRoute view(const QString& path, const QString& component,
-               std::function<QVariantMap(const RouteState&)> readExtra = {})
+PageRoute animated(const QString& path)
 {
-    PageRoute route = page(path, std::move(readExtra));
+    return page(path, {}, RouteTransition::platformDefault);
+}
+
+PageRoute showing(PageRoute route, const QString& component)
+{
     route.component = component;
     return route;
 }
 
-PageRoute animated(const QString& path)
+PageRoute view(const QString& path, const QString& component,
+               std::function<QVariantMap(const RouteState&)> readExtra = {})
 {
-    return page(path, {}, RouteTransition::platformDefault);
+    return showing(page(path, std::move(readExtra)), component);
+}
+
+// A value of the service locator that lives on after the scope.
+template <typename T>
+ScopedProvider fromLocator(const QString& name)
+{
+    return ScopedProvider{name,
+                          [](RouteScope&) -> QObject* {
+                              auto& locator = serviceLocator();
+                              return locator.isRegistered<T>() ? locator.get<T>().get() : nullptr;
+                          },
+                          {},
+                          false};
+}
+
+// The root view's values, for every page: the application-wide stores and the navigation facade.
+std::unique_ptr<RouteScope> createRootScope()
+{
+    auto scope = std::make_unique<RouteScope>(QStringLiteral("root"));
+    scope->provide(fromLocator<SplashStore>(QStringLiteral("splashStore")));
+    scope->provide(fromLocator<CatalogStore>(QStringLiteral("catalogStore")));
+    scope->provide(fromLocator<AppConfigStore>(QStringLiteral("appConfigStore")));
+    scope->provide(fromLocator<EndpointStore>(QStringLiteral("endpointStore")));
+    scope->provide(fromLocator<LocaleStore>(QStringLiteral("localeStore")));
+    scope->provide(ScopedProvider{QStringLiteral("navigation"), [](RouteScope&) -> QObject* { return &navigationService(); },
+                                  {}, false});
+    return scope;
+}
+
+// The auth shell's values: one AuthStore for all its pages, the LocaleStore, and the support
+// footer's actions.
+std::unique_ptr<RouteScope> createAuthScope(const RouteState&)
+{
+    auto scope = std::make_unique<RouteScope>(QStringLiteral("auth"));
+    auto& locator = serviceLocator();
+    if (locator.isRegistered<AuthService>() && locator.isRegistered<MainService>() && locator.isRegistered<TimerService>()) {
+        scope->provide(ScopedProvider{QStringLiteral("authStore"), [](RouteScope&) -> QObject* {
+                                          auto& l = serviceLocator();
+                                          return new AuthStore(*l.get<AuthService>(), *l.get<MainService>(),
+                                                               navigationService(), *l.get<TimerService>(),
+                                                               AppLocalizations::of());
+                                      },
+                                      {}});
+    }
+    scope->provide(fromLocator<LocaleStore>(QStringLiteral("localeStore")));
+    if (locator.isRegistered<MainService>()) {
+        scope->provide(ScopedProvider{QStringLiteral("supportLink"), [](RouteScope&) -> QObject* {
+                                          std::shared_ptr<MainService> main = serviceLocator().get<MainService>();
+                                          return new AuthSupportLink(
+                                              navigationService(),
+                                              [main](QUrl link) { return main->openExternalUrl(link.toString()); },
+                                              QStringLiteral(TAVIX_SETTING_WEBSITE_URL));
+                                      },
+                                      {}});
+    }
+    return scope;
 }
 
 QVariantMap settingsExtra(bool personal)
@@ -88,12 +162,14 @@ RouteTable desktopRouteTable(const DesktopRouteHooks& hooks)
     BillingHook* billing = hooks.billing;
 
     ShellRoute auth = shell(QStringLiteral("auth"), QStringLiteral("AuthFlow"),
-                            {page(QStringLiteral("/auth")), page(QStringLiteral("/registration")),
-                             page(QStringLiteral("/forgot_password")),
-                             page(QStringLiteral("/mail_confirmation"), mailConfirmationExtra)});
-    // Providers: AuthStore (AuthService, the shell's texts, MainService), then LocaleStore.
+                            {showing(page(QStringLiteral("/auth")), QStringLiteral("AuthPage")),
+                             showing(page(QStringLiteral("/registration")), QStringLiteral("RegistrationPage")),
+                             showing(page(QStringLiteral("/forgot_password")), QStringLiteral("ForgotPasswordPage")),
+                             showing(page(QStringLiteral("/mail_confirmation"), mailConfirmationExtra),
+                                     QStringLiteral("MailConfirmationPage"))});
+    auth.createScope = createAuthScope;
 
-    PageRoute splash = animated(QStringLiteral("/splash"));  // provides SplashStore
+    PageRoute splash = showing(animated(QStringLiteral("/splash")), QStringLiteral("SplashPage"));
     splash.onBuild = hooks.splashLoadData;
 
     std::vector<RouteNode> mainRoutes;
@@ -125,9 +201,10 @@ RouteTable desktopRouteTable(const DesktopRouteHooks& hooks)
     forceUpdate.component = QStringLiteral("ForceUpdatePage");
     forceUpdate.canPop = false;  // stays until the application restarts
     table.routes.emplace_back(std::move(forceUpdate));
-    table.routes.emplace_back(animated(QStringLiteral("/greeting")));  // provides SplashStore
-    table.routes.emplace_back(page(QStringLiteral("/agreement"), agreementExtra));  // MainStore, CatalogStore
-    table.routes.emplace_back(animated(QStringLiteral("/notif_permit")));  // provides SplashStore
+    table.routes.emplace_back(showing(animated(QStringLiteral("/greeting")), QStringLiteral("GreetingScreen")));
+    table.routes.emplace_back(showing(page(QStringLiteral("/agreement"), agreementExtra), QStringLiteral("DocumentsScreen")));
+    table.routes.emplace_back(
+        showing(animated(QStringLiteral("/notif_permit")), QStringLiteral("NotificationsRequestScreen")));
     table.routes.emplace_back(view(QStringLiteral("/developer_settings"), QStringLiteral("DeveloperView")));
     table.routes.emplace_back(std::move(main));
     for (RouteNode& node : billing ? billing->extraRoutes() : placeholderBillingExtraRoutes()) {
@@ -135,6 +212,7 @@ RouteTable desktopRouteTable(const DesktopRouteHooks& hooks)
     }
     table.redirects.push_back({QStringLiteral("/"), QStringLiteral("/splash")});
     table.initialLocation = QStringLiteral("/");
+    table.createRootScope = hooks.createRootScope;
     return table;
 }
 
@@ -147,6 +225,13 @@ Router& routerDesktop()
         if (locator.isRegistered<BillingHook>()) {
             hooks.billing = locator.get<BillingHook>().get();
         }
+        // Looked up when "/splash" is built: the store may be registered after the router.
+        hooks.splashLoadData = []() {
+            if (serviceLocator().isRegistered<SplashStore>()) {
+                spawn(serviceLocator().get<SplashStore>()->loadData(), SplashStore::logName);
+            }
+        };
+        hooks.createRootScope = createRootScope;
         return new Router(desktopRouteTable(hooks));
     }();
     return *router;

@@ -13,6 +13,7 @@ class Router;
 struct DesktopRouteHooks {
     std::function<void()> splashLoadData;  // SplashStore::loadData, each time "/splash" is built
     BillingHook* billing = nullptr;        // until one is registered, placeholder routes take its places
+    std::function<std::unique_ptr<RouteScope>()> createRootScope = nullptr;  // none: pages get no root values
 };
 
 // The application's route table, in its fixed order.

@@ -54,6 +54,9 @@
 #include "tavix_app/app/logic/vpn/singbox_vpn_engine.h"
 #include "tavix_app/app/logic/vpn/vpn_account.h"
 #include "tavix_app/app/logic/vpn/vpn_service.h"
+#include "tavix_app/app/splash_page/app_splash_services.h"
+#include "tavix_app/app/splash_page/splash_store.h"
+#include "shared/platform/qt_host_lookup.h"
 #include "tavix_app/router_desktop.h"
 #include "veltra_singbox_client/src/desktop/singbox_desktop.h"
 
@@ -227,11 +230,23 @@ ServiceLocator& ServiceRegistration::init(ServiceLocator& locator)
     }
     // 23
     l->registerSingleton<LocaleStore>(std::make_shared<LocaleStore>(l->get<LocaleService>()));
-    // 24. SplashStore (eager), from AuthService, VpnService, VersionCheckService,
-    //     NotificationService, LocaleService and CatalogService: comes with the splash page. Its
-    //     constructor loads the interface language, without which the window stays empty: until
-    //     then that starts here.
-    spawn(l->get<LocaleService>()->init(), logName);
+    // 24. Its constructor starts loading the interface language.
+    {
+        std::shared_ptr<NotificationService> notifications = l->get<NotificationService>();
+        std::shared_ptr<VpnService> vpn = l->get<VpnService>();
+        std::shared_ptr<CatalogService> catalog = l->get<CatalogService>();
+        AppSplashServices::Parts parts{l->get<AuthService>(),
+                                       vpn,
+                                       [vpn]() { return vpn->initialization(); },
+                                       l->get<VersionCheckService>(),
+                                       [notifications]() { return notifications->init(); },
+                                       [notifications]() { return notifications->requestPermission(); },
+                                       l->get<LocaleService>(),
+                                       [catalog]() { return catalog->init(); }};
+        l->registerSingleton<SplashStore>(std::make_shared<SplashStore>(SplashStore::Dependencies{
+            std::make_shared<AppSplashServices>(std::move(parts)), &navigationService(), l->get<TimerService>().get(),
+            navigationService().frameScheduler(), ConnectivityChecker::shared(), std::make_shared<QtHostLookup>(), {}}));
+    }
     // 25
     l->registerFactory<ClientLogExportStore>(
         [l]() { return std::make_shared<ClientLogExportStore>(l->get<ClientLogExportService>(), navigationService()); });

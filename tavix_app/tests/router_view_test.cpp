@@ -1,5 +1,6 @@
 #include "tavix_app/app/client_logs/client_screen_log_constants.h"
 #include "tavix_app/app/logic/navigation_service.h"
+#include "tavix_app/l10n/localization_scope.h"
 #include "tavix_app/qml_module.h"
 #include "tavix_app/router.h"
 #include "tavix_app/resources/app_platform_config.h"
@@ -38,6 +39,7 @@ protected:
     void SetUp() override
     {
         AppPlatformConfig::initForTesting(AppFormFactor::desktop);  // the dialogs read the theme
+        LocalizationScope::instance().load(QLocale(QStringLiteral("en")));  // the routed pages read their texts
         capturedWarnings = &warnings;
         previousHandler = qInstallMessageHandler(captureWarnings);
         registerQmlModule(engine);

@@ -46,6 +46,7 @@ public:
     // Set once during start-up; a `go` that came before is applied now.
     void setRouter(Router* router);
     void setFrameScheduler(FrameScheduler* frames) { m_frames = frames; }
+    FrameScheduler* frameScheduler() const { return m_frames; }
 
     // Replaces the location and closes every dialog. Before the router is set, the latest
     // request is kept.
