@@ -122,12 +122,7 @@ protected:
 TEST_F(StartupFlow, ShowsTheSplashRouteReachesTheServiceAndQuitsWhenDisconnected)
 {
     start();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [this]() {
-            QQuickItem* path = find(QStringLiteral("placeholderPath"));
-            return path != nullptr && path->property("text").toString() == u"/splash";
-        },
-        limitMs))
+    ASSERT_TRUE(QTest::qWaitFor([this]() { return find(QStringLiteral("splashPage")) != nullptr; }, limitMs))
         << "root: " << (root() ? root()->objectName().toStdString() : std::string("none"));
     EXPECT_EQ(root()->objectName(), QStringLiteral("tavixVpnRoot"));
 
