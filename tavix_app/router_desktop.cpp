@@ -19,6 +19,13 @@ PageRoute page(const QString& path, std::function<QVariantMap(const RouteState&)
     return PageRoute{path, placeholderPage, transition, std::move(readExtra), {}};
 }
 
+PageRoute screen(const QString& path, const QString& component)
+{
+    PageRoute route = page(path);
+    route.component = component;
+    return route;
+}
+
 PageRoute animated(const QString& path)
 {
     return page(path, {}, RouteTransition::platformDefault);
@@ -90,7 +97,8 @@ RouteTable desktopRouteTable(const DesktopRouteHooks& hooks)
 
     std::vector<RouteNode> mainRoutes;
     mainRoutes.emplace_back(shell(QStringLiteral("mainInner"), QStringLiteral("PlainShellFrame"),
-                                  {page(QStringLiteral("/home")), page(QStringLiteral("/servers")),
+                                  {page(QStringLiteral("/home")),
+                                   screen(QStringLiteral("/servers"), QStringLiteral("ListServersScreen")),
                                    page(QStringLiteral("/settings"), [](const RouteState&) { return settingsExtra(false); }),
                                    page(QStringLiteral("/personal_settings"),
                                         [](const RouteState&) { return settingsExtra(true); })}));
