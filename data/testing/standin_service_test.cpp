@@ -4,6 +4,10 @@
 #include "data/src/di/service_registration.h"
 #include "data/src/repositories/source/remote/client/base/http_client_builder.h"
 #include "data/src/repositories/source/remote/client/base/qt_http_transport.h"
+#include "data/src/repositories/source/remote/client/endpoint_server_api_client.h"
+#include "data/src/repositories/source/remote/endpoint_api_service.h"
+#include "data/src/repositories/source/remote/endpoint_remote_data_source.h"
+#include "data/src/repositories/source/remote/endpoint_trusted_keys.h"
 #include "data/testing/pump_until.h"
 
 #include <QJsonArray>
@@ -39,6 +43,26 @@ void StandinServiceTest::SetUp()
 void StandinServiceTest::TearDown()
 {
     HttpClientBuilder::resetEnvironment();
+}
+
+void StandinServiceTest::trustStandinCatalog()
+{
+    const QJsonObject info = service->call("GET", QStringLiteral("/control/info")).json().toObject();
+    const QJsonObject keys = info.value(QStringLiteral("catalog_keys")).toObject();
+    const QString serviceName = info.value(QStringLiteral("service_name")).toString();
+    ServiceLocator* l = &locator;
+    l->registerLazySingleton<EndpointApiService>([l, serviceName]() {
+        return std::make_shared<EndpointApiService>(l->get<EndpointServerApiClient>(), HttpClientBuilder::timers(),
+                                                    serviceName);
+    });
+    l->registerLazySingleton<EndpointRemoteDataSource>([l, keys]() {
+        QMap<QString, QString> trusted;
+        for (auto it = keys.begin(); it != keys.end(); ++it) {
+            trusted.insert(it.key(), it.value().toString());
+        }
+        return std::make_shared<EndpointRemoteDataSource>(EndpointTrustedKeys(trusted), HttpClientBuilder::timers(),
+                                                          l->get<EndpointApiService>());
+    });
 }
 
 void StandinServiceTest::pumpUntil(const std::function<bool()>& done)

@@ -43,6 +43,9 @@ public:
     }
 
     void pumpUntil(const std::function<bool()>& done);
+    // Makes the test's locator trust the stand-in's catalog keys and ping service name, so that
+    // a recovery code the stand-in hands out is accepted as a real one would be.
+    void trustStandinCatalog();
     // Journal entries of one path ("/api/...").
     int count(const QString& path);
     QJsonObject lastRequest(const QString& path);

@@ -277,7 +277,8 @@ TEST_F(Repositories, SignInStoresOnlyWhenApproved)
     EXPECT_FALSE(auth.fetchUsername().has_value());
     EXPECT_EQ(hasPassword(), QStringLiteral("legacy"));
 
-    replyJson(R"({"token":"T2","refresh":"R2"})");
+    // A refresh token long enough not to turn up by chance in the stored file's encoded values.
+    replyJson(R"({"token":"T2","refresh":"refresh-token-that-must-never-be-stored"})");
     EXPECT_EQ(run(auth.requestLogin(QStringLiteral(" u@x "), QStringLiteral("p"))), Either<bool>(true));
     EXPECT_TRUE(run(auth.fetchIsAuth()));
     EXPECT_EQ(run(preferences.prefs->_readAuthString()), QStringLiteral("T2"));
@@ -285,7 +286,7 @@ TEST_F(Repositories, SignInStoresOnlyWhenApproved)
     EXPECT_EQ(hasPassword(), QString());
     QFile stored(preferences.path());
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
-    EXPECT_FALSE(stored.readAll().contains("R2"));  // the refresh token is never stored
+    EXPECT_FALSE(stored.readAll().contains("refresh-token-that-must-never-be-stored"));
 
     // Sign-out is local, keeps the user name and signs out.
     const int sent = http.transport->requests().size();

@@ -267,22 +267,7 @@ public:
         if (IsSkipped()) {
             return;
         }
-        const QJsonObject info = service->call("GET", QStringLiteral("/control/info")).json().toObject();
-        const QJsonObject keys = info.value(QStringLiteral("catalog_keys")).toObject();
-        const QString serviceName = info.value(QStringLiteral("service_name")).toString();
-        ServiceLocator* l = &locator;
-        l->registerLazySingleton<EndpointApiService>([l, serviceName]() {
-            return std::make_shared<EndpointApiService>(l->get<EndpointServerApiClient>(), HttpClientBuilder::timers(),
-                                                        serviceName);
-        });
-        l->registerLazySingleton<EndpointRemoteDataSource>([l, keys]() {
-            QMap<QString, QString> trusted;
-            for (auto it = keys.begin(); it != keys.end(); ++it) {
-                trusted.insert(it.key(), it.value().toString());
-            }
-            return std::make_shared<EndpointRemoteDataSource>(EndpointTrustedKeys(trusted), HttpClientBuilder::timers(),
-                                                              l->get<EndpointApiService>());
-        });
+        trustStandinCatalog();
         run(locator.get<DevConfig>()->setBaseUrl(QString()));
         endpoints = std::make_shared<EndpointService>(std::make_shared<EndpointUseCase>(
             locator.get<EndpointRepository>(), locator.get<EndpointConnectionRepository>()));

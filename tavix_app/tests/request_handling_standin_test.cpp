@@ -271,22 +271,7 @@ public:
     void wire() override
     {
         ASSERT_TRUE(stoppedOrigin.isValid() && stoppedOrigin.port() > 0);
-        const QJsonObject info = service->call("GET", QStringLiteral("/control/info")).json().toObject();
-        const QJsonObject keys = info.value(QStringLiteral("catalog_keys")).toObject();
-        const QString serviceName = info.value(QStringLiteral("service_name")).toString();
-        ServiceLocator* l = &locator;
-        l->registerLazySingleton<EndpointApiService>([l, serviceName]() {
-            return std::make_shared<EndpointApiService>(l->get<EndpointServerApiClient>(), HttpClientBuilder::timers(),
-                                                        serviceName);
-        });
-        l->registerLazySingleton<EndpointRemoteDataSource>([l, keys]() {
-            QMap<QString, QString> trusted;
-            for (auto it = keys.begin(); it != keys.end(); ++it) {
-                trusted.insert(it.key(), it.value().toString());
-            }
-            return std::make_shared<EndpointRemoteDataSource>(EndpointTrustedKeys(trusted), HttpClientBuilder::timers(),
-                                                              l->get<EndpointApiService>());
-        });
+        trustStandinCatalog();
         transport = std::make_shared<LoopbackOnlyTransport>(service->caCertificates(), stoppedOrigin);
         HttpClientBuilder::setEnvironment(transport, timers.get());
         ConnectivityChecker::setShared(connectivity);

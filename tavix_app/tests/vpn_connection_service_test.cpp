@@ -314,6 +314,19 @@ TEST_F(VpnConnectionServiceTest, EngineReportsMoveTheStatusWithinTheirGuards)
     EXPECT_EQ(vpnEvents(VpnEventType::disconnected).size(), 1);
     engine->onStatus(VpnTraffic{QStringLiteral("CONNECTING")});
     EXPECT_EQ(service->status(), VPNStatus::connecting);
+    engine->onStatus(VpnTraffic{QStringLiteral("DISCONNECTED")});
+
+    // A failed start whose teardown still sees the daemon starting ends in error, then disconnected.
+    engine->failStage = EngineStage::serviceStarted;
+    engine->startError = std::make_exception_ptr(PlatformError("CONNECT_FAILED", "service did not start"));
+    Started<> failing = connect();
+    ASSERT_EQ(service->status(), VPNStatus::error);
+    engine->onStatus(VpnTraffic{QStringLiteral("CONNECTING")});
+    EXPECT_EQ(service->status(), VPNStatus::error);
+    engine->onStatus(VpnTraffic{QStringLiteral("DISCONNECTED")});
+    EXPECT_EQ(service->status(), VPNStatus::disconnected);
+    timers.advance(VpnConnectionService::failureMessageDelay);
+    ASSERT_TRUE(failing.done());
 }
 
 TEST_F(VpnConnectionServiceTest, InitialisationReportsTheActiveFlagOnceAndRestoresARunningSession)

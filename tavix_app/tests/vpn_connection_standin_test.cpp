@@ -384,14 +384,18 @@ TEST_F(VpnConnectionStandin, EveryFailureReachesItsMessage)
         EXPECT_EQ(last.httpStatus, row.httpStatus);
         // The attempt's outcome is the status after connecting; the engine's idle reports (every
         // traffic report repeats "DISCONNECTED") may move it to disconnected afterwards, and a
-        // fault that comes after them back to the outcome.
+        // fault that comes after them back to the outcome. A daemon still starting while it is
+        // being stopped may report so in between; the stop has the last word.
         const qsizetype connecting = history.indexOf(VPNStatus::connecting);
         const VPNStatus outcome = connecting >= 0 ? history.value(connecting + 1, vpn->status()) : vpn->status();
         EXPECT_EQ(outcome, row.status) << vpnStatusName(outcome).toStdString();
         for (qsizetype i = connecting + 2; connecting >= 0 && i < history.size(); ++i) {
-            EXPECT_TRUE(history.at(i) == VPNStatus::disconnected || history.at(i) == row.status)
+            EXPECT_TRUE(history.at(i) == VPNStatus::disconnected || history.at(i) == row.status ||
+                        history.at(i) == VPNStatus::connecting)
                 << vpnStatusName(history.at(i)).toStdString();
         }
+        EXPECT_TRUE(vpn->status() == VPNStatus::disconnected || vpn->status() == row.status)
+            << vpnStatusName(vpn->status()).toStdString();
         EXPECT_EQ(feedback.keys(), row.messages);
         EXPECT_EQ(requests.kinds(), row.handled);
         for (const QString& key : row.messages) {

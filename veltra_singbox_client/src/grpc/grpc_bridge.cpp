@@ -2,12 +2,21 @@
 
 #include "shared/log/log.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 
 namespace tavix {
 
 GrpcBridge::GrpcBridge(TimerService& timers)
-    : m_timers(&timers), m_context(new QObject, [](QObject* object) { object->deleteLater(); })
+    : m_timers(&timers), m_context(new QObject, [](QObject* object) {
+          // The last holder may be a handler dropped with the application's posted events at exit:
+          // a deferred delete would then wait on the lock held by that very clean-up.
+          if (QCoreApplication::instance() == nullptr || QCoreApplication::closingDown()) {
+              delete object;
+          } else {
+              object->deleteLater();
+          }
+      })
 {
 }
 

@@ -217,7 +217,9 @@ void VpnConnectionService::_handleStatusChanged(const VpnTraffic& traffic)
     runInAction([&] {
         setTraffic(traffic.status);
         if (traffic.status == engineConnecting) {
-            if (m_status != VPNStatus::disconnecting) {
+            // A failed start's teardown still sees the daemon starting; reviving the attempt would
+            // leave it at connecting for good, since "DISCONNECTED" never overrides connecting.
+            if (m_status != VPNStatus::disconnecting && m_status != VPNStatus::error) {
                 setStatusValue(VPNStatus::connecting);
             }
         } else if (traffic.status == engineConnected) {

@@ -667,6 +667,15 @@ QVariantMap VpnStore::selectedVPNServerMap() const
     return detail::entityMap(m_selectedVPNServer);
 }
 
+QVariantList VpnStore::pendingFavouriteIdsList() const
+{
+    QVariantList ids;
+    for (const qint64 id : m_pendingFavouriteIds) {
+        ids << id;
+    }
+    return ids;
+}
+
 QVariantMap VpnStore::autoConnectedCountryMap() const
 {
     return detail::entityMap(m_autoConnectedCountry);

@@ -15,6 +15,7 @@
 #include <QMap>
 #include <QObject>
 #include <QSet>
+#include <QVariantList>
 #include <QVariantMap>
 
 #include <functional>
@@ -56,6 +57,7 @@ class VpnStore final : public QObject {
     Q_PROPERTY(tavix::TabVariantServers::Value currentTabVariant READ currentTabVariant NOTIFY currentTabVariantChanged)
     Q_PROPERTY(QString searchQuery READ searchQuery NOTIFY searchQueryChanged)
     Q_PROPERTY(bool isSearchingByIp READ isSearchingByIp NOTIFY isSearchingByIpChanged)
+    Q_PROPERTY(QVariantList pendingFavouriteIds READ pendingFavouriteIdsList NOTIFY pendingFavouriteIdsChanged)
     Q_PROPERTY(tavix::EntityListModel* filteredFreeServers READ filteredFreeServersModel CONSTANT)
     Q_PROPERTY(tavix::EntityListModel* filteredPremiumServers READ filteredPremiumServersModel CONSTANT)
     Q_PROPERTY(tavix::EntityListModel* filteredPrivateServers READ filteredPrivateServersModel CONSTANT)
@@ -129,6 +131,7 @@ public:
     const QString& searchQuery() const { return m_searchQuery; }
     bool isSearchingByIp() const { return m_isSearchingByIp; }
     const QSet<qint64>& pendingFavouriteIds() const { return m_pendingFavouriteIds; }
+    QVariantList pendingFavouriteIdsList() const;
 
     // The facade's lists and speed tests themselves.
     const QList<ServerModel>& freeVPNServers() const;
