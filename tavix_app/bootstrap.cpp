@@ -226,6 +226,9 @@ void registerProcessServices(veltra::Engine& engine)
     delete currentSession();
     currentSession() = new AppSession(engine);
     navigationService().setFrameScheduler(&currentSession()->frames);
+    // The session owns the one frame scheduler; the locator ends before it.
+    l.registerSingleton<FrameScheduler>(
+        std::shared_ptr<FrameScheduler>(std::shared_ptr<void>(), &currentSession()->frames));
 }
 
 QCoro::Task<> bootstrap()

@@ -1,6 +1,5 @@
 #include "tavix_app/main_shell_scope.h"
 
-#include "engine/include/veltra/engine.h"
 #include "shared/async/spawn.h"
 #include "shared/async/timer_service.h"
 #include "shared/config/service_locator.h"
@@ -11,9 +10,15 @@
 #include "tavix_app/app/history/connection_history_store.h"
 #include "tavix_app/app/logic/app_use_cases.h"
 #include "tavix_app/app/logic/billing_hook.h"
-#include "tavix_app/app/logic/engine_frame_scheduler.h"
+#include "tavix_app/app/common_ui/app_vpn_ui_feedback.h"
+#include "tavix_app/app/logic/frame_scheduler.h"
+#include "tavix_app/app/logic/main_service.h"
 #include "tavix_app/app/logic/main_store.h"
 #include "tavix_app/app/logic/navigation_service.h"
+#include "tavix_app/app/logic/user_service.h"
+#include "tavix_app/app/logic/user_store.h"
+#include "tavix_app/app/logic/vpn/vpn_service.h"
+#include "tavix_app/app/logic/vpn/vpn_store.h"
 #include "tavix_app/app/logic/vpn/request_failure_handler.h"
 #include "tavix_app/route_table.h"
 
@@ -26,7 +31,7 @@ namespace {
 bool servicesRegistered(const ServiceLocator& l)
 {
     return l.isRegistered<MainStore>() && l.isRegistered<CatalogService>() && l.isRegistered<AppUseCases>()
-        && veltra::Engine::instance() != nullptr;
+        && l.isRegistered<FrameScheduler>();
 }
 
 ScopedProvider mainStoreProvider(ServiceLocator& l)
@@ -39,6 +44,43 @@ ScopedProvider mainStoreProvider(ServiceLocator& l)
     return ScopedProvider{QStringLiteral("mainStore"), create, {}, false};
 }
 
+// The feedback a shell's VPN store reports to, released with the store (as its child, after the
+// store's own destructor).
+class VpnFeedbackHolder final : public QObject {
+public:
+    AppVpnUiFeedback feedback{navigationService()};
+};
+
+ScopedProvider vpnStoreProvider(ServiceLocator& l)
+{
+    auto create = [&l](RouteScope&) -> QObject* {
+        auto holder = std::make_unique<VpnFeedbackHolder>();
+        // A refused automatic server switches the sidebar to the servers entry.
+        std::weak_ptr<MainService> main = l.get<MainService>();
+        auto openServers = [main]() {
+            if (const auto service = main.lock()) {
+                service->setNavigationBlock(SidebarItems::servers, 1);
+            }
+        };
+        auto* store = new VpnStore(*l.get<VpnService>(), *l.get<VpnAccount>(), openServers, holder->feedback,
+                                   *l.get<TimerService>());
+        holder.release()->setParent(store);
+        return store;
+    };
+    return ScopedProvider{QStringLiteral("vpnStore"), create, {}, true};
+}
+
+ScopedProvider userStoreProvider(ServiceLocator& l, const QString& emailAfterRegistration)
+{
+    auto create = [&l, emailAfterRegistration](RouteScope&) -> QObject* {
+        return new UserStore(UserStore::Collaborators{l.get<UserService>().get(), l.get<VpnService>().get(),
+                                                      l.get<MainService>().get(), &navigationService(),
+                                                      l.get<TimerService>().get(), l.get<FrameScheduler>().get()},
+                             emailAfterRegistration);
+    };
+    return ScopedProvider{QStringLiteral("userStore"), create, {}, true};
+}
+
 ScopedProvider connectionHistoryProvider(ServiceLocator& l)
 {
     auto create = [&l](RouteScope&) -> QObject* {
@@ -49,7 +91,7 @@ ScopedProvider connectionHistoryProvider(ServiceLocator& l)
             [catalog]() { return catalog->allCountries(); });
         auto navigate = [](const QString& route) { navigationService().push(route); };
         return new ConnectionHistoryStore(service, l.get<TimerService>(),
-                                          std::make_shared<EngineFrameScheduler>(*veltra::Engine::instance()), navigate);
+                                          l.get<FrameScheduler>(), navigate);
     };
     auto dispose = [](QObject* store) { static_cast<ConnectionHistoryStore*>(store)->dispose(); };
     return ScopedProvider{QStringLiteral("connectionHistoryStore"), create, dispose, true};
@@ -87,6 +129,8 @@ MainShellScope::MainShellScope(const RouteState& state, BillingHook* billing, QO
     ServiceLocator& locator = serviceLocator();
     if (servicesRegistered(locator)) {
         provide(mainStoreProvider(locator));
+        provide(vpnStoreProvider(locator));
+        provide(userStoreProvider(locator, m_emailAfterRegistration));
         provide(connectionHistoryProvider(locator));
         provide(deviceSessionsProvider(locator));
     }

@@ -2,6 +2,7 @@
 
 #include "shared/testing/support/async_test.h"
 #include "tavix_app/testing/fake_vpn_account.h"
+#include "tavix_app/testing/quick_view.h"
 #include "tavix_app/testing/vpn_service_harness.h"
 
 #include <QCoreApplication>
@@ -84,39 +85,17 @@ protected:
         settle();
     }
 
-    static void settle()
-    {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents();
-    }
-
-    // Searched through the visual tree: a repeater's rows are not the page's QObject children.
-    static QQuickItem* find(QQuickItem* from, const QString& name)
-    {
-        for (QQuickItem* child : from->childItems()) {
-            if (child->objectName() == name) {
-                return child;
-            }
-            if (QQuickItem* found = find(child, name)) {
-                return found;
-            }
-        }
-        return nullptr;
-    }
-
     QString text(const QString& name) const
     {
-        QQuickItem* item = find(root.get(), name);
+        QQuickItem* item = findItem(root.get(), name);
         return item ? item->property("text").toString() : QStringLiteral("<missing %1>").arg(name);
     }
 
     void click(const QString& name)
     {
-        QQuickItem* item = find(root.get(), name);
+        QQuickItem* item = findItem(root.get(), name);
         ASSERT_NE(item, nullptr) << name.toStdString();
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
-        settle();
+        clickCentre(window, *item);
     }
 
     VpnServiceHarness h;
@@ -148,7 +127,7 @@ TEST_F(VpnStoreQmlTest, APageBoundToTheStoreFollowsTheFacadeAndActsThroughIt)
     EXPECT_EQ(text(QStringLiteral("counts")), QStringLiteral("2/1/1/1"));
     EXPECT_TRUE(h.freeList[1].isFavourite);
 
-    QQuickItem* search = find(root.get(), QStringLiteral("search"));
+    QQuickItem* search = findItem(root.get(), QStringLiteral("search"));
     ASSERT_NE(search, nullptr);
     search->forceActiveFocus();
     for (const char key : QByteArrayLiteral("10.0.0.1")) {

@@ -34,6 +34,7 @@ public:
     bool isMoreLoadingFAQList() const;
     EntityListModel* faqList() const;
     EntityListModel* vpnCountries() const;
+    CatalogService& catalogService() const { return *m_service; }
     EntityListModel* allCountries() const;
 
 signals:

@@ -15,9 +15,10 @@ Rectangle {
 
     Rectangle {
         id: highlight
-        width: root.width / 3
-        height: root.height
-        radius: root.radius
+        // A page that goes away may resize its placeholders while this context is torn down.
+        width: root ? root.width / 3 : 0
+        height: root ? root.height : 0
+        radius: root ? root.radius : 0
         gradient: Gradient {
             orientation: Gradient.Horizontal
             GradientStop { position: 0; color: "transparent" }

@@ -96,6 +96,7 @@ public:
     ~UserStore() override;
 
     const QString& emailAfterRegistration() const { return m_emailAfterRegistration; }
+    const UserService& userService() const { return m_service; }
     bool isLoadingInitUser() const;
     bool isErrorInitUser() const;
     QVariantMap currentUser() const;

@@ -1,0 +1,78 @@
+import QtQuick
+import Tavix
+
+// The outbound choice of a running connection; empty unless connected with outbounds.
+Item {
+    id: picker
+    objectName: "outboundPicker"
+
+    property QtObject model
+
+    readonly property bool shown: model ? model.pickerShown : false
+    readonly property bool refreshing: model && model.picker ? model.picker.isRefreshing : false
+
+    height: shown ? 74 : 0
+    visible: shown
+
+    Text {
+        x: 14
+        y: 6
+        text: L10n.t ? L10n.t.protocolTitle : ""
+        color: "#8A8DA8"
+        font.pixelSize: 12
+    }
+    SvgIcon {
+        id: refreshIcon
+        objectName: "refreshOutbounds"
+        anchors.right: parent.right
+        anchors.rightMargin: 14
+        y: 6
+        width: 16
+        height: 16
+        path: "assets/icons/refresh.svg"
+        tint: "#8A8DA8"
+        RotationAnimation on rotation {
+            running: picker.refreshing
+            from: 0
+            to: 360
+            duration: 700
+            loops: Animation.Infinite
+            onStopped: refreshIcon.rotation = 0
+        }
+        MouseArea {
+            anchors.fill: parent
+            anchors.margins: -6
+            onClicked: picker.model.refreshOutbounds()
+        }
+    }
+    SegmentedControlWidget {
+        id: segments
+        objectName: "outboundSegments"
+        y: 30
+        anchors.left: parent.left; anchors.right: parent.right; anchors.leftMargin: 8; anchors.rightMargin: 8
+        height: 36
+        selectedIndex: picker.model ? picker.model.pickerIndex : 0
+        onChanged: index => {
+            if (index !== picker.model.pickerIndex) {
+                picker.model.chooseOutbound(index)
+            }
+        }
+    }
+    Component {
+        id: itemComponent
+        SegmentedItem {}
+    }
+    function rebuildItems() {
+        const labels = picker.model ? picker.model.pickerLabels : []
+        const items = []
+        for (let i = 0; i < labels.length; ++i) {
+            items.push(itemComponent.createObject(segments, {label: labels[i]}))
+        }
+        segments.items = items
+    }
+    Connections {
+        target: picker.model
+        function onChanged() { picker.rebuildItems() }
+    }
+    Component.onCompleted: rebuildItems()
+}

@@ -1,0 +1,72 @@
+import QtQuick
+import Tavix
+
+// The big round button: the whole 250 square takes taps in every state; the arc follows the
+// state through the page model's animator.
+Item {
+    id: button
+    objectName: "connectButton"
+
+    property QtObject arc
+    property bool isConnected: false
+
+    signal tapped()
+
+    width: 250
+    height: 250
+    activeFocusOnTab: true
+    Keys.onReturnPressed: button.tapped()
+    Keys.onEnterPressed: button.tapped()
+
+    Rectangle {
+        anchors.fill: parent
+        radius: width / 2
+        color: Qt.rgba(1, 1, 1, 0.05)
+    }
+    Rectangle {
+        anchors.centerIn: parent
+        width: 200
+        height: 200
+        radius: 100
+        color: Qt.rgba(1, 1, 1, 0.05)
+
+        ProgressArcItem {
+            objectName: "progressArc"
+            anchors.fill: parent
+            progress: button.arc ? button.arc.progress : 0
+            layer.enabled: true
+        }
+    }
+    Rectangle {
+        anchors.centerIn: parent
+        width: 150
+        height: 150
+        radius: 75
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: "#FF2A2D45" }
+            GradientStop { position: 1.0; color: "#FF151728" }
+        }
+        Rectangle {
+            anchors.fill: parent
+            anchors.margins: 12
+            radius: width / 2
+            gradient: Gradient {
+                GradientStop { position: 0.0; color: "#FF1E2035" }
+                GradientStop { position: 1.0; color: "#FF2B2E4A" }
+            }
+            SvgIcon {
+                objectName: "connectIcon"
+                anchors.centerIn: parent
+                width: 50
+                height: 50
+                path: button.isConnected ? "assets/icons/x.svg" : "assets/icons/connect.svg"
+                tint: "#FF67D188"
+            }
+        }
+    }
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: button.tapped()
+    }
+}

@@ -1,0 +1,217 @@
+import QtQuick
+import Tavix
+
+// The servers list: tabs, search, the automatic row and the servers in their sections. Used in
+// the shell's panel beside the home page and as the page of "/servers".
+Item {
+    id: screen
+    objectName: "listServersScreen"
+
+    property QtObject shell
+    property string routePath
+    property var parameters: ({})
+
+    property QtObject vpnStore: shell && shell.provided ? shell.provided.vpnStore || null : null
+    property QtObject userStore: shell && shell.provided ? shell.provided.userStore || null : null
+    property QtObject localeStore: typeof tavixRootState !== "undefined" && tavixRootState ? tavixRootState.localeStore : null
+
+    readonly property bool isCountryTab: vpnStore ? vpnStore.currentTabVariant === 0 : true
+    readonly property bool isAutoConnecting: vpnStore ? vpnStore.isAutoConnecting : false
+    readonly property alias rows: rowsModel
+
+    ServerRowsModel {
+        id: rowsModel
+        vpnStore: screen.vpnStore
+        userStore: screen.userStore
+        localeStore: screen.localeStore
+    }
+
+    Column {
+        id: header
+        anchors.left: parent.left
+        anchors.right: parent.right
+        spacing: 8
+
+        Rectangle {
+            objectName: "serverTabs"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            height: 40
+            radius: 12
+            color: "#FF141624"
+            Row {
+                id: tabRow
+                anchors.fill: parent
+                anchors.margins: 4
+                Repeater {
+                    model: [{tab: 0, icon: "assets/desktop_icons/global.svg", key: "countyTitle"},
+                            {tab: 1, icon: "assets/desktop_icons/heart.svg", key: "favouriteTitle"}]
+                    Rectangle {
+                        id: tabButton
+                        required property var modelData
+                        readonly property bool selected: screen.vpnStore ? screen.vpnStore.currentTabVariant === modelData.tab
+                                                                         : modelData.tab === 0
+                        objectName: "tab" + modelData.tab
+                        width: tabRow.width / 2
+                        height: 32
+                        radius: 10
+                        color: selected ? "#FF3D83FF" : "transparent"
+                        activeFocusOnTab: true
+                        border.width: activeFocus ? 1 : 0
+                        border.color: "white"
+                        function activate() {
+                            if (!selected && screen.vpnStore) {
+                                screen.vpnStore.setCurrentTabVariant(modelData.tab)
+                            }
+                        }
+                        Keys.onReturnPressed: activate()
+                        Keys.onEnterPressed: activate()
+                        Row {
+                            anchors.centerIn: parent
+                            spacing: 6
+                            SvgIcon {
+                                width: 14; height: 14
+                                anchors.verticalCenter: parent.verticalCenter
+                                path: tabButton.modelData.icon
+                                tint: tabButton.selected ? "white" : "#8A8DA8"
+                            }
+                            Text {
+                                text: L10n.t ? L10n.t[tabButton.modelData.key] : ""
+                                color: tabButton.selected ? "white" : "#8A8DA8"
+                                font.pixelSize: 13
+                            }
+                        }
+                        MouseArea { anchors.fill: parent; onClicked: tabButton.activate() }
+                    }
+                }
+            }
+        }
+
+        CustomTextField {
+            id: search
+            objectName: "searchCountry"
+            valueKey: "searchCountry"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            height: 40
+            hintText: L10n.t ? L10n.t.search : ""
+            contentPaddingLeft: 36
+            backgroundColor: "#FF141624"
+            text: screen.vpnStore ? screen.vpnStore.searchQuery : ""
+            onTextEdited: text => { if (screen.vpnStore) screen.vpnStore.setSearchText(text) }
+            SvgIcon {
+                x: 12
+                anchors.verticalCenter: parent.verticalCenter
+                width: 16; height: 16
+                path: "assets/desktop_icons/search.svg"
+                tint: "#8A8DA8"
+            }
+        }
+
+        MenuRowWidget {
+            id: autoRow
+            objectName: "autoConnectRow"
+            visible: screen.isCountryTab
+            anchors.left: parent.left
+            anchors.right: parent.right
+            shape: "svgWithIcon"
+            leftIconPath: "assets/desktop_icons/global.svg"
+            leftIconSize: 28
+            title: L10n.t ? L10n.t.autautomaticConnection : ""
+            borderCardColor: screen.vpnStore && screen.vpnStore.isAutoServerSelected ? "#FF3D83FF" : undefined
+            isDisabledCard: screen.isAutoConnecting
+            hasOnCardPressed: true
+            activeFocusOnTab: true
+            Keys.onReturnPressed: onCardPressed()
+            onCardPressed: {
+                if (!screen.isAutoConnecting && screen.vpnStore) {
+                    screen.vpnStore.chooseAutoServer()
+                }
+            }
+        }
+    }
+
+    Item {
+        id: listArea
+        anchors.top: header.bottom
+        anchors.topMargin: screen.isCountryTab ? 3 : 8
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+
+        ShimmerWidgetList {
+            objectName: "serversPlaceholder"
+            visible: rowsModel.showsPlaceholder
+            anchors.left: parent.left
+            anchors.right: parent.right
+            borderRadius: 14
+        }
+        EmptyStateWidget {
+            objectName: "serversEmpty"
+            visible: rowsModel.showsEmpty
+            anchors.centerIn: parent
+            text: L10n.t ? L10n.t.emptyState : ""
+        }
+        CustomScrollbarWidget {
+            objectName: "serversList"
+            visible: !rowsModel.showsPlaceholder && !rowsModel.showsEmpty
+            anchors.fill: parent
+            anchors.bottomMargin: 8
+            child: list
+        }
+        ListView {
+            id: list
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            model: rowsModel
+            spacing: 4
+            keyNavigationEnabled: true
+            activeFocusOnTab: true
+            footer: Item { width: 1; height: 8 }
+            delegate: Loader {
+                id: rowLoader
+                required property int index
+                required property bool isTitle
+                required property int sectionKind
+                required property var serverId
+                required property string countryCode
+                required property string name
+                required property bool isFavourite
+                required property int speedLevel
+                required property bool isSelected
+                required property bool isEnabled
+                width: list.width
+                sourceComponent: isTitle ? titleRow : serverRow
+                Keys.onReturnPressed: if (!isTitle && isEnabled) screen.vpnStore.chooseServer(serverId)
+                Component {
+                    id: titleRow
+                    Text {
+                        objectName: "sectionTitle" + rowLoader.sectionKind
+                        topPadding: 10
+                        bottomPadding: 10
+                        horizontalAlignment: Text.AlignHCenter
+                        text: !L10n.t ? "" : rowLoader.sectionKind === 0 ? L10n.t.vipServersTitle
+                              : rowLoader.sectionKind === 1 ? L10n.t.freeServersTitle : L10n.t.premiumServersTitle
+                        color: "white"
+                        font.pixelSize: 14
+                    }
+                }
+                Component {
+                    id: serverRow
+                    VpnServerItemWidget {
+                        objectName: "serverRow" + rowLoader.serverId
+                        flagCode: rowLoader.countryCode.toLowerCase()
+                        title: rowLoader.name
+                        isVip: rowLoader.sectionKind === 0
+                        isFavourite: rowLoader.isFavourite
+                        level: rowLoader.speedLevel
+                        isDisabled: !rowLoader.isEnabled
+                        borderColor: rowLoader.isSelected ? "#FF3D83FF" : "transparent"
+                        onTapped: if (rowLoader.isEnabled) screen.vpnStore.chooseServer(rowLoader.serverId)
+                        onFavouriteTapped: screen.vpnStore.tapFavourite(rowLoader.serverId)
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,182 @@
+import QtQuick
+import Tavix
+
+// The desktop frame of the signed-in part: sidebar, secondary panel, page area, and the shell's
+// overlay dialogs over panel and page (never over the sidebar).
+Item {
+    id: flow
+    objectName: "mainFlow"
+
+    property QtObject shell
+    property Item navigator
+
+    readonly property bool isNotBackground: shell ? shell.isNotBackground : false
+    readonly property var provided: shell && shell.provided ? shell.provided : ({})
+    readonly property QtObject mainStore: provided.mainStore || null
+    readonly property QtObject vpnStore: provided.vpnStore || null
+    readonly property QtObject userStore: provided.userStore || null
+    readonly property alias model: shellModel
+    // The menus of the panel, placed by their own views: each gets the shell model's rows, the
+    // selected entry, the loading flag and the panel's Flickable position.
+    property Component settingsMenu: null
+    property Component personalMenu: null
+
+    readonly property size chapter: AppPlatformConfig.fetchSizeChapterDesktop(Qt.size(width, height))
+
+    onNavigatorChanged: {
+        if (navigator) {
+            navigator.parent = pageArea
+            navigator.anchors.fill = pageArea
+        }
+    }
+
+    // The page keeps its size while the shell goes: its bindings must not run in a dying context.
+    Component.onDestruction: {
+        if (navigator) {
+            navigator.anchors.fill = undefined
+        }
+    }
+
+    MainShellModel {
+        id: shellModel
+        mainStore: flow.mainStore
+        vpnStore: flow.vpnStore
+        userStore: flow.userStore
+        subscriptionsStore: flow.provided.mySubscriptionsStore || null
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: "#FF0B0C16"
+    }
+
+    AdaptiveNavigationBarWidget {
+        id: sidebar
+        objectName: "sidebar"
+        height: parent.height
+        items: flow.mainStore ? flow.mainStore.sidebarItems : []
+        selectedItem: flow.mainStore ? flow.mainStore.navigationOpenBlock : 0
+        // The entry's place in the store's list, not its visible place.
+        onItemSelected: item => {
+            if (flow.mainStore) {
+                flow.mainStore.setNavigationBlock(item, flow.mainStore.sidebarItems.indexOf(item))
+            }
+        }
+    }
+
+    Item {
+        id: rest
+        anchors.left: sidebar.right
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+
+        Row {
+            id: content
+            x: 16
+            y: 16
+            spacing: 16
+
+            Rectangle {
+                id: panel
+                objectName: "secondaryPanel"
+                visible: shellModel.panel !== 4
+                width: flow.chapter.width
+                height: Math.min(flow.chapter.height, rest.height - 32)
+                radius: 20
+                color: UIThemes.darkBlue
+
+                Loader {
+                    id: panelContent
+                    objectName: "panelContent"
+                    anchors.fill: parent
+                    anchors.margins: 16
+                    anchors.bottomMargin: shellModel.panel === 0 ? 0 : 16
+                    sourceComponent: shellModel.panel === 0 ? serversPanel
+                                   : shellModel.panel === 2 ? flow.settingsMenu
+                                   : shellModel.panel === 3 ? flow.personalMenu : null
+                }
+            }
+            Rectangle {
+                id: pageFrame
+                objectName: "pageArea"
+                width: flow.chapter.width
+                height: Math.min(flow.chapter.height, rest.height - 32)
+                radius: 20
+                color: flow.isNotBackground ? "transparent" : UIThemes.darkBlue
+                Item {
+                    id: pageArea
+                    anchors.fill: parent
+                }
+            }
+        }
+
+        Item {
+            id: overlay
+            objectName: "shellOverlay"
+            anchors.fill: parent
+            visible: flow.mainStore !== null && flow.mainStore.activeDialog !== 0
+            readonly property int dialog: flow.mainStore ? flow.mainStore.activeDialog : 0
+            focus: visible
+            Keys.onEscapePressed: {
+                if (dialog === 1) {
+                    flow.mainStore.setIsShowLogoutDialog()
+                }
+            }
+            Rectangle {
+                anchors.fill: parent
+                color: Qt.rgba(0, 0, 0, 0.5)
+                MouseArea { anchors.fill: parent }
+            }
+            ConfirmationAlertDialog {
+                objectName: "logoutOverlay"
+                visible: overlay.dialog === 1
+                anchors.centerIn: parent
+                title: L10n.t ? L10n.t.logoutPCTitle : ""
+                message: L10n.t ? L10n.t.logoutQuestionPCTitle : ""
+                confirmAction: function() {
+                    flow.mainStore.setIsShowLogoutDialog()
+                    if (flow.userStore) {
+                        flow.userStore.logout()
+                    }
+                }
+                cancelAction: function() { flow.mainStore.setIsShowLogoutDialog() }
+            }
+            ConfirmationAlertDialog {
+                objectName: "deleteAccountOverlay"
+                visible: overlay.dialog === 2
+                anchors.centerIn: parent
+                title: L10n.t ? L10n.t.removeAccPCTitle : ""
+                message: L10n.t ? L10n.t.removeAccQuestionPCTitle : ""
+                confirmLabel: L10n.t ? L10n.t.deleteAccountTitle : ""
+                confirmColor: "#FFE54643"
+                confirmAction: function() { shellModel.deleteAccount() }
+                cancelAction: function() { flow.mainStore.setIsShowDeleteAccountDialog() }
+            }
+            NotificationAlertDialog {
+                objectName: "deletionMailOverlay"
+                visible: overlay.dialog === 3
+                anchors.centerIn: parent
+                title: L10n.t ? L10n.t.deleteAccountEmailSentTitle : ""
+                message: L10n.t ? L10n.t.deleteAccountEmailSentDescription : ""
+                confirmLabel: L10n.t ? L10n.t.closeButtonTitle : ""
+                confirmAction: function() { shellModel.closeAfterAccountDeletion() }
+            }
+            NotificationAlertDialog {
+                objectName: "ticketSentOverlay"
+                visible: overlay.dialog === 4
+                anchors.centerIn: parent
+                title: L10n.t ? L10n.t.sentTicketTitle : ""
+                message: L10n.t ? L10n.t.sentTicketDescription : ""
+                confirmAction: function() { flow.mainStore.setIsShowSentFeedbackDialog() }
+            }
+        }
+    }
+
+    Component {
+        id: serversPanel
+        ListServersScreen {
+            shell: flow.shell
+        }
+    }
+}

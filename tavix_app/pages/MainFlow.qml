@@ -1,8 +1,0 @@
-import QtQuick
-
-// Stands for the desktop shell's view around its navigator.
-PlainShellFrame {
-    objectName: "mainFlow"
-
-    readonly property bool isNotBackground: shell ? shell.isNotBackground : false
-}
