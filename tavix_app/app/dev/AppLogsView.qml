@@ -17,7 +17,6 @@ Item {
         id: entries
         objectName: "appLogsModel"
         engine: false
-        window: page.Window.window
     }
 
     ColumnLayout {

@@ -17,7 +17,6 @@ Item {
         id: entries
         objectName: "v2rayLogsModel"
         engine: true
-        window: page.Window.window
     }
 
     ColumnLayout {

@@ -42,7 +42,9 @@ QCoro::Task<> confirmClear(std::function<void()> onYes)
 }  // namespace
 
 LogEntriesModel::LogEntriesModel(QObject* parent)
-    : LogEntriesModel(Services{&LogBuffer::instance(), nullptr,
+    : LogEntriesModel(Services{&LogBuffer::instance(),
+                               serviceLocator().isRegistered<FrameScheduler>() ? serviceLocator().get<FrameScheduler>().get()
+                                                                                : nullptr,
                                [](const QString& text) { QGuiApplication::clipboard()->setText(text); },
                                [](std::function<void()> onYes) {
                                    spawn(confirmClear(std::move(onYes)), QStringLiteral("LogEntriesModel.clear"));
@@ -84,14 +86,6 @@ void LogEntriesModel::setEngine(bool engine)
         m_engine = engine;
         emit engineChanged();
         reload();
-    }
-}
-
-void LogEntriesModel::setWindow(QQuickWindow* window)
-{
-    if (m_window != window) {
-        m_window = window;
-        emit windowChanged();
     }
 }
 
@@ -196,18 +190,9 @@ void LogEntriesModel::scheduleFrame(std::function<void()> callback)
 {
     if (m_services.frames != nullptr) {
         m_services.frames->afterNextFrame(std::move(callback));
-        return;
+    } else {
+        callback();  // no session draws frames: nothing to spare
     }
-    if (!m_window) {
-        callback();  // not shown yet: nothing is drawn, so nothing to spare
-        return;
-    }
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(m_window, &QQuickWindow::frameSwapped, this, [connection, callback] {
-        disconnect(*connection);
-        callback();
-    });
-    m_window->update();
 }
 
 }  // namespace tavix

@@ -4,8 +4,6 @@
 
 #include <QAbstractListModel>
 #include <QList>
-#include <QPointer>
-#include <QQuickWindow>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -23,7 +21,6 @@ class LogEntriesModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool engine READ engine WRITE setEngine NOTIFY engineChanged)
-    Q_PROPERTY(QQuickWindow* window READ window WRITE setWindow NOTIFY windowChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
@@ -37,13 +34,13 @@ public:
 
     struct Services {
         LogBuffer* buffer = nullptr;
-        FrameScheduler* frames = nullptr;  // none: the frames of `window`
+        FrameScheduler* frames = nullptr;  // none: refreshes at once
         ClipboardWriter clipboard;
         // Asks whether to clear; runs the callback on yes only.
         std::function<void(std::function<void()> onYes)> confirmClear;
     };
 
-    // The process's log buffer and clipboard, the frames of the page's window.
+    // The process's log buffer and clipboard, the session's frames.
     explicit LogEntriesModel(QObject* parent = nullptr);
     LogEntriesModel(Services services, QObject* parent = nullptr);
     ~LogEntriesModel() override;
@@ -55,8 +52,6 @@ public:
 
     bool engine() const { return m_engine; }
     void setEngine(bool engine);
-    QQuickWindow* window() const { return m_window; }
-    void setWindow(QQuickWindow* window);
     int count() const { return int(m_entries.size()); }
     const QList<LogEntry>& entries() const { return m_entries; }
 
@@ -76,7 +71,6 @@ public:
 
 signals:
     void engineChanged();
-    void windowChanged();
     void countChanged();
     // The rows changed: the view scrolls to the newest entry.
     void reloaded();
@@ -87,7 +81,6 @@ private:
 
     Services m_services;
     bool m_engine = false;
-    QPointer<QQuickWindow> m_window;
     QList<LogEntry> m_entries;
     bool m_refreshPending = false;
     std::shared_ptr<ClientLogExportStore> m_export;
