@@ -16,10 +16,12 @@ Item {
     readonly property QtObject vpnStore: provided.vpnStore || null
     readonly property QtObject userStore: provided.userStore || null
     readonly property alias model: shellModel
-    // The menus of the panel, placed by their own views: each gets the shell model's rows, the
-    // selected entry, the loading flag and the panel's Flickable position.
-    property Component settingsMenu: null
-    property Component personalMenu: null
+    // My subscriptions' text beside its row; "" while no such store is provided.
+    readonly property string menuInfo: provided.mySubscriptionsStore ? provided.mySubscriptionsStore.menuInfo : ""
+    // The menus of the panel: the shell keeps the plans row, follows the developer log switch at
+    // once and toggles the sign-out overlay from exit.
+    property Component settingsMenu: shellMenu
+    property Component personalMenu: shellMenu
 
     readonly property size chapter: AppPlatformConfig.fetchSizeChapterDesktop(Qt.size(width, height))
 
@@ -40,9 +42,6 @@ Item {
     MainShellModel {
         id: shellModel
         mainStore: flow.mainStore
-        vpnStore: flow.vpnStore
-        userStore: flow.userStore
-        subscriptionsStore: flow.provided.mySubscriptionsStore || null
     }
 
     Rectangle {
@@ -169,6 +168,22 @@ Item {
                 title: L10n.t ? L10n.t.sentTicketTitle : ""
                 message: L10n.t ? L10n.t.sentTicketDescription : ""
                 confirmAction: function() { flow.mainStore.setIsShowSentFeedbackDialog() }
+            }
+        }
+    }
+
+    Component {
+        id: shellMenu
+        SettingsMenuView {
+            objectName: menu.personal ? "personalMenuPanel" : "settingsMenuPanel"
+            model: SettingsMenuModel {
+                id: menu
+                shellPanel: true
+                personal: shellModel.panel === 3
+                mainStore: flow.mainStore
+                userStore: flow.userStore
+                vpnStore: flow.vpnStore
+                menuInfo: flow.menuInfo
             }
         }
     }
