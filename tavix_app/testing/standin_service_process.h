@@ -47,23 +47,33 @@ public:
     // The requests the service answered, oldest first.
     QJsonArray requests() { return control(QStringLiteral("/control/requests")); }
 
+    // The mails the service sent (approval and reset links), oldest first.
+    QJsonArray mails() { return control(QStringLiteral("/control/mails")); }
+
     QString apiBase;
     QString caPath;
     QList<QSslCertificate> caCertificates;
 
-private:
-    QJsonArray control(const QString& path)
+    // A control call ("GET", "POST" or "DELETE") on the loopback control API; the answer's document.
+    QJsonDocument control(const QByteArray& verb, const QString& path, const QJsonObject& body = {})
     {
         QNetworkAccessManager manager;
         QNetworkRequest request(QUrl(QString(apiBase).replace(QStringLiteral("/api"), QString()) + path));
         QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
         ssl.addCaCertificates(caCertificates);
         request.setSslConfiguration(ssl);
-        QNetworkReply* reply = manager.get(request);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        QNetworkReply* reply = manager.sendCustomRequest(request, verb, verb == "GET" ? QByteArray() : QJsonDocument(body).toJson());
         const bool finished = QTest::qWaitFor([reply]() { return reply->isFinished(); }, 20'000);
-        const QByteArray body = finished ? reply->readAll() : QByteArray();
+        const QByteArray answer = finished ? reply->readAll() : QByteArray();
         reply->deleteLater();
-        return QJsonDocument::fromJson(body).object().value(QStringLiteral("_items")).toArray();
+        return QJsonDocument::fromJson(answer);
+    }
+
+private:
+    QJsonArray control(const QString& path)
+    {
+        return control("GET", path).object().value(QStringLiteral("_items")).toArray();
     }
 
     QCoro::Task<QString> readUntilReady()
