@@ -149,6 +149,28 @@ bool AppDriver::waitUntil(const std::function<bool()>& condition, int timeoutMs)
     return QTest::qWaitFor(condition, timeoutMs);
 }
 
+bool AppDriver::waitForTransitions(int timeoutMs)
+{
+    const bool settled = waitUntil(
+        [this]() {
+            QList<QQuickItem*> pending{rootItem()};
+            while (!pending.isEmpty()) {
+                QQuickItem* item = pending.takeLast();
+                if (item == nullptr) {
+                    continue;
+                }
+                if (item->inherits("QQuickStackView") && item->property("busy").toBool()) {
+                    return false;
+                }
+                pending << item->childItems();
+            }
+            return true;
+        },
+        timeoutMs);
+    EXPECT_TRUE(settled) << "a page transition still runs at " << location().toStdString();
+    return settled;
+}
+
 void AppDriver::click(QQuickItem* item)
 {
     if (item != nullptr) {
@@ -162,6 +184,7 @@ void AppDriver::click(QQuickItem* item, QPointF at)
         ADD_FAILURE() << "nothing to click";
         return;
     }
+    waitForTransitions();
     QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, item->mapToScene(at).toPoint());
 }
 

@@ -56,8 +56,11 @@ public:
     // Waits until a visible item with that objectName exists; null after the limit.
     QQuickItem* waitFor(const QString& objectName, int timeoutMs = waitLimitMs);
     bool waitUntil(const std::function<bool()>& condition, int timeoutMs = waitLimitMs);
+    // Waits until no page transition runs: a stack view ignores the mouse while it animates.
+    bool waitForTransitions(int timeoutMs = waitLimitMs);
 
-    // A left click in the middle of the item (or at a point in its own coordinates).
+    // A left click in the middle of the item (or at a point in its own coordinates), once no page
+    // transition runs.
     void click(QQuickItem* item);
     void click(QQuickItem* item, QPointF at);
     void click(const QString& objectName);
