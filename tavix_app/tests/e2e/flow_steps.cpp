@@ -1,0 +1,57 @@
+#include "tavix_app/tests/e2e/flow_steps.h"
+
+#include "tavix_app/tests/e2e/app_driver.h"
+
+#include <QQuickItem>
+#include <gtest/gtest.h>
+
+namespace tavix::e2e {
+
+void passFirstRun(AppDriver& app)
+{
+    ASSERT_TRUE(app.waitForLocation(QStringLiteral("/greeting")));
+    app.click(QStringLiteral("greetingAccept"));
+    ASSERT_TRUE(app.waitForLocation(QStringLiteral("/notif_permit")));
+    app.click(QStringLiteral("notificationsContinue"));
+    ASSERT_TRUE(app.waitForLocation(QStringLiteral("/auth")));
+    ASSERT_NE(app.waitFor(QStringLiteral("authPage")), nullptr);
+}
+
+void replaceFieldText(AppDriver& app, const QString& fieldName, const QString& text)
+{
+    QQuickItem* field = app.waitFor(fieldName);
+    ASSERT_NE(field, nullptr);
+    app.click(field);
+    ASSERT_TRUE(app.waitUntil([field]() {
+        const auto* input = field->property("inputItem").value<QQuickItem*>();
+        return input != nullptr && input->hasActiveFocus();
+    })) << fieldName.toStdString() << " took no focus";
+    app.pressKey(Qt::Key_A, Qt::ControlModifier);
+    app.pressKey(Qt::Key_Backspace);
+    app.typeText(text);
+    EXPECT_EQ(field->property("text").toString(), text) << fieldName.toStdString();
+}
+
+void signIn(AppDriver& app, const QString& username, const QString& password)
+{
+    replaceFieldText(app, QStringLiteral("authEmail"), username);
+    // Tab leads from the e-mail to the password field.
+    app.pressKey(Qt::Key_Tab);
+    QQuickItem* passwordField = app.find(QStringLiteral("authPassword"));
+    ASSERT_NE(passwordField, nullptr);
+    const auto* passwordInput = passwordField->property("inputItem").value<QQuickItem*>();
+    ASSERT_TRUE(passwordInput != nullptr && passwordInput->hasActiveFocus()) << "Tab did not reach the password field";
+    app.typeText(password);
+    EXPECT_EQ(passwordField->property("text").toString(), password);
+    app.click(QStringLiteral("authSignIn"));
+}
+
+void signInWithDemoAccount(AppDriver& app)
+{
+    passFirstRun(app);
+    signIn(app, QStringLiteral(TAVIX_STANDIN_DEMO_USERNAME), QStringLiteral(TAVIX_STANDIN_DEMO_PASSWORD));
+    ASSERT_TRUE(app.waitForLocation(QStringLiteral("/home")));
+    ASSERT_NE(app.waitFor(QStringLiteral("mainFlow")), nullptr);
+}
+
+}  // namespace tavix::e2e
