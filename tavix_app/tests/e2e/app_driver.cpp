@@ -193,6 +193,33 @@ void AppDriver::click(const QString& objectName)
     click(waitFor(objectName));
 }
 
+std::optional<QPointF> AppDriver::linkPosition(QQuickItem* text, const QString& link) const
+{
+    if (text == nullptr) {
+        return std::nullopt;
+    }
+    // The text item answers which link lies under a point; a grid finer than a line of text finds it.
+    for (qreal y = 2; y < text->height(); y += 4) {
+        for (qreal x = 2; x < text->width(); x += 4) {
+            QString found;
+            QMetaObject::invokeMethod(text, "linkAt", Q_RETURN_ARG(QString, found), Q_ARG(qreal, x), Q_ARG(qreal, y));
+            if (found == link) {
+                return QPointF(x, y);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+bool AppDriver::clickLink(QQuickItem* text, const QString& link)
+{
+    const std::optional<QPointF> at = linkPosition(text, link);
+    if (at) {
+        click(text, *at);
+    }
+    return at.has_value();
+}
+
 void AppDriver::typeText(const QString& text)
 {
     // One key press and release per character, with its text, as a keyboard sends them.
@@ -214,17 +241,25 @@ QString AppDriver::text(const QString& objectName, const char* property) const
     return item ? item->property(property).toString() : QString();
 }
 
-void AppDriver::screenshot(const QString& name)
+QImage AppDriver::frame()
 {
     QQuickWindow* view = window();
-    ASSERT_NE(view, nullptr);
+    if (view == nullptr) {
+        ADD_FAILURE() << "no window";
+        return {};
+    }
     // A frame drawn after everything the flow did so far.
     bool drawn = false;
     const auto connection = QObject::connect(view, &QQuickWindow::frameSwapped, view, [&drawn]() { drawn = true; });
     view->update();
     waitUntil([&drawn]() { return drawn; });
     QObject::disconnect(connection);
-    const QImage shot = view->grabWindow();
+    return view->grabWindow();
+}
+
+void AppDriver::screenshot(const QString& name)
+{
+    const QImage shot = frame();
     ASSERT_FALSE(shot.isNull());
     const QString folder = qEnvironmentVariable("TAVIX_SCREENSHOT_DIR");
     if (folder.isEmpty()) {

@@ -4,12 +4,14 @@
 #include "tavix_app/testing/standin_service_process.h"
 
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QQuickWindow;
 
@@ -64,11 +66,18 @@ public:
     void click(QQuickItem* item);
     void click(QQuickItem* item, QPointF at);
     void click(const QString& objectName);
+    // A click on the rich-text link with that target inside a text item; false when the item
+    // shows no such link.
+    bool clickLink(QQuickItem* text, const QString& link);
+    // Where in the item's own coordinates its rich text shows the link, or none.
+    std::optional<QPointF> linkPosition(QQuickItem* text, const QString& link) const;
     void typeText(const QString& text);
     void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // A text property of the item, "" when the item is missing.
     QString text(const QString& objectName, const char* property = "text") const;
 
+    // The window's content after a fresh frame.
+    QImage frame();
     // After a fresh frame: the window as PNG under TAVIX_SCREENSHOT_DIR (build/<preset>/screenshots/e2e).
     void screenshot(const QString& name);
 

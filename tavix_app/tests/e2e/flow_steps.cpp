@@ -2,6 +2,9 @@
 
 #include "tavix_app/tests/e2e/app_driver.h"
 
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <gtest/gtest.h>
 
@@ -44,6 +47,15 @@ void signIn(AppDriver& app, const QString& username, const QString& password)
     app.typeText(password);
     EXPECT_EQ(passwordField->property("text").toString(), password);
     app.click(QStringLiteral("authSignIn"));
+}
+
+QString tableText(const QString& language, const QString& key)
+{
+    QFile table(QStringLiteral(TAVIX_L10N_TABLES_DIR "/%1.json").arg(language));
+    EXPECT_TRUE(table.open(QIODevice::ReadOnly)) << table.fileName().toStdString();
+    const QString text = QJsonDocument::fromJson(table.readAll()).object().value(key).toString();
+    EXPECT_FALSE(text.isEmpty()) << "no " << key.toStdString() << " in " << language.toStdString();
+    return text;
 }
 
 void signInWithDemoAccount(AppDriver& app)

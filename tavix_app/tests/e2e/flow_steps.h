@@ -21,6 +21,9 @@ void replaceFieldText(AppDriver& app, const QString& fieldName, const QString& t
 // wait for the answer.
 void signIn(AppDriver& app, const QString& username, const QString& password);
 
+// A text of the program's language table ("en", "ru", ...) by its key; "" when missing.
+QString tableText(const QString& language, const QString& key);
+
 // From a fresh profile's start to the main shell, signed in with the stand-in's demo account.
 void signInWithDemoAccount(AppDriver& app);
 
