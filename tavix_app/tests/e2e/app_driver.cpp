@@ -248,11 +248,12 @@ QImage AppDriver::frame()
         ADD_FAILURE() << "no window";
         return {};
     }
-    // A frame drawn after everything the flow did so far.
-    bool drawn = false;
-    const auto connection = QObject::connect(view, &QQuickWindow::frameSwapped, view, [&drawn]() { drawn = true; });
+    // A frame drawn after everything the flow did so far. The render thread's signal arrives
+    // queued, possibly after the disconnect: the flag outlives this call.
+    const auto drawn = std::make_shared<bool>(false);
+    const auto connection = QObject::connect(view, &QQuickWindow::frameSwapped, view, [drawn]() { *drawn = true; });
     view->update();
-    waitUntil([&drawn]() { return drawn; });
+    waitUntil([drawn]() { return *drawn; });
     QObject::disconnect(connection);
     return view->grabWindow();
 }
