@@ -260,6 +260,8 @@ QImage AppDriver::frame()
 
 void AppDriver::screenshot(const QString& name)
 {
+    // The screen reached, not a page halfway in.
+    waitForTransitions();
     const QImage shot = frame();
     ASSERT_FALSE(shot.isNull());
     const QString folder = qEnvironmentVariable("TAVIX_SCREENSHOT_DIR");

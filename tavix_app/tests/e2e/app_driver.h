@@ -78,7 +78,8 @@ public:
 
     // The window's content after a fresh frame.
     QImage frame();
-    // After a fresh frame: the window as PNG under TAVIX_SCREENSHOT_DIR (build/<preset>/screenshots/e2e).
+    // Once no page transition runs, after a fresh frame: the window as PNG under
+    // TAVIX_SCREENSHOT_DIR (build/<preset>/screenshots/e2e).
     void screenshot(const QString& name);
 
     // What the program asked of a plugin channel, oldest first.
