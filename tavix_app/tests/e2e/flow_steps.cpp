@@ -1,5 +1,6 @@
 #include "tavix_app/tests/e2e/flow_steps.h"
 
+#include "shared/testing/support/qt_printers.h"
 #include "tavix_app/tests/e2e/app_driver.h"
 
 #include <QFile>
@@ -20,19 +21,32 @@ void passFirstRun(AppDriver& app)
     ASSERT_NE(app.waitFor(QStringLiteral("authPage")), nullptr);
 }
 
+namespace {
+
+bool hasInputFocus(const QQuickItem* field)
+{
+    const auto* input = field->property("inputItem").value<QQuickItem*>();
+    return input != nullptr && input->hasActiveFocus();
+}
+
+// In the focused field: select all, delete, type.
+void retype(AppDriver& app, QQuickItem* field, const QString& text)
+{
+    app.pressKey(Qt::Key_A, Qt::ControlModifier);
+    app.pressKey(Qt::Key_Backspace);
+    app.typeText(text);
+    EXPECT_EQ(field->property("text").toString(), text) << field->objectName().toStdString();
+}
+
+}  // namespace
+
 void replaceFieldText(AppDriver& app, const QString& fieldName, const QString& text)
 {
     QQuickItem* field = app.waitFor(fieldName);
     ASSERT_NE(field, nullptr);
     app.click(field);
-    ASSERT_TRUE(app.waitUntil([field]() {
-        const auto* input = field->property("inputItem").value<QQuickItem*>();
-        return input != nullptr && input->hasActiveFocus();
-    })) << fieldName.toStdString() << " took no focus";
-    app.pressKey(Qt::Key_A, Qt::ControlModifier);
-    app.pressKey(Qt::Key_Backspace);
-    app.typeText(text);
-    EXPECT_EQ(field->property("text").toString(), text) << fieldName.toStdString();
+    ASSERT_TRUE(app.waitUntil([field]() { return hasInputFocus(field); })) << fieldName.toStdString() << " took no focus";
+    retype(app, field, text);
 }
 
 void signIn(AppDriver& app, const QString& username, const QString& password)
@@ -42,10 +56,8 @@ void signIn(AppDriver& app, const QString& username, const QString& password)
     app.pressKey(Qt::Key_Tab);
     QQuickItem* passwordField = app.find(QStringLiteral("authPassword"));
     ASSERT_NE(passwordField, nullptr);
-    const auto* passwordInput = passwordField->property("inputItem").value<QQuickItem*>();
-    ASSERT_TRUE(passwordInput != nullptr && passwordInput->hasActiveFocus()) << "Tab did not reach the password field";
-    app.typeText(password);
-    EXPECT_EQ(passwordField->property("text").toString(), password);
+    ASSERT_TRUE(hasInputFocus(passwordField)) << "Tab did not reach the password field";
+    retype(app, passwordField, password);
     app.click(QStringLiteral("authSignIn"));
 }
 

@@ -1,13 +1,15 @@
 // A new user's way from the first start to the main shell, driven end to end.
+#include "shared/testing/support/qt_printers.h"
 #include "tavix_app/tests/e2e/app_driver.h"
 #include "tavix_app/tests/e2e/flow_steps.h"
 
 #include <QColor>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLocale>
 #include <QQuickItem>
-#include "shared/testing/support/qt_printers.h"
-
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -151,12 +153,176 @@ TEST(OnboardingFlow, FirstRunInRussianFollowsTheSystemLanguage)
     walkFirstRun(app, russianTexts());
 }
 
+QString demoUser()
+{
+    return QStringLiteral(TAVIX_STANDIN_DEMO_USERNAME);
+}
+
+QString demoPassword()
+{
+    return QStringLiteral(TAVIX_STANDIN_DEMO_PASSWORD);
+}
+
+QQuickItem* inputOf(AppDriver& app, const QString& field)
+{
+    QQuickItem* item = app.find(field);
+    return item ? item->property("inputItem").value<QQuickItem*>() : nullptr;
+}
+
+int loginRequests(AppDriver& app)
+{
+    int count = 0;
+    for (const QJsonValue& request : app.service().requests()) {
+        count += request.toObject().value(QStringLiteral("path")).toString() == u"/api/auth/login";
+    }
+    return count;
+}
+
+// Waits for an error snack bar with that text (an earlier one may still be fading out).
+bool waitForSnackBar(AppDriver& app, const QString& text)
+{
+    const bool shown = app.waitUntil([&]() {
+        for (QQuickItem* item : app.findAll(QStringLiteral("snackBarText"))) {
+            if (item->isVisible() && item->property("text").toString() == text) {
+                return true;
+            }
+        }
+        return false;
+    });
+    EXPECT_TRUE(shown) << "no snack bar \"" << text.toStdString() << "\"";
+    return shown;
+}
+
 TEST(OnboardingFlow, DemoAccountSignsInToTheMainShell)
 {
     AppDriver app;
     app.start();
-    ASSERT_NO_FATAL_FAILURE(tavix::e2e::signInWithDemoAccount(app));
-    app.screenshot(QStringLiteral("onboarding_demo_main_shell"));
+    ASSERT_NO_FATAL_FAILURE(tavix::e2e::passFirstRun(app));
+
+    // Typed with the keyboard: Tab leads to the password, Enter there only drops the focus.
+    ASSERT_NO_FATAL_FAILURE(tavix::e2e::replaceFieldText(app, QStringLiteral("authEmail"), demoUser()));
+    app.pressKey(Qt::Key_Tab);
+    QQuickItem* password = inputOf(app, QStringLiteral("authPassword"));
+    ASSERT_NE(password, nullptr);
+    ASSERT_TRUE(password->hasActiveFocus());
+    app.typeText(demoPassword());
+    EXPECT_EQ(password->property("text").toString(), demoPassword());
+    // Obscured from the start: the field shows only the password character.
+    const QString shown = password->property("displayText").toString();
+    EXPECT_EQ(shown, QString(demoPassword().size(), QChar(0x2981))) << shown.toStdString();
+    const int loginsBefore = loginRequests(app);
+    app.pressKey(Qt::Key_Return);
+    EXPECT_TRUE(app.waitUntil([password]() { return !password->hasActiveFocus(); }));
+    EXPECT_EQ(app.location(), QStringLiteral("/auth"));
+    EXPECT_EQ(loginRequests(app), loginsBefore) << "Enter in a field sent the form";
+    app.screenshot(QStringLiteral("onboarding_demo_1_typed"));
+
+    app.click(QStringLiteral("authSignIn"));
+    ASSERT_TRUE(app.waitForLocation(QStringLiteral("/home")));
+    ASSERT_NE(app.waitFor(QStringLiteral("mainFlow")), nullptr);
+    EXPECT_EQ(app.find(QStringLiteral("authPage")), nullptr);
+    EXPECT_EQ(loginRequests(app), loginsBefore + 1);
+    app.screenshot(QStringLiteral("onboarding_demo_2_main_shell"));
+}
+
+TEST(OnboardingFlow, RefusedSignInsKeepTheFormAndSayWhy)
+{
+    AppDriver app;
+    // Not yet confirmed by its mail link, and locked by the service.
+    for (const auto& [name, approved, locked] : {std::tuple{"pending@tavix.test", false, false},
+                                                 std::tuple{"locked@tavix.test", true, true}}) {
+        app.service().control("POST", QStringLiteral("/control/users"),
+                              {{QStringLiteral("username"), QString::fromLatin1(name)},
+                               {QStringLiteral("password"), demoPassword()},
+                               {QStringLiteral("approved"), approved},
+                               {QStringLiteral("locked"), locked}});
+    }
+    app.start();
+    ASSERT_NO_FATAL_FAILURE(tavix::e2e::passFirstRun(app));
+
+    // A wrong password, sent from the keyboard: Tab to the button, Space.
+    const QString wrong = QStringLiteral("not-the-password-1");
+    ASSERT_NO_FATAL_FAILURE(tavix::e2e::replaceFieldText(app, QStringLiteral("authEmail"), demoUser()));
+    app.pressKey(Qt::Key_Tab);
+    app.typeText(wrong);
+    app.pressKey(Qt::Key_Tab);
+    QQuickItem* signIn = app.find(QStringLiteral("authSignIn"));
+    ASSERT_NE(signIn, nullptr);
+    ASSERT_TRUE(signIn->hasActiveFocus()) << "Tab from the password did not reach the sign-in button";
+    app.pressKey(Qt::Key_Space);
+    ASSERT_TRUE(waitForSnackBar(app, QStringLiteral("Incorrect username or password.")));
+    EXPECT_EQ(app.location(), QStringLiteral("/auth"));
+    EXPECT_EQ(app.text(QStringLiteral("authEmail")), demoUser());
+    EXPECT_EQ(app.text(QStringLiteral("authPassword")), wrong);
+    app.screenshot(QStringLiteral("onboarding_refused_1_wrong_password"));
+
+    // Not approved: the notice, whose Ok leaves the user on the page with the form.
+    ASSERT_NO_FATAL_FAILURE(tavix::e2e::signIn(app, QStringLiteral("pending@tavix.test"), demoPassword()));
+    QQuickItem* title = app.waitFor(QStringLiteral("alertTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("text").toString(), QStringLiteral("Account not activated"));
+    EXPECT_EQ(app.text(QStringLiteral("alertMessage")), QStringLiteral("Follow the link in the email to use the app."));
+    app.screenshot(QStringLiteral("onboarding_refused_2_not_approved"));
+    app.click(QStringLiteral("alertConfirm"));
+    EXPECT_TRUE(app.waitUntil([&app]() { return app.find(QStringLiteral("alertTitle")) == nullptr; }));
+    EXPECT_EQ(app.location(), QStringLiteral("/auth"));
+    EXPECT_EQ(app.text(QStringLiteral("authEmail")), QStringLiteral("pending@tavix.test"));
+    EXPECT_EQ(app.text(QStringLiteral("authPassword")), demoPassword());
+
+    // Locked: the service's reason as the snack bar.
+    ASSERT_NO_FATAL_FAILURE(tavix::e2e::signIn(app, QStringLiteral("locked@tavix.test"), demoPassword()));
+    ASSERT_TRUE(waitForSnackBar(app, QStringLiteral("Your account has been locked. Please contact support.")));
+    EXPECT_EQ(app.location(), QStringLiteral("/auth"));
+    EXPECT_EQ(app.text(QStringLiteral("authPassword")), demoPassword());
+    app.screenshot(QStringLiteral("onboarding_refused_3_locked"));
+}
+
+// After the first-run pages the start-up checks the internet; offline the splash page keeps the
+// user with the message and the retry.
+void reachOfflineSplash(AppDriver& app, const QString& shot)
+{
+    ASSERT_TRUE(app.waitForLocation(QStringLiteral("/greeting")));
+    app.click(QStringLiteral("greetingAccept"));
+    ASSERT_TRUE(app.waitForLocation(QStringLiteral("/notif_permit")));
+    app.click(QStringLiteral("notificationsContinue"));
+    ASSERT_TRUE(app.waitForLocation(QStringLiteral("/splash")));
+    QQuickItem* message = app.waitFor(QStringLiteral("error_screen_message"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->property("text").toString(), QStringLiteral("Check your internet connection and try again later"));
+    EXPECT_EQ(app.find(QStringLiteral("error_screen_retry"))->property("title").toString(), QStringLiteral("Update"));
+    app.screenshot(shot);
+}
+
+TEST(OnboardingFlow, OfflineStartOffersRetryWhichGoesOnOnceOnline)
+{
+    AppDriver app;
+    app.setAnswer(QStringLiteral("connectivity"), QStringLiteral("check"), QStringList{QStringLiteral("none")});
+    app.start();
+    ASSERT_NO_FATAL_FAILURE(reachOfflineSplash(app, QStringLiteral("onboarding_offline_1_no_connection")));
+
+    // Still offline: the retry checks and shows the message again.
+    const auto checks = [&app]() { return app.methods(QStringLiteral("connectivity")).count(QStringLiteral("check")); };
+    const qsizetype checksBefore = checks();
+    app.click(QStringLiteral("error_screen_retry"));
+    ASSERT_TRUE(app.waitUntil([&]() { return checks() > checksBefore; }));
+    ASSERT_NE(app.waitFor(QStringLiteral("error_screen_retry")), nullptr);
+    EXPECT_EQ(app.location(), QStringLiteral("/splash"));
+
+    app.setAnswer(QStringLiteral("connectivity"), QStringLiteral("check"), QStringList{QStringLiteral("wifi")});
+    app.click(QStringLiteral("error_screen_retry"));
+    ASSERT_TRUE(app.waitForLocation(QStringLiteral("/auth")));
+    ASSERT_NE(app.waitFor(QStringLiteral("authPage")), nullptr);
+    app.screenshot(QStringLiteral("onboarding_offline_2_online_again"));
+}
+
+TEST(OnboardingFlow, UnresolvableProbeHostCountsAsOffline)
+{
+    AppDriver app;
+    // Connected, but the name the check resolves does not resolve.
+    qputenv("TAVIX_INTERNET_PROBE_HOST", "tavix-probe.invalid");
+    app.start();
+    ASSERT_NO_FATAL_FAILURE(reachOfflineSplash(app, QStringLiteral("onboarding_offline_3_probe_fails")));
+    EXPECT_EQ(app.find(QStringLiteral("authPage")), nullptr);
 }
 
 }  // namespace
