@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -208,6 +209,107 @@ TEST(RegistrationFlow, TypedWithTheKeyboardCorrectedApprovedAndSignedIn)
     ASSERT_TRUE(app.waitForLocation(QStringLiteral("/home")));
     EXPECT_NE(app.waitFor(QStringLiteral("mainFlow")), nullptr);
     app.screenshot(QStringLiteral("registration_09_signed_in"));
+}
+
+// The seconds of a running countdown's label, or -1 when the label shows no countdown.
+int countdownSeconds(AppDriver& app)
+{
+    static const QRegularExpression label(QStringLiteral("^Send again in (\\d+) sec$"));
+    const QRegularExpressionMatch match = label.match(app.text(QStringLiteral("forgotPasswordReset"), "title"));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+TEST(ResetFlow, WhitespaceDroppedRequestSentCountdownHoldsTheButtonUntilTheAddressChanges)
+{
+    const QString email = QStringLiteral("reset.user@mail.com");
+    const QString resetPath = QStringLiteral("/control/requests?path=/api/auth/reset_password");
+    AppDriver app;
+    app.service().control("POST", QStringLiteral("/control/users"),
+                          {{QStringLiteral("username"), email}, {QStringLiteral("password"), QStringLiteral("old-pass-123")}});
+    tavix::e2e::passFirstRun(app);
+    app.click(QStringLiteral("authToReset"));
+    ASSERT_TRUE(app.waitForLocation(QStringLiteral("/forgot_password")));
+    ASSERT_NE(app.waitFor(QStringLiteral("forgotPasswordPage")), nullptr);
+    EXPECT_EQ(app.text(QStringLiteral("forgotPasswordReset"), "title"), QStringLiteral("Reset password"));
+    app.screenshot(QStringLiteral("reset_01_page"));
+
+    // Blanks and line breaks never reach the field, typed or pasted.
+    clickInto(app, QStringLiteral("forgotPasswordEmail"));
+    app.typeText(QStringLiteral("reset .user@ mail.com "));
+    EXPECT_EQ(textOf(app, QStringLiteral("forgotPasswordEmail")), email);
+    app.pressKey(Qt::Key_A, Qt::ControlModifier);
+    app.paste(QStringLiteral(" reset.user@\nmail .com\r\n"));
+    EXPECT_EQ(textOf(app, QStringLiteral("forgotPasswordEmail")), email);
+
+    // Tab to the button, Enter: the request goes out, the dialog confirms, the countdown runs.
+    app.pressKey(Qt::Key_Tab);
+    ASSERT_TRUE(app.hasFocus(QStringLiteral("forgotPasswordReset")));
+    app.pressKey(Qt::Key_Return);
+    ASSERT_NE(app.waitFor(QStringLiteral("alertTitle")), nullptr);
+    EXPECT_EQ(app.text(QStringLiteral("alertTitle")), QStringLiteral("Check your email!"));
+    EXPECT_EQ(app.text(QStringLiteral("alertMessage")),
+              QStringLiteral("A password recovery link has been sent to the email address you specified."));
+    const int shown = countdownSeconds(app);
+    EXPECT_GE(shown, 55);
+    EXPECT_LE(shown, 59);
+    app.screenshot(QStringLiteral("reset_02_check_your_email"));
+    app.click(QStringLiteral("alertConfirm"));
+    ASSERT_TRUE(app.waitUntil([&]() { return app.find(QStringLiteral("alertTitle")) == nullptr; }));
+
+    const QJsonArray sent = app.service().control("GET", resetPath).object().value(QStringLiteral("_items")).toArray();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].toObject().value(QStringLiteral("body")).toObject().value(QStringLiteral("username")).toString(), email);
+    bool mailed = false;
+    for (const QJsonValue& mail : app.service().mails()) {
+        mailed |= mail[QStringLiteral("username")].toString() == email && mail[QStringLiteral("kind")].toString() == u"reset";
+    }
+    EXPECT_TRUE(mailed);
+
+    // The countdown ticks; meanwhile the button takes no tap and shows the not-allowed cursor.
+    const int before = countdownSeconds(app);
+    ASSERT_TRUE(app.waitUntil([&]() { return countdownSeconds(app) < before; }, 5'000));
+    EXPECT_GT(countdownSeconds(app), 0);
+    QQuickItem* button = app.find(QStringLiteral("forgotPasswordReset"));
+    EXPECT_EQ(app.cursorOver(button), Qt::ForbiddenCursor);
+    app.click(button);
+    EXPECT_EQ(app.service().control("GET", resetPath).object().value(QStringLiteral("_items")).toArray().size(), 1);
+    app.screenshot(QStringLiteral("reset_03_countdown"));
+
+    // To registration and back: the countdown still runs.
+    app.click(QStringLiteral("forgotPasswordToRegistration"));
+    ASSERT_TRUE(app.waitForLocation(QStringLiteral("/registration")));
+    app.click(QStringLiteral("registrationToSignIn"));
+    ASSERT_TRUE(app.waitForLocation(QStringLiteral("/auth")));
+    app.click(QStringLiteral("authToReset"));
+    ASSERT_TRUE(app.waitForLocation(QStringLiteral("/forgot_password")));
+    ASSERT_NE(app.waitFor(QStringLiteral("forgotPasswordPage")), nullptr);
+    EXPECT_GT(countdownSeconds(app), 0);
+
+    // A typed change of the address stops the countdown: the first label, enabled again.
+    clickInto(app, QStringLiteral("forgotPasswordEmail"));
+    app.pressKey(Qt::Key_End);
+    app.typeText(QStringLiteral("x"));
+    EXPECT_EQ(app.text(QStringLiteral("forgotPasswordReset"), "title"), QStringLiteral("Reset password"));
+    app.pressKey(Qt::Key_Backspace);
+    EXPECT_EQ(textOf(app, QStringLiteral("forgotPasswordEmail")), email);
+    button = app.find(QStringLiteral("forgotPasswordReset"));
+    EXPECT_NE(app.cursorOver(button), Qt::ForbiddenCursor);
+    app.screenshot(QStringLiteral("reset_04_count_stopped"));
+
+    // The notice after a reset is shown for the extra true only; its sign-in link leads to "/auth".
+    const QString resetNotice = QStringLiteral("Password recovery link sent");
+    app.go(QStringLiteral("/mail_confirmation"), QStringLiteral("true"));
+    ASSERT_NE(app.waitFor(QStringLiteral("mailConfirmationPage")), nullptr);
+    EXPECT_NE(app.text(QStringLiteral("mailConfirmationMessage")), resetNotice);
+    EXPECT_NE(app.find(QStringLiteral("mailConfirmationCheck")), nullptr);
+    app.screenshot(QStringLiteral("reset_05_mail_confirmation_registration_variant"));
+    app.go(QStringLiteral("/mail_confirmation"), true);
+    ASSERT_TRUE(app.waitUntil([&]() { return app.text(QStringLiteral("mailConfirmationMessage")) == resetNotice; }));
+    EXPECT_EQ(app.find(QStringLiteral("mailConfirmationCheck")), nullptr);
+    app.screenshot(QStringLiteral("reset_06_mail_confirmation_reset_variant"));
+    app.click(QStringLiteral("mailConfirmationToSignIn"));
+    ASSERT_TRUE(app.waitForLocation(QStringLiteral("/auth")));
+    EXPECT_EQ(textOf(app, QStringLiteral("authEmail")), email);
 }
 
 }  // namespace
