@@ -47,23 +47,50 @@ public:
     // The requests the service answered, oldest first.
     QJsonArray requests() { return control(QStringLiteral("/control/requests")); }
 
+    // The mails the service sent (approval and reset links), oldest first.
+    QJsonArray mails() { return control(QStringLiteral("/control/mails")); }
+
     QString apiBase;
     QString caPath;
     QList<QSslCertificate> caCertificates;
 
+    // A control call ("GET", "POST" or "DELETE") on the loopback control API; the answer's document.
+    QJsonDocument control(const QByteArray& verb, const QString& path, const QJsonObject& body = {})
+    {
+        const QUrl url(QString(apiBase).replace(QStringLiteral("/api"), QString()) + path);
+        return QJsonDocument::fromJson(send(verb, url, verb == "GET" ? QByteArray() : QJsonDocument(body).toJson()).body);
+    }
+
+    struct Answer {
+        int status = 0;  // 0: no answer
+        QByteArray body;
+    };
+    // Opens a link the service handed out (the approval link of a mail) as a browser would, trusting
+    // the service's CA.
+    Answer get(const QUrl& link) { return send("GET", link, {}); }
+
 private:
-    QJsonArray control(const QString& path)
+    Answer send(const QByteArray& verb, const QUrl& url, const QByteArray& body)
     {
         QNetworkAccessManager manager;
-        QNetworkRequest request(QUrl(QString(apiBase).replace(QStringLiteral("/api"), QString()) + path));
+        QNetworkRequest request(url);
         QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
         ssl.addCaCertificates(caCertificates);
         request.setSslConfiguration(ssl);
-        QNetworkReply* reply = manager.get(request);
-        const bool finished = QTest::qWaitFor([reply]() { return reply->isFinished(); }, 20'000);
-        const QByteArray body = finished ? reply->readAll() : QByteArray();
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        QNetworkReply* reply = manager.sendCustomRequest(request, verb, body);
+        Answer answer;
+        if (QTest::qWaitFor([reply]() { return reply->isFinished(); }, 20'000)) {
+            answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            answer.body = reply->readAll();
+        }
         reply->deleteLater();
-        return QJsonDocument::fromJson(body).object().value(QStringLiteral("_items")).toArray();
+        return answer;
+    }
+
+    QJsonArray control(const QString& path)
+    {
+        return control("GET", path).object().value(QStringLiteral("_items")).toArray();
     }
 
     QCoro::Task<QString> readUntilReady()

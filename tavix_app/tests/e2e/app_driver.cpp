@@ -1,0 +1,337 @@
+#include "tavix_app/tests/e2e/app_driver.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QDir>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QtTest/QTest>
+
+#include <algorithm>
+
+namespace tavix::e2e {
+
+namespace {
+
+constexpr int windowWidth = 890;
+constexpr int windowHeight = 666;
+
+// The visual tree in paint order: pages, dialogs and popups all hang below the content item.
+void collect(QQuickItem* item, const QString& objectName, QList<QQuickItem*>& found)
+{
+    if (item->objectName() == objectName) {
+        found << item;
+    }
+    for (QQuickItem* child : item->childItems()) {
+        collect(child, objectName, found);
+    }
+}
+
+bool transitionRuns(QQuickItem* item)
+{
+    if (item->inherits("QQuickStackView") && item->property("busy").toBool()) {
+        return true;
+    }
+    const QList<QQuickItem*> children = item->childItems();
+    return std::any_of(children.begin(), children.end(), transitionRuns);
+}
+
+}  // namespace
+
+AppDriver::AppDriver() : m_service(QStringLiteral(TAVIX_STANDIN_EXECUTABLE))
+{
+    const QDir profile(m_profile.path());
+    qputenv("XDG_DATA_HOME", profile.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", profile.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_CACHE_HOME", profile.filePath(QStringLiteral("cache")).toUtf8());
+    qputenv("TAVIX_API_BASE", m_service.apiBase.toUtf8());
+    qputenv("TAVIX_EXTRA_CA_CERT", m_service.caPath.toUtf8());
+    qputenv("VELTRA_DAEMON_RUNTIME_DIR", profile.filePath(QStringLiteral("daemon")).toUtf8());
+    qputenv("PATH", QByteArray(TAVIX_DAEMON_DIR) + ':' + qgetenv("PATH"));
+    // The probe host of the internet check resolves without a network.
+    qputenv("TAVIX_INTERNET_PROBE_HOST", "localhost");
+    // No session bus: the secure store keeps its items in the profile's file. (Unset, the bus
+    // library would start one through the X display, whose keychain then never answers.)
+    qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray("unix:path=") + profile.filePath(QStringLiteral("no-bus")).toUtf8());
+
+    // Plugins as on a desktop without a tray area, online, whose browser opens every link.
+    setAnswer(QStringLiteral("system_tray"), QStringLiteral("isAvailable"), false);
+    setAnswer(QStringLiteral("connectivity"), QStringLiteral("check"), QStringList{QStringLiteral("wifi")});
+    setAnswer(QStringLiteral("url_launcher"), QStringLiteral("canLaunch"), true);
+    setAnswer(QStringLiteral("url_launcher"), QStringLiteral("launch"), true);
+}
+
+AppDriver::~AppDriver()
+{
+    m_engine.reset();
+}
+
+void AppDriver::start()
+{
+    if (m_service.apiBase.isEmpty()) {
+        ADD_FAILURE() << "the stand-in service did not start";
+        return;
+    }
+    // As the host names the program before it starts the engine.
+    QCoreApplication::setApplicationName(QStringLiteral("TavixVPN"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TAVIX_VERSION_TEXT));
+    veltra::EngineProject project;
+    project.appModulePath = QStringLiteral(TAVIX_APP_MODULE);
+    m_engine = std::make_unique<veltra::Engine>(project);
+    for (const char* channel : {"window_manager", "system_tray", "url_launcher", "connectivity"}) {
+        recordChannel(QString::fromLatin1(channel));
+    }
+    if (!m_engine->createView(windowWidth, windowHeight)) {
+        ADD_FAILURE() << "the engine made no view";
+        return;
+    }
+    QQuickWindow* view = m_engine->view();
+    view->resize(windowWidth, windowHeight);
+    view->setOpacity(0.0);
+    view->show();
+    m_engine->addNextFrameCallback([view]() { view->setOpacity(1.0); });
+    m_engine->forceRedraw();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(view, waitLimitMs));
+}
+
+void AppDriver::close()
+{
+    sendEvent(QStringLiteral("window_manager"), QStringLiteral("close"));
+    EXPECT_TRUE(waitUntil([this]() { return methods(QStringLiteral("window_manager")).contains(QStringLiteral("destroy")); }));
+    m_engine.reset();
+}
+
+QQuickWindow* AppDriver::window() const
+{
+    return m_engine ? m_engine->view() : nullptr;
+}
+
+QQuickItem* AppDriver::rootItem() const
+{
+    return window() ? window()->contentItem() : nullptr;
+}
+
+QString AppDriver::location() const
+{
+    if (!m_engine || m_engine->qmlEngine() == nullptr) {
+        return {};
+    }
+    const auto* state = m_engine->qmlEngine()->rootContext()->contextProperty(QStringLiteral("tavixRootState")).value<QObject*>();
+    const auto* router = state ? state->property("router").value<QObject*>() : nullptr;
+    return router ? router->property("location").toString() : QString();
+}
+
+bool AppDriver::waitForLocation(const QString& wanted, int timeoutMs)
+{
+    const bool reached = waitUntil([&]() { return location() == wanted; }, timeoutMs);
+    EXPECT_TRUE(reached) << "location " << location().toStdString() << ", expected " << wanted.toStdString();
+    return reached;
+}
+
+void AppDriver::go(const QString& wanted, const QVariant& extra)
+{
+    auto* state = m_engine ? m_engine->qmlEngine()->rootContext()->contextProperty(QStringLiteral("tavixRootState")).value<QObject*>()
+                           : nullptr;
+    auto* router = state ? state->property("router").value<QObject*>() : nullptr;
+    ASSERT_NE(router, nullptr);
+    ASSERT_TRUE(QMetaObject::invokeMethod(router, "go", Q_ARG(QString, wanted), Q_ARG(QVariant, extra)));
+}
+
+QList<QQuickItem*> AppDriver::findAll(const QString& objectName) const
+{
+    QList<QQuickItem*> found;
+    if (QQuickItem* top = rootItem()) {
+        collect(top, objectName, found);
+    }
+    return found;
+}
+
+QQuickItem* AppDriver::find(const QString& objectName) const
+{
+    for (QQuickItem* item : findAll(objectName)) {
+        if (item->isVisible()) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+QQuickItem* AppDriver::waitFor(const QString& objectName, int timeoutMs)
+{
+    QQuickItem* item = nullptr;
+    waitUntil([&]() { return (item = find(objectName)) != nullptr; }, timeoutMs);
+    EXPECT_NE(item, nullptr) << "no visible item " << objectName.toStdString() << " at " << location().toStdString();
+    return item;
+}
+
+bool AppDriver::waitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    return QTest::qWaitFor(condition, timeoutMs);
+}
+
+bool AppDriver::waitForTransitions(int timeoutMs)
+{
+    const bool settled = waitUntil([this]() { return rootItem() == nullptr || !transitionRuns(rootItem()); }, timeoutMs);
+    EXPECT_TRUE(settled) << "a page transition still runs at " << location().toStdString();
+    return settled;
+}
+
+void AppDriver::click(QQuickItem* item)
+{
+    if (item != nullptr) {
+        click(item, QPointF(item->width() / 2, item->height() / 2));
+    }
+}
+
+void AppDriver::click(QQuickItem* item, QPointF at)
+{
+    if (item == nullptr || window() == nullptr) {
+        ADD_FAILURE() << "nothing to click";
+        return;
+    }
+    waitForTransitions();
+    QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, item->mapToScene(at).toPoint());
+}
+
+void AppDriver::click(const QString& objectName)
+{
+    click(waitFor(objectName));
+}
+
+std::optional<QPointF> AppDriver::linkPosition(QQuickItem* text, const QString& link) const
+{
+    if (text == nullptr) {
+        return std::nullopt;
+    }
+    // The text item answers which link lies under a point; a grid finer than a line of text finds it.
+    for (qreal y = 2; y < text->height(); y += 4) {
+        for (qreal x = 2; x < text->width(); x += 4) {
+            QString found;
+            QMetaObject::invokeMethod(text, "linkAt", Q_RETURN_ARG(QString, found), Q_ARG(qreal, x), Q_ARG(qreal, y));
+            if (found == link) {
+                return QPointF(x, y);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+bool AppDriver::clickLink(QQuickItem* text, const QString& link)
+{
+    const std::optional<QPointF> at = linkPosition(text, link);
+    if (at) {
+        click(text, *at);
+    }
+    return at.has_value();
+}
+
+void AppDriver::typeText(const QString& text)
+{
+    // One key press and release per character, with its text, as a keyboard sends them.
+    for (const QChar character : text) {
+        const ushort code = character.toUpper().unicode();
+        const auto key = code < 0x80 ? Qt::Key(code) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, window(), key, QString(character), Qt::NoModifier);
+    }
+}
+
+void AppDriver::pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(window(), key, modifiers);
+}
+
+void AppDriver::paste(const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    pressKey(Qt::Key_V, Qt::ControlModifier);
+}
+
+bool AppDriver::hasFocus(const QString& objectName) const
+{
+    for (QQuickItem* item = window() ? window()->activeFocusItem() : nullptr; item != nullptr; item = item->parentItem()) {
+        if (item->objectName() == objectName) {
+            return true;
+        }
+    }
+    return false;
+}
+
+Qt::CursorShape AppDriver::cursorOver(QQuickItem* item)
+{
+    if (item == nullptr || window() == nullptr) {
+        ADD_FAILURE() << "nothing to hover";
+        return Qt::ArrowCursor;
+    }
+    QTest::mouseMove(window(), item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    QCoreApplication::processEvents();
+    return window()->cursor().shape();
+}
+
+QString AppDriver::text(const QString& objectName, const char* property) const
+{
+    const QQuickItem* item = find(objectName);
+    return item ? item->property(property).toString() : QString();
+}
+
+QImage AppDriver::frame()
+{
+    QQuickWindow* view = window();
+    if (view == nullptr) {
+        ADD_FAILURE() << "no window";
+        return {};
+    }
+    // A frame drawn after everything the flow did so far. The render thread's signal arrives
+    // queued, possibly after the disconnect: the flag outlives this call.
+    const auto drawn = std::make_shared<bool>(false);
+    const auto connection = QObject::connect(view, &QQuickWindow::frameSwapped, view, [drawn]() { *drawn = true; });
+    view->update();
+    waitUntil([drawn]() { return *drawn; });
+    QObject::disconnect(connection);
+    return view->grabWindow();
+}
+
+void AppDriver::screenshot(const QString& name)
+{
+    // The screen reached, not a page halfway in.
+    waitForTransitions();
+    const QImage shot = frame();
+    ASSERT_FALSE(shot.isNull());
+    const QString folder = qEnvironmentVariable("TAVIX_SCREENSHOT_DIR");
+    if (folder.isEmpty()) {
+        return;
+    }
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(shot.save(QDir(folder).filePath(name + QStringLiteral(".png"))));
+}
+
+QStringList AppDriver::methods(const QString& channel) const
+{
+    QStringList names;
+    for (const PluginCall& call : m_calls.value(channel)) {
+        names << call.method;
+    }
+    return names;
+}
+
+void AppDriver::setAnswer(const QString& channel, const QString& method, const QVariant& answer)
+{
+    m_answers[channel][method] = answer;
+}
+
+void AppDriver::sendEvent(const QString& channel, const QString& event)
+{
+    m_engine->channel(channel).sendEvent(event);
+}
+
+void AppDriver::recordChannel(const QString& channel)
+{
+    m_engine->channel(channel).setMethodCallHandler([this, channel](veltra::MethodCall call) -> QCoro::Task<QVariant> {
+        m_calls[channel] << PluginCall{call.method, call.arguments};
+        const QVariant answer = m_answers.value(channel).value(call.method);
+        co_return answer;
+    });
+}
+
+}  // namespace tavix::e2e
