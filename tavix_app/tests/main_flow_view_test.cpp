@@ -342,5 +342,27 @@ TEST_F(MainFlowViewTest, ExitTogglesTheSignOutOverlayWhoseOkSignsOut)
     host.settle();
 }
 
+TEST_F(MainFlowViewTest, KeyboardOpensSidebarEntriesAndMenuRowsAndEscapeCancelsSignOut)
+{
+    show();
+    loadServers();
+    ASSERT_TRUE(host.tabTo(QStringLiteral("navigation_item_%1").arg(int(SidebarItems::settings))));
+    host.key(Qt::Key_Return);
+    EXPECT_EQ(main.navigationOpenBlock(), SidebarItems::settings);
+
+    ASSERT_TRUE(host.tabTo(QStringLiteral("menuItem_%1").arg(int(S::faq))));
+    host.key(Qt::Key_Enter);
+    EXPECT_EQ(main.settingsOpenMenu(), S::faq);
+
+    ASSERT_TRUE(host.tabTo(QStringLiteral("navigation_item_%1").arg(int(SidebarItems::personalSettings))));
+    host.key(Qt::Key_Enter);
+    ASSERT_TRUE(host.tabTo(QStringLiteral("menuItem_%1").arg(int(S::exit))));
+    host.key(Qt::Key_Return);
+    EXPECT_EQ(main.activeDialog(), ActiveDialog::logout);
+    host.key(Qt::Key_Escape);
+    EXPECT_EQ(main.activeDialog(), ActiveDialog::none);
+    EXPECT_CALL(*users.auth, requestLogout()).Times(0);
+}
+
 }  // namespace
 }  // namespace tavix::testing

@@ -116,7 +116,8 @@ Item {
             anchors.fill: parent
             visible: flow.mainStore !== null && flow.mainStore.activeDialog !== 0
             readonly property int dialog: flow.mainStore ? flow.mainStore.activeDialog : 0
-            focus: visible
+            // Takes the keys while shown, so Escape reaches it wherever the focus was.
+            onVisibleChanged: if (visible) forceActiveFocus()
             Keys.onEscapePressed: {
                 if (dialog === 1) {
                     flow.mainStore.setIsShowLogoutDialog()
