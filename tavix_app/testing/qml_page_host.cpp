@@ -14,6 +14,8 @@ namespace tavix::testing {
 QmlPageHost::QmlPageHost()
 {
     registerQmlModule(m_engine);
+    // The main shell's background, which the pages draw over (white texts stay readable).
+    m_window.setColor(QColor(0xFF0B0C16));
 }
 
 QmlPageHost::~QmlPageHost()

@@ -12,8 +12,8 @@
 
 namespace tavix::testing {
 
-// One QML item of the application's module in a shown window, for view tests: the engine, the
-// window, the item and the moves a test makes on them.
+// One QML item of the application's module in a shown window on the shell's dark background, for
+// view tests: the engine, the window, the item and the moves a test makes on them.
 class QmlPageHost {
 public:
     QmlPageHost();

@@ -69,8 +69,10 @@ protected:
         LocalizationScope::instance().reset();
     }
 
-    // The shell with its scope's values; `extra` adds to them (my subscriptions' store).
-    void show(bool isNotBackground = false, QVariantMap extra = {})
+    // The shell with its scope's values; `extra` adds to them (my subscriptions' store); `page`
+    // is the inner shell's content, which may read the scope as `scope`.
+    void show(bool isNotBackground = false, QVariantMap extra = {},
+              const QByteArray& page = "Item { objectName: \"shownPage\" }")
     {
         QVariantMap provided{{QStringLiteral("mainStore"), QVariant::fromValue<QObject*>(&main)},
                              {QStringLiteral("vpnStore"), QVariant::fromValue<QObject*>(vpn.get())},
@@ -79,7 +81,7 @@ protected:
         host.show("MainFlow {\n"
                   "  property alias scope: scope\n"
                   "  shell: QtObject { id: scope; property bool isNotBackground; property var provided }\n"
-                  "  navigator: Item { objectName: \"shownPage\" }\n"
+                  "  navigator: " + page + "\n"
                   "}",
                   {}, {890, 666});
         QObject* scope = host.root()->property("scope").value<QObject*>();
@@ -362,6 +364,35 @@ TEST_F(MainFlowViewTest, KeyboardOpensSidebarEntriesAndMenuRowsAndEscapeCancelsS
     host.key(Qt::Key_Escape);
     EXPECT_EQ(main.activeDialog(), ActiveDialog::none);
     EXPECT_CALL(*users.auth, requestLogout()).Times(0);
+}
+
+// Under Xvfb with TAVIX_SCREENSHOT_DIR set: the shell with the home page and the servers list,
+// the two menus and the sign-out overlay, kept as PNGs for review.
+TEST_F(MainFlowViewTest, Screenshots)
+{
+    if (qEnvironmentVariableIsEmpty("TAVIX_SCREENSHOT_DIR")) {
+        GTEST_SKIP() << "TAVIX_SCREENSHOT_DIR not set";
+    }
+    PersonalInfoModel own;
+    own.ip = QStringLiteral("203.0.113.7");
+    own.countryCode = QStringLiteral("DE");
+    own.country = QStringLiteral("Germany");
+    ON_CALL(*users.user, fetchPersonalInfo()).WillByDefault(ReturnTask(Either<PersonalInfoModel>(own)));
+    billing.setBalance(true, 1234.5, QStringLiteral("EUR"));
+    show(true, {}, "HomeScreen { shell: scope }");
+    loadServers();
+    host.screenshot(QStringLiteral("shell_home"));
+    host.click(QStringLiteral("connectButton"));
+    h.timers.advance(std::chrono::seconds(1));
+    host.screenshot(QStringLiteral("shell_home_connected"));
+
+    show();
+    tapSidebar(SidebarItems::settings);
+    host.screenshot(QStringLiteral("shell_settings_menu"));
+    tapSidebar(SidebarItems::personalSettings);
+    host.screenshot(QStringLiteral("shell_personal_menu"));
+    host.click(QStringLiteral("menuItem_%1").arg(int(S::exit)));
+    host.screenshot(QStringLiteral("shell_sign_out"));
 }
 
 }  // namespace
