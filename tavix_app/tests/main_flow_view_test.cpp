@@ -197,6 +197,26 @@ TEST_F(MainFlowViewTest, PanelShowsWhatTheOpenEntryAsks)
     }
 }
 
+TEST_F(MainFlowViewTest, ServersListKeepsItsPlaceWhileThePanelShowsAMenu)
+{
+    for (int id = 2; id <= 30; ++id) {
+        h.freeList << VpnServiceHarness::server(id, 1, QStringLiteral("Country %1").arg(id));
+    }
+    show();
+    loadServers();
+    QQuickItem* rows = host.item(QStringLiteral("serverRows"));
+    ASSERT_NE(rows, nullptr);
+    rows->setProperty("contentY", 300.0);
+    host.settle();
+
+    tapSidebar(SidebarItems::settings);
+    EXPECT_EQ(host.item(QStringLiteral("serverRows")), nullptr);
+    tapSidebar(SidebarItems::home);
+    rows = host.item(QStringLiteral("serverRows"));
+    ASSERT_NE(rows, nullptr);
+    EXPECT_DOUBLE_EQ(rows->property("contentY").toDouble(), 300.0);
+}
+
 TEST_F(MainFlowViewTest, SettingsMenuFollowsTheDeveloperLogSwitchAtOnce)
 {
     show();

@@ -18,6 +18,8 @@ Item {
     readonly property bool isCountryTab: vpnStore ? vpnStore.currentTabVariant === 0 : true
     readonly property bool isAutoConnecting: vpnStore ? vpnStore.isAutoConnecting : false
     readonly property alias rows: rowsModel
+    // The list's scroll position; the shell keeps it while its panel is rebuilt.
+    property alias contentY: list.contentY
 
     ServerRowsModel {
         id: rowsModel

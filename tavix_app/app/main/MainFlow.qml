@@ -189,10 +189,21 @@ Item {
         }
     }
 
+    // The servers list's position outlives the panel's content, which goes with every other entry.
+    property real serversContentY: 0
+
     Component {
         id: serversPanel
         ListServersScreen {
+            id: servers
+            property bool restored: false
             shell: flow.shell
+            onContentYChanged: if (restored) flow.serversContentY = contentY
+            // After the list's first layout, which would put it back at the top.
+            Component.onCompleted: Qt.callLater(() => {
+                servers.contentY = flow.serversContentY
+                servers.restored = true
+            })
         }
     }
 }
