@@ -45,7 +45,7 @@ bool snackBarShows(AppDriver& app, const QString& message)
 // The registration requests the service received, oldest first.
 QJsonArray registrationRequests(AppDriver& app)
 {
-    return app.service().control("GET", QStringLiteral("/control/requests?path=/api/account")).object().value(QStringLiteral("_items")).toArray();
+    return app.service().requests(QStringLiteral("/api/account"));
 }
 
 // Tab from the focused item visits these items in this order.
@@ -89,8 +89,8 @@ TEST(RegistrationFlow, TypedWithTheKeyboardCorrectedApprovedAndSignedIn)
     const QString email = QStringLiteral("new.user@mail.com");
     const QString password = QStringLiteral("secret-pass-1");
     AppDriver app;
-    app.service().control("POST", QStringLiteral("/control/users"),
-                          {{QStringLiteral("username"), taken}, {QStringLiteral("password"), QStringLiteral("other-pass-1")}});
+    app.service().call("POST", QStringLiteral("/control/users"),
+                          QJsonObject{{QStringLiteral("username"), taken}, {QStringLiteral("password"), QStringLiteral("other-pass-1")}});
     app.start();
     ASSERT_NO_FATAL_FAILURE(tavix::e2e::passFirstRun(app));
     app.screenshot(QStringLiteral("registration_01_sign_in"));
@@ -223,10 +223,10 @@ int countdownSeconds(AppDriver& app)
 TEST(ResetFlow, WhitespaceDroppedRequestSentCountdownHoldsTheButtonUntilTheAddressChanges)
 {
     const QString email = QStringLiteral("reset.user@mail.com");
-    const QString resetPath = QStringLiteral("/control/requests?path=/api/auth/reset_password");
+    const QString resetPath = QStringLiteral("/api/auth/reset_password");
     AppDriver app;
-    app.service().control("POST", QStringLiteral("/control/users"),
-                          {{QStringLiteral("username"), email}, {QStringLiteral("password"), QStringLiteral("old-pass-123")}});
+    app.service().call("POST", QStringLiteral("/control/users"),
+                          QJsonObject{{QStringLiteral("username"), email}, {QStringLiteral("password"), QStringLiteral("old-pass-123")}});
     app.start();
     ASSERT_NO_FATAL_FAILURE(tavix::e2e::passFirstRun(app));
     app.click(QStringLiteral("authToReset"));
@@ -258,7 +258,7 @@ TEST(ResetFlow, WhitespaceDroppedRequestSentCountdownHoldsTheButtonUntilTheAddre
     app.click(QStringLiteral("alertConfirm"));
     ASSERT_TRUE(app.waitUntil([&]() { return app.find(QStringLiteral("alertTitle")) == nullptr; }));
 
-    const QJsonArray sent = app.service().control("GET", resetPath).object().value(QStringLiteral("_items")).toArray();
+    const QJsonArray sent = app.service().requests(resetPath);
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].toObject().value(QStringLiteral("body")).toObject().value(QStringLiteral("username")).toString(), email);
     bool mailed = false;
@@ -274,7 +274,7 @@ TEST(ResetFlow, WhitespaceDroppedRequestSentCountdownHoldsTheButtonUntilTheAddre
     QQuickItem* button = app.find(QStringLiteral("forgotPasswordReset"));
     EXPECT_EQ(app.cursorOver(button), Qt::ForbiddenCursor);
     app.click(button);
-    EXPECT_EQ(app.service().control("GET", resetPath).object().value(QStringLiteral("_items")).toArray().size(), 1);
+    EXPECT_EQ(app.service().requests(resetPath).size(), 1);
     app.screenshot(QStringLiteral("reset_03_countdown"));
 
     // To registration and back: the countdown still runs.
