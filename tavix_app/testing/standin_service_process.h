@@ -16,6 +16,9 @@
 #include <QtTest/QTest>
 
 namespace tavix::testing {
+// Its own mangled names: data's testing library has a class of the same name, and both end up in
+// one test binary.
+inline namespace app_testing {
 
 // The stand-in service as a child process on free ports, until its "ready" line.
 class StandinServiceProcess {
@@ -110,4 +113,5 @@ private:
     QProcess m_process;
 };
 
+}  // namespace app_testing
 }  // namespace tavix::testing
