@@ -312,4 +312,70 @@ TEST(ResetFlow, WhitespaceDroppedRequestSentCountdownHoldsTheButtonUntilTheAddre
     EXPECT_EQ(textOf(app, QStringLiteral("authEmail")), email);
 }
 
+TEST(KeyboardFlow, EscapeClosesTheSupportDialogAndEnterOrSpaceActOnTheFocusedLinkOrAction)
+{
+    const QString supportDialogTitle = QStringLiteral("You are being redirected to the website!");
+    const QString urlLauncher = QStringLiteral("url_launcher");
+    AppDriver app;
+    tavix::e2e::passFirstRun(app);
+    clickInto(app, QStringLiteral("authEmail"));
+    expectTabOrder(app, {QStringLiteral("authPassword"), QStringLiteral("authSignIn"), QStringLiteral("authToRegistration"),
+                         QStringLiteral("authToReset"), QStringLiteral("chat_support_link")});
+
+    const auto dialogShown = [&]() {
+        return app.waitUntil([&]() { return app.text(QStringLiteral("alertTitle")) == supportDialogTitle; });
+    };
+    const auto dialogGone = [&]() {
+        return app.waitUntil([&]() { return app.find(QStringLiteral("dialogFrame")) == nullptr; });
+    };
+
+    // Space on the link opens the dialog with its first action focused; Escape closes it and the
+    // focus returns to the link.
+    app.pressKey(Qt::Key_Space);
+    ASSERT_TRUE(dialogShown());
+    EXPECT_TRUE(app.hasFocus(QStringLiteral("alertConfirm")));
+    app.screenshot(QStringLiteral("keyboard_01_support_dialog"));
+    app.pressKey(Qt::Key_Escape);
+    ASSERT_TRUE(dialogGone());
+    EXPECT_TRUE(app.hasFocus(QStringLiteral("chat_support_link")));
+
+    // Enter opens it again; Tab stays among its actions; Space on Cancel closes it.
+    app.pressKey(Qt::Key_Return);
+    ASSERT_TRUE(dialogShown());
+    app.pressKey(Qt::Key_Tab);
+    EXPECT_TRUE(app.hasFocus(QStringLiteral("alertCancel")));
+    app.screenshot(QStringLiteral("keyboard_02_cancel_focused"));
+    app.pressKey(Qt::Key_Tab);
+    EXPECT_TRUE(app.waitUntil([&]() { return app.hasFocus(QStringLiteral("alertConfirm")); }));
+    app.pressKey(Qt::Key_Tab);
+    ASSERT_TRUE(app.hasFocus(QStringLiteral("alertCancel")));
+    app.pressKey(Qt::Key_Space);
+    ASSERT_TRUE(dialogGone());
+
+    // A tap outside closes it as well.
+    app.click(QStringLiteral("chat_support_link"));
+    ASSERT_TRUE(dialogShown());
+    app.click(app.find(QStringLiteral("dialogBarrier")), QPointF(20, 20));
+    ASSERT_TRUE(dialogGone());
+    EXPECT_FALSE(app.methods(urlLauncher).contains(QStringLiteral("launch")));
+
+    // Enter on the focused Ok opens the web site.
+    app.click(QStringLiteral("chat_support_link"));
+    ASSERT_TRUE(dialogShown());
+    ASSERT_TRUE(app.hasFocus(QStringLiteral("alertConfirm")));
+    app.pressKey(Qt::Key_Return);
+    ASSERT_TRUE(dialogGone());
+    ASSERT_TRUE(app.waitUntil([&]() { return app.methods(urlLauncher).contains(QStringLiteral("launch")); }));
+    EXPECT_EQ(app.location(), QStringLiteral("/auth"));
+
+    // Enter on the focused main button acts on it: empty fields get their errors.
+    clickInto(app, QStringLiteral("authPassword"));
+    app.pressKey(Qt::Key_Tab);
+    ASSERT_TRUE(app.hasFocus(QStringLiteral("authSignIn")));
+    app.pressKey(Qt::Key_Enter);
+    EXPECT_TRUE(app.waitUntil([&]() { return errorOf(app, QStringLiteral("authEmail")) == fieldIsEmpty; }));
+    EXPECT_EQ(errorOf(app, QStringLiteral("authPassword")), fieldIsEmpty);
+    app.screenshot(QStringLiteral("keyboard_03_sign_in_by_enter"));
+}
+
 }  // namespace
