@@ -148,6 +148,10 @@ TEST_F(AuthFlowTest, ControlAddsManyInviteesOfOneAccountAndRefusesWithTheClients
                                       {QStringLiteral("count"), 30}});
     ASSERT_EQ(added.status, 201);
     EXPECT_EQ(added.json().value(QStringLiteral("_ids")).toArray().size(), 30);
+    control("POST", QStringLiteral("/users"),
+            {{QStringLiteral("username"), QStringLiteral("locked@tavix.test")},
+             {QStringLiteral("password"), password()},
+             {QStringLiteral("locked"), true}});
     const QString token = login(inviter);
     const HttpResult second = get(QStringLiteral("/lookup/invite"), token,
                                   {{QStringLiteral("page"), QStringLiteral("2")}, {QStringLiteral("max_results"), QStringLiteral("25")}});
@@ -175,6 +179,9 @@ TEST_F(AuthFlowTest, ControlAddsManyInviteesOfOneAccountAndRefusesWithTheClients
           {QStringLiteral("password"), password()},
           {QStringLiteral("invite_link"), QStringLiteral("nobody")}},
          400, QStringLiteral("error.invalid_invite_link")},
+        {"locked account", QStringLiteral("/auth/login"),
+         {{QStringLiteral("username"), QStringLiteral("locked@tavix.test")}, {QStringLiteral("password"), password()}},
+         403, QStringLiteral("error.user_locked")},
     };
     for (const Case& c : cases) {
         const HttpResult reply = post(c.path, c.body);

@@ -171,18 +171,18 @@ bool AppDriver::waitUntil(const std::function<bool()>& condition, int timeoutMs)
     return QTest::qWaitFor(condition, timeoutMs);
 }
 
+bool AppDriver::waitForTransitions(int timeoutMs)
+{
+    const bool settled = waitUntil([this]() { return rootItem() == nullptr || !transitionRuns(rootItem()); }, timeoutMs);
+    EXPECT_TRUE(settled) << "a page transition still runs at " << location().toStdString();
+    return settled;
+}
+
 void AppDriver::click(QQuickItem* item)
 {
     if (item != nullptr) {
         click(item, QPointF(item->width() / 2, item->height() / 2));
     }
-}
-
-bool AppDriver::settle(int timeoutMs)
-{
-    const bool settled = waitUntil([this]() { return rootItem() == nullptr || !transitionRuns(rootItem()); }, timeoutMs);
-    EXPECT_TRUE(settled) << "a page transition still runs at " << location().toStdString();
-    return settled;
 }
 
 void AppDriver::click(QQuickItem* item, QPointF at)
@@ -191,13 +191,40 @@ void AppDriver::click(QQuickItem* item, QPointF at)
         ADD_FAILURE() << "nothing to click";
         return;
     }
-    settle();
+    waitForTransitions();
     QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, item->mapToScene(at).toPoint());
 }
 
 void AppDriver::click(const QString& objectName)
 {
     click(waitFor(objectName));
+}
+
+std::optional<QPointF> AppDriver::linkPosition(QQuickItem* text, const QString& link) const
+{
+    if (text == nullptr) {
+        return std::nullopt;
+    }
+    // The text item answers which link lies under a point; a grid finer than a line of text finds it.
+    for (qreal y = 2; y < text->height(); y += 4) {
+        for (qreal x = 2; x < text->width(); x += 4) {
+            QString found;
+            QMetaObject::invokeMethod(text, "linkAt", Q_RETURN_ARG(QString, found), Q_ARG(qreal, x), Q_ARG(qreal, y));
+            if (found == link) {
+                return QPointF(x, y);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+bool AppDriver::clickLink(QQuickItem* text, const QString& link)
+{
+    const std::optional<QPointF> at = linkPosition(text, link);
+    if (at) {
+        click(text, *at);
+    }
+    return at.has_value();
 }
 
 void AppDriver::typeText(const QString& text)
@@ -248,17 +275,28 @@ QString AppDriver::text(const QString& objectName, const char* property) const
     return item ? item->property(property).toString() : QString();
 }
 
-void AppDriver::screenshot(const QString& name)
+QImage AppDriver::frame()
 {
     QQuickWindow* view = window();
-    ASSERT_NE(view, nullptr);
-    // A frame drawn after everything the flow did so far.
-    bool drawn = false;
-    const auto connection = QObject::connect(view, &QQuickWindow::frameSwapped, view, [&drawn]() { drawn = true; });
+    if (view == nullptr) {
+        ADD_FAILURE() << "no window";
+        return {};
+    }
+    // A frame drawn after everything the flow did so far. The render thread's signal arrives
+    // queued, possibly after the disconnect: the flag outlives this call.
+    const auto drawn = std::make_shared<bool>(false);
+    const auto connection = QObject::connect(view, &QQuickWindow::frameSwapped, view, [drawn]() { *drawn = true; });
     view->update();
-    waitUntil([&drawn]() { return drawn; });
+    waitUntil([drawn]() { return *drawn; });
     QObject::disconnect(connection);
-    const QImage shot = view->grabWindow();
+    return view->grabWindow();
+}
+
+void AppDriver::screenshot(const QString& name)
+{
+    // The screen reached, not a page halfway in.
+    waitForTransitions();
+    const QImage shot = frame();
     ASSERT_FALSE(shot.isNull());
     const QString folder = qEnvironmentVariable("TAVIX_SCREENSHOT_DIR");
     if (folder.isEmpty()) {

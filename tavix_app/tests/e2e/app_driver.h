@@ -4,12 +4,14 @@
 #include "tavix_app/testing/standin_service_process.h"
 
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QQuickWindow;
 
@@ -58,14 +60,20 @@ public:
     // Waits until a visible item with that objectName exists; null after the limit.
     QQuickItem* waitFor(const QString& objectName, int timeoutMs = waitLimitMs);
     bool waitUntil(const std::function<bool()>& condition, int timeoutMs = waitLimitMs);
-    // Waits until no page transition runs, so items stand where a user would click them. Clicks
-    // wait for it themselves.
-    bool settle(int timeoutMs = waitLimitMs);
+    // Waits until no page transition runs, so items stand where a user would click them (a stack
+    // view ignores the mouse while it animates). Clicks and screenshots wait for it themselves.
+    bool waitForTransitions(int timeoutMs = waitLimitMs);
 
-    // A left click in the middle of the item (or at a point in its own coordinates).
+    // A left click in the middle of the item (or at a point in its own coordinates), once no page
+    // transition runs.
     void click(QQuickItem* item);
     void click(QQuickItem* item, QPointF at);
     void click(const QString& objectName);
+    // A click on the rich-text link with that target inside a text item; false when the item
+    // shows no such link.
+    bool clickLink(QQuickItem* text, const QString& link);
+    // Where in the item's own coordinates its rich text shows the link, or none.
+    std::optional<QPointF> linkPosition(QQuickItem* text, const QString& link) const;
     void typeText(const QString& text);
     void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // The text put on the clipboard, then Ctrl+V.
@@ -77,7 +85,10 @@ public:
     // A text property of the item, "" when the item is missing.
     QString text(const QString& objectName, const char* property = "text") const;
 
-    // After a fresh frame: the window as PNG under TAVIX_SCREENSHOT_DIR (build/<preset>/screenshots/e2e).
+    // The window's content after a fresh frame.
+    QImage frame();
+    // Once no page transition runs, after a fresh frame: the window as PNG under
+    // TAVIX_SCREENSHOT_DIR (build/<preset>/screenshots/e2e).
     void screenshot(const QString& name);
 
     // What the program asked of a plugin channel, oldest first.

@@ -6,12 +6,25 @@ namespace tavix::e2e {
 
 class AppDriver;
 
-// From the start of a fresh profile to "/auth": the greeting's documents accepted and the
-// notification page passed.
+// Steps that many flows share. Each waits for its own screens and fails the test when one does
+// not come.
+
+// From a fresh profile's start: splash, greeting (Accept), notification page (Continue), and the
+// start-up run again up to the sign-in page "/auth".
 void passFirstRun(AppDriver& app);
 
-// On "/auth": the e-mail and the password typed over whatever the fields hold, then Sign in. The
-// caller waits for what the sign-in leads to.
-void signIn(AppDriver& app, const QString& user, const QString& password);
+// On a page of the sign-in shell: replaces what the field with that objectName holds by `text`,
+// typed key by key.
+void replaceFieldText(AppDriver& app, const QString& fieldName, const QString& text);
+
+// On "/auth": types the e-mail, Tab to the password, types it, and clicks "Sign in". Does not
+// wait for the answer.
+void signIn(AppDriver& app, const QString& username, const QString& password);
+
+// A text of the program's language table ("en", "ru", ...) by its key; "" when missing.
+QString tableText(const QString& language, const QString& key);
+
+// From a fresh profile's start to the main shell, signed in with the stand-in's demo account.
+void signInWithDemoAccount(AppDriver& app);
 
 }  // namespace tavix::e2e

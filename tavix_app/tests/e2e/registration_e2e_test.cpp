@@ -91,7 +91,8 @@ TEST(RegistrationFlow, TypedWithTheKeyboardCorrectedApprovedAndSignedIn)
     AppDriver app;
     app.service().control("POST", QStringLiteral("/control/users"),
                           {{QStringLiteral("username"), taken}, {QStringLiteral("password"), QStringLiteral("other-pass-1")}});
-    tavix::e2e::passFirstRun(app);
+    app.start();
+    ASSERT_NO_FATAL_FAILURE(tavix::e2e::passFirstRun(app));
     app.screenshot(QStringLiteral("registration_01_sign_in"));
 
     // Sign-in: Tab follows the fields, the main button, then the links; Enter takes a link.
@@ -226,7 +227,8 @@ TEST(ResetFlow, WhitespaceDroppedRequestSentCountdownHoldsTheButtonUntilTheAddre
     AppDriver app;
     app.service().control("POST", QStringLiteral("/control/users"),
                           {{QStringLiteral("username"), email}, {QStringLiteral("password"), QStringLiteral("old-pass-123")}});
-    tavix::e2e::passFirstRun(app);
+    app.start();
+    ASSERT_NO_FATAL_FAILURE(tavix::e2e::passFirstRun(app));
     app.click(QStringLiteral("authToReset"));
     ASSERT_TRUE(app.waitForLocation(QStringLiteral("/forgot_password")));
     ASSERT_NE(app.waitFor(QStringLiteral("forgotPasswordPage")), nullptr);
