@@ -177,6 +177,7 @@ TEST(RegistrationFlow, TypedWithTheKeyboardCorrectedApprovedAndSignedIn)
     ASSERT_TRUE(app.waitForLocation(QStringLiteral("/auth")));
     ASSERT_NE(app.waitFor(QStringLiteral("authPage")), nullptr);
     EXPECT_EQ(textOf(app, QStringLiteral("authEmail")), email);
+    app.screenshot(QStringLiteral("registration_09_back_to_sign_in"));
 
     // The approval link of the mail, opened in a browser.
     QString link;
@@ -192,7 +193,7 @@ TEST(RegistrationFlow, TypedWithTheKeyboardCorrectedApprovedAndSignedIn)
     tavix::e2e::signIn(app, email, password);
     ASSERT_TRUE(app.waitForLocation(QStringLiteral("/home")));
     EXPECT_NE(app.waitFor(QStringLiteral("mainFlow")), nullptr);
-    app.screenshot(QStringLiteral("registration_09_signed_in"));
+    app.screenshot(QStringLiteral("registration_10_signed_in"));
 }
 
 // The seconds of a running countdown's label, or -1 when the label shows no countdown.
@@ -286,8 +287,11 @@ TEST(ResetFlow, WhitespaceDroppedRequestSentCountdownHoldsTheButtonUntilTheAddre
     app.go(QStringLiteral("/mail_confirmation"), QStringLiteral("true"));
     ASSERT_NE(app.waitFor(QStringLiteral("mailConfirmationPage")), nullptr);
     EXPECT_NE(app.text(QStringLiteral("mailConfirmationMessage")), resetNotice);
-    EXPECT_NE(app.find(QStringLiteral("mailConfirmationCheck")), nullptr);
     app.screenshot(QStringLiteral("reset_05_mail_confirmation_registration_variant"));
+    // Its check button takes a tap at once: the sign-in with what the fields hold (the password was
+    // emptied on the way to the reset page) is refused with the snack bar.
+    app.click(QStringLiteral("mailConfirmationCheck"));
+    EXPECT_TRUE(snackBarShows(app, QStringLiteral("Incorrect username or password.")));
     app.go(QStringLiteral("/mail_confirmation"), true);
     ASSERT_TRUE(app.waitUntil([&]() { return app.text(QStringLiteral("mailConfirmationMessage")) == resetNotice; }));
     EXPECT_EQ(app.find(QStringLiteral("mailConfirmationCheck")), nullptr);
