@@ -40,13 +40,20 @@ void retype(AppDriver& app, QQuickItem* field, const QString& text)
 
 }  // namespace
 
-void replaceFieldText(AppDriver& app, const QString& fieldName, const QString& text)
+void clickIntoField(AppDriver& app, const QString& fieldName)
 {
     QQuickItem* field = app.waitFor(fieldName);
     ASSERT_NE(field, nullptr);
-    app.click(field);
+    app.click(field, QPointF(40, field->height() / 2));
     ASSERT_TRUE(app.waitUntil([field]() { return hasInputFocus(field); })) << fieldName.toStdString() << " took no focus";
-    retype(app, field, text);
+}
+
+void replaceFieldText(AppDriver& app, const QString& fieldName, const QString& text)
+{
+    clickIntoField(app, fieldName);
+    if (QQuickItem* field = app.find(fieldName); field != nullptr && hasInputFocus(field)) {
+        retype(app, field, text);
+    }
 }
 
 void signIn(AppDriver& app, const QString& username, const QString& password)

@@ -86,7 +86,7 @@ void openDocumentAndReturn(AppDriver& app, const QString& link, const QString& h
     ASSERT_NE(app.waitFor(QStringLiteral("documentsBody")), nullptr);
     EXPECT_EQ(app.text(QStringLiteral("documentsTitle")), heading);
     EXPECT_TRUE(app.text(QStringLiteral("documentsBody")).contains(body)) << app.text(QStringLiteral("documentsBody")).toStdString();
-    EXPECT_EQ(app.find(QStringLiteral("documentsShimmer")), nullptr);
+    EXPECT_TRUE(app.waitUntil([&app]() { return app.find(QStringLiteral("documentsShimmer")) == nullptr; }));
     app.screenshot(shot);
     app.click(QStringLiteral("documentsBack"));
     ASSERT_TRUE(app.waitForLocation(QStringLiteral("/greeting")));
@@ -231,8 +231,8 @@ TEST(OnboardingFlow, RefusedSignInsKeepTheFormAndSayWhy)
     // Not yet confirmed by its mail link, and locked by the service.
     for (const auto& [name, approved, locked] : {std::tuple{"pending@tavix.test", false, false},
                                                  std::tuple{"locked@tavix.test", true, true}}) {
-        app.service().control("POST", QStringLiteral("/control/users"),
-                              {{QStringLiteral("username"), QString::fromLatin1(name)},
+        app.service().call("POST", QStringLiteral("/control/users"),
+                              QJsonObject{{QStringLiteral("username"), QString::fromLatin1(name)},
                                {QStringLiteral("password"), demoPassword()},
                                {QStringLiteral("approved"), approved},
                                {QStringLiteral("locked"), locked}});
