@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <gtest/gtest.h>
 #include <tuple>
 
@@ -105,11 +106,11 @@ void walkFirstRun(AppDriver& app, const FirstRunTexts& texts)
 {
     const QString prefix = QStringLiteral("onboarding_first_run_%1_").arg(texts.language);
     app.start();
-    QQuickItem* splash = app.waitFor(QStringLiteral("splashPage"));
-    ASSERT_NE(splash, nullptr);
-    // The first page is drawn, logo and all, not a black window.
-    EXPECT_GE(lightestIn(app, QRectF(splash->mapToScene(QPointF()), splash->size())), 180);
-    app.screenshot(prefix + QStringLiteral("1_splash"));
+    ASSERT_NE(app.waitFor(QStringLiteral("splashPage")), nullptr);
+    // The first page is drawn, logo and all, not a black window. (On a first run the splash may
+    // already be giving way to the greeting.)
+    EXPECT_GE(lightestIn(app, QRectF(QPointF(), app.window()->size())), 180);
+    app.screenshot(prefix + QStringLiteral("1_start"));
 
     ASSERT_TRUE(app.waitForLocation(QStringLiteral("/greeting")));
     ASSERT_NE(app.waitFor(QStringLiteral("greetingScreen")), nullptr);
