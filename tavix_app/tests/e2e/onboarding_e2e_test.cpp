@@ -287,6 +287,19 @@ TEST(OnboardingFlow, RefusedSignInsKeepTheFormAndSayWhy)
     EXPECT_EQ(app.location(), QStringLiteral("/auth"));
     EXPECT_EQ(app.text(QStringLiteral("authPassword")), demoPassword());
     app.screenshot(QStringLiteral("onboarding_refused_3_locked"));
+
+    // A failure the program has no text for gets the sign-in fallback; the next try goes through.
+    app.service().control("POST", QStringLiteral("/control/faults"),
+                          {{QStringLiteral("method"), QStringLiteral("POST")},
+                           {QStringLiteral("path"), QStringLiteral("/api/auth/login")},
+                           {QStringLiteral("status"), 500},
+                           {QStringLiteral("times"), 1}});
+    ASSERT_NO_FATAL_FAILURE(tavix::e2e::signIn(app, demoUser(), demoPassword()));
+    ASSERT_TRUE(waitForSnackBar(app, QStringLiteral("Unable to sign in. Check the entered information and try again.")));
+    EXPECT_EQ(app.location(), QStringLiteral("/auth"));
+    app.screenshot(QStringLiteral("onboarding_refused_4_service_failure"));
+    app.click(QStringLiteral("authSignIn"));
+    ASSERT_TRUE(app.waitForLocation(QStringLiteral("/home")));
 }
 
 // After the first-run pages the start-up checks the internet; offline the splash page keeps the
