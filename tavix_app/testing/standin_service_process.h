@@ -57,20 +57,37 @@ public:
     // A control call ("GET", "POST" or "DELETE") on the loopback control API; the answer's document.
     QJsonDocument control(const QByteArray& verb, const QString& path, const QJsonObject& body = {})
     {
+        const QUrl url(QString(apiBase).replace(QStringLiteral("/api"), QString()) + path);
+        return QJsonDocument::fromJson(send(verb, url, verb == "GET" ? QByteArray() : QJsonDocument(body).toJson()).body);
+    }
+
+    struct Answer {
+        int status = 0;  // 0: no answer
+        QByteArray body;
+    };
+    // Opens a link the service handed out (the approval link of a mail) as a browser would, trusting
+    // the service's CA.
+    Answer get(const QUrl& link) { return send("GET", link, {}); }
+
+private:
+    Answer send(const QByteArray& verb, const QUrl& url, const QByteArray& body)
+    {
         QNetworkAccessManager manager;
-        QNetworkRequest request(QUrl(QString(apiBase).replace(QStringLiteral("/api"), QString()) + path));
+        QNetworkRequest request(url);
         QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
         ssl.addCaCertificates(caCertificates);
         request.setSslConfiguration(ssl);
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        QNetworkReply* reply = manager.sendCustomRequest(request, verb, verb == "GET" ? QByteArray() : QJsonDocument(body).toJson());
-        const bool finished = QTest::qWaitFor([reply]() { return reply->isFinished(); }, 20'000);
-        const QByteArray answer = finished ? reply->readAll() : QByteArray();
+        QNetworkReply* reply = manager.sendCustomRequest(request, verb, body);
+        Answer answer;
+        if (QTest::qWaitFor([reply]() { return reply->isFinished(); }, 20'000)) {
+            answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            answer.body = reply->readAll();
+        }
         reply->deleteLater();
-        return QJsonDocument::fromJson(answer);
+        return answer;
     }
 
-private:
     QJsonArray control(const QString& path)
     {
         return control("GET", path).object().value(QStringLiteral("_items")).toArray();

@@ -69,6 +69,8 @@ TEST_F(AuthFlowTest, RegistrationNeedsTheMailLinkBeforeSignIn)
 
     const QJsonArray mails = control("GET", QStringLiteral("/mails?username=") + user).json().value(QStringLiteral("_items")).toArray();
     ASSERT_EQ(mails.size(), 1);
+    // Unfiltered, the list holds it too.
+    EXPECT_EQ(control("GET", QStringLiteral("/mails")).json().value(QStringLiteral("_items")).toArray(), mails);
     const QString link = mails[0].toObject().value(QStringLiteral("link")).toString();
     EXPECT_EQ(send("GET", link).status, 200);
     EXPECT_EQ(send("GET", link).status, 404);  // used once

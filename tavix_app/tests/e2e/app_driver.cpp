@@ -1,11 +1,15 @@
 #include "tavix_app/tests/e2e/app_driver.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QtTest/QTest>
+
+#include <algorithm>
 
 namespace tavix::e2e {
 
@@ -23,6 +27,15 @@ void collect(QQuickItem* item, const QString& objectName, QList<QQuickItem*>& fo
     for (QQuickItem* child : item->childItems()) {
         collect(child, objectName, found);
     }
+}
+
+bool transitionRuns(QQuickItem* item)
+{
+    if (item->inherits("QQuickStackView") && item->property("busy").toBool()) {
+        return true;
+    }
+    const QList<QQuickItem*> children = item->childItems();
+    return std::any_of(children.begin(), children.end(), transitionRuns);
 }
 
 }  // namespace
@@ -117,6 +130,15 @@ bool AppDriver::waitForLocation(const QString& wanted, int timeoutMs)
     return reached;
 }
 
+void AppDriver::go(const QString& wanted, const QVariant& extra)
+{
+    auto* state = m_engine ? m_engine->qmlEngine()->rootContext()->contextProperty(QStringLiteral("tavixRootState")).value<QObject*>()
+                           : nullptr;
+    auto* router = state ? state->property("router").value<QObject*>() : nullptr;
+    ASSERT_NE(router, nullptr);
+    ASSERT_TRUE(QMetaObject::invokeMethod(router, "go", Q_ARG(QString, wanted), Q_ARG(QVariant, extra)));
+}
+
 QList<QQuickItem*> AppDriver::findAll(const QString& objectName) const
 {
     QList<QQuickItem*> found;
@@ -151,22 +173,7 @@ bool AppDriver::waitUntil(const std::function<bool()>& condition, int timeoutMs)
 
 bool AppDriver::waitForTransitions(int timeoutMs)
 {
-    const bool settled = waitUntil(
-        [this]() {
-            QList<QQuickItem*> pending{rootItem()};
-            while (!pending.isEmpty()) {
-                QQuickItem* item = pending.takeLast();
-                if (item == nullptr) {
-                    continue;
-                }
-                if (item->inherits("QQuickStackView") && item->property("busy").toBool()) {
-                    return false;
-                }
-                pending << item->childItems();
-            }
-            return true;
-        },
-        timeoutMs);
+    const bool settled = waitUntil([this]() { return rootItem() == nullptr || !transitionRuns(rootItem()); }, timeoutMs);
     EXPECT_TRUE(settled) << "a page transition still runs at " << location().toStdString();
     return settled;
 }
@@ -233,6 +240,33 @@ void AppDriver::typeText(const QString& text)
 void AppDriver::pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     QTest::keyClick(window(), key, modifiers);
+}
+
+void AppDriver::paste(const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    pressKey(Qt::Key_V, Qt::ControlModifier);
+}
+
+bool AppDriver::hasFocus(const QString& objectName) const
+{
+    for (QQuickItem* item = window() ? window()->activeFocusItem() : nullptr; item != nullptr; item = item->parentItem()) {
+        if (item->objectName() == objectName) {
+            return true;
+        }
+    }
+    return false;
+}
+
+Qt::CursorShape AppDriver::cursorOver(QQuickItem* item)
+{
+    if (item == nullptr || window() == nullptr) {
+        ADD_FAILURE() << "nothing to hover";
+        return Qt::ArrowCursor;
+    }
+    QTest::mouseMove(window(), item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    QCoreApplication::processEvents();
+    return window()->cursor().shape();
 }
 
 QString AppDriver::text(const QString& objectName, const char* property) const

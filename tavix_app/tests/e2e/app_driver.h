@@ -50,6 +50,8 @@ public:
     // The router's current location ("" before the router exists).
     QString location() const;
     bool waitForLocation(const QString& location, int timeoutMs = waitLimitMs);
+    // Navigates as a deep link would: the router goes to the location with that extra.
+    void go(const QString& location, const QVariant& extra = {});
 
     // The first visible item with that objectName, or null.
     QQuickItem* find(const QString& objectName) const;
@@ -58,7 +60,8 @@ public:
     // Waits until a visible item with that objectName exists; null after the limit.
     QQuickItem* waitFor(const QString& objectName, int timeoutMs = waitLimitMs);
     bool waitUntil(const std::function<bool()>& condition, int timeoutMs = waitLimitMs);
-    // Waits until no page transition runs: a stack view ignores the mouse while it animates.
+    // Waits until no page transition runs, so items stand where a user would click them (a stack
+    // view ignores the mouse while it animates). Clicks and screenshots wait for it themselves.
     bool waitForTransitions(int timeoutMs = waitLimitMs);
 
     // A left click in the middle of the item (or at a point in its own coordinates), once no page
@@ -73,6 +76,12 @@ public:
     std::optional<QPointF> linkPosition(QQuickItem* text, const QString& link) const;
     void typeText(const QString& text);
     void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // The text put on the clipboard, then Ctrl+V.
+    void paste(const QString& text);
+    // Whether the keyboard focus is on that item or inside it (a field's text input).
+    bool hasFocus(const QString& objectName) const;
+    // The mouse moved over the middle of the item; the window's cursor shape there.
+    Qt::CursorShape cursorOver(QQuickItem* item);
     // A text property of the item, "" when the item is missing.
     QString text(const QString& objectName, const char* property = "text") const;
 

@@ -194,7 +194,9 @@ ApiReply ControlEndpoints::clientLogs(const ApiRequest&)
 
 ApiReply ControlEndpoints::mails(const ApiRequest& request)
 {
-    const QString username = request.queryValue(QStringLiteral("username"));
+    // Without the filter the value is a null text, which SQL would compare as NULL (never equal).
+    const QString username = request.queryValue(QStringLiteral("username")).isNull() ? QStringLiteral("")
+                                                                                      : request.queryValue(QStringLiteral("username"));
     QJsonArray mails;
     for (const QVariantMap& row : m_context.db.rows(
              QStringLiteral("SELECT username, kind, link, created FROM mails WHERE ? = '' OR username = ? ORDER BY id"),
