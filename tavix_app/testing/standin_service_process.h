@@ -16,6 +16,9 @@
 #include <QtTest/QTest>
 
 namespace tavix::testing {
+// The data tests have a class of this name too (data/testing): its own inline namespace keeps the
+// linker from taking the one's out-of-line members for the other's.
+inline namespace app_testing {
 
 // The stand-in service as a child process on free ports, until its "ready" line.
 class StandinServiceProcess {
@@ -110,4 +113,5 @@ private:
     QProcess m_process;
 };
 
+}  // namespace app_testing
 }  // namespace tavix::testing
