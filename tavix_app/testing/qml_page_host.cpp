@@ -14,6 +14,8 @@ namespace tavix::testing {
 QmlPageHost::QmlPageHost()
 {
     registerQmlModule(m_engine);
+    // The main shell's background, which the pages draw over (white texts stay readable).
+    m_window.setColor(QColor(0xFF0B0C16));
 }
 
 QmlPageHost::~QmlPageHost()
@@ -92,6 +94,30 @@ void QmlPageHost::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     QTest::keyClick(&m_window, key, modifiers);
     settle();
+}
+
+bool QmlPageHost::tabTo(const QString& name)
+{
+    QQuickItem* target = item(name);
+    if (target == nullptr) {
+        return false;
+    }
+    m_window.requestActivate();
+    QQuickItem* first = nullptr;
+    for (int presses = 0; presses < 200; ++presses) {
+        if (target->hasActiveFocus()) {
+            return true;
+        }
+        key(Qt::Key_Tab);
+        QQuickItem* focused = m_window.activeFocusItem();
+        if (focused == first) {
+            return target->hasActiveFocus();
+        }
+        if (first == nullptr) {
+            first = focused;
+        }
+    }
+    return false;
 }
 
 QImage QmlPageHost::grab()

@@ -12,8 +12,8 @@
 
 namespace tavix::testing {
 
-// One QML item of the application's module in a shown window, for view tests: the engine, the
-// window, the item and the moves a test makes on them.
+// One QML item of the application's module in a shown window on the shell's dark background, for
+// view tests: the engine, the window, the item and the moves a test makes on them.
 class QmlPageHost {
 public:
     QmlPageHost();
@@ -40,6 +40,9 @@ public:
     void click(const QString& name);
     void click(QQuickItem* target, QPointF at = {-1, -1});
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Presses Tab until the named item has the keyboard focus; false when a whole round of the
+    // focus chain never reaches it.
+    bool tabTo(const QString& name);
 
     QImage grab();
     // Under Xvfb with TAVIX_SCREENSHOT_DIR set, the window as a PNG for review.

@@ -158,6 +158,25 @@ TEST_F(HomeScreensViewTest, ServersListShowsSectionsPicksARowAndKeepsFavouritesA
     EXPECT_TRUE(shown(QStringLiteral("serversEmpty")));
 }
 
+TEST_F(HomeScreensViewTest, ServersListTakesTabsAndRowsFromTheKeyboard)
+{
+    show("ListServersScreen");
+    load();
+    ASSERT_TRUE(host.tabTo(QStringLiteral("serverRows")));
+    // VIP title, Canada, free title, Austria, Germany: a title takes no Enter.
+    host.key(Qt::Key_Return);
+    EXPECT_NE(store->selectedVPNServer().id, 4);
+    for (int i = 0; i < 4; ++i) {
+        host.key(Qt::Key_Down);
+    }
+    host.key(Qt::Key_Enter);
+    EXPECT_EQ(store->selectedVPNServer().id, 2);
+
+    ASSERT_TRUE(host.tabTo(QStringLiteral("tab1")));
+    host.key(Qt::Key_Return);
+    EXPECT_EQ(store->currentTabVariant(), TabVariantServers::favourites);
+}
+
 // Under Xvfb with TAVIX_SCREENSHOT_DIR set: the home page disconnected, connecting and connected,
 // and the servers list, kept as PNGs for review.
 TEST_F(HomeScreensViewTest, Screenshots)

@@ -8,6 +8,7 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QtTest/QTest>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 
@@ -40,14 +41,14 @@ bool transitionRuns(QQuickItem* item)
 
 }  // namespace
 
-AppDriver::AppDriver() : m_service(QStringLiteral(TAVIX_STANDIN_EXECUTABLE))
+AppDriver::AppDriver() : m_serviceStarted(m_service.start(QStringLiteral(TAVIX_STANDIN_EXECUTABLE)))
 {
     const QDir profile(m_profile.path());
     qputenv("XDG_DATA_HOME", profile.filePath(QStringLiteral("data")).toUtf8());
     qputenv("XDG_CONFIG_HOME", profile.filePath(QStringLiteral("config")).toUtf8());
     qputenv("XDG_CACHE_HOME", profile.filePath(QStringLiteral("cache")).toUtf8());
-    qputenv("TAVIX_API_BASE", m_service.apiBase.toUtf8());
-    qputenv("TAVIX_EXTRA_CA_CERT", m_service.caPath.toUtf8());
+    qputenv("TAVIX_API_BASE", m_service.apiBase().toUtf8());
+    qputenv("TAVIX_EXTRA_CA_CERT", m_service.caPath().toUtf8());
     qputenv("VELTRA_DAEMON_RUNTIME_DIR", profile.filePath(QStringLiteral("daemon")).toUtf8());
     qputenv("PATH", QByteArray(TAVIX_DAEMON_DIR) + ':' + qgetenv("PATH"));
     // The probe host of the internet check resolves without a network.
@@ -70,8 +71,8 @@ AppDriver::~AppDriver()
 
 void AppDriver::start()
 {
-    if (m_service.apiBase.isEmpty()) {
-        ADD_FAILURE() << "the stand-in service did not start";
+    if (!m_serviceStarted) {
+        ADD_FAILURE() << "the stand-in service did not start: " << m_service.error().toStdString();
         return;
     }
     // As the host names the program before it starts the engine.

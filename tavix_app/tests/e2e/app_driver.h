@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/include/veltra/engine.h"
-#include "tavix_app/testing/standin_service_process.h"
+#include "standins/service/testing/standin_service_process.h"
 
 #include <QHash>
 #include <QImage>
@@ -105,6 +105,7 @@ private:
 
     QTemporaryDir m_profile;
     testing::StandinServiceProcess m_service;
+    bool m_serviceStarted = false;
     std::unique_ptr<veltra::Engine> m_engine;
     QHash<QString, QList<PluginCall>> m_calls;
     QHash<QString, QHash<QString, QVariant>> m_answers;

@@ -13,6 +13,10 @@ class AppDriver;
 // start-up run again up to the sign-in page "/auth".
 void passFirstRun(AppDriver& app);
 
+// On a page of the sign-in shell: a click into the text of the field with that objectName, left
+// of the eye toggle and the error text at its right end; waits until the field has the focus.
+void clickIntoField(AppDriver& app, const QString& fieldName);
+
 // On a page of the sign-in shell: replaces what the field with that objectName holds by `text`,
 // typed key by key.
 void replaceFieldText(AppDriver& app, const QString& fieldName, const QString& text);

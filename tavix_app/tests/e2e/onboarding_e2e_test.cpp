@@ -244,8 +244,8 @@ TEST(OnboardingFlow, RefusedSignInsKeepTheFormAndSayWhy)
     // Not yet confirmed by its mail link, and locked by the service.
     for (const auto& [name, approved, locked] : {std::tuple{"pending@tavix.test", false, false},
                                                  std::tuple{"locked@tavix.test", true, true}}) {
-        app.service().control("POST", QStringLiteral("/control/users"),
-                              {{QStringLiteral("username"), QString::fromLatin1(name)},
+        app.service().call("POST", QStringLiteral("/control/users"),
+                              QJsonObject{{QStringLiteral("username"), QString::fromLatin1(name)},
                                {QStringLiteral("password"), demoPassword()},
                                {QStringLiteral("approved"), approved},
                                {QStringLiteral("locked"), locked}});

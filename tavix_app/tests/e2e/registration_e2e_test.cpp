@@ -45,7 +45,7 @@ bool snackBarShows(AppDriver& app, const QString& message)
 // The registration requests the service received, oldest first.
 QJsonArray registrationRequests(AppDriver& app)
 {
-    return app.service().control("GET", QStringLiteral("/control/requests?path=/api/account")).object().value(QStringLiteral("_items")).toArray();
+    return app.service().requests(QStringLiteral("/api/account"));
 }
 
 // Tab from the focused item visits these items in this order.
@@ -55,23 +55,6 @@ void expectTabOrder(AppDriver& app, const QStringList& order)
         app.pressKey(Qt::Key_Tab);
         EXPECT_TRUE(app.hasFocus(name)) << "Tab should reach " << name.toStdString();
     }
-}
-
-// A click into the field's text, left of the eye and the error.
-void clickInto(AppDriver& app, const QString& field)
-{
-    QQuickItem* item = app.waitFor(field);
-    app.click(item, QPointF(40, item ? item->height() / 2 : 0));
-}
-
-// Every text of the field selected and typed over.
-void retype(AppDriver& app, const QString& field, const QString& text)
-{
-    clickInto(app, field);
-    EXPECT_TRUE(app.hasFocus(field)) << "a click should focus " << field.toStdString();
-    app.pressKey(Qt::Key_A, Qt::ControlModifier);
-    app.pressKey(Qt::Key_Delete);
-    app.typeText(text);
 }
 
 // Fully open: only then does a tap on the header close it, and the whole field takes clicks.
@@ -89,8 +72,8 @@ TEST(RegistrationFlow, TypedWithTheKeyboardCorrectedApprovedAndSignedIn)
     const QString email = QStringLiteral("new.user@mail.com");
     const QString password = QStringLiteral("secret-pass-1");
     AppDriver app;
-    app.service().control("POST", QStringLiteral("/control/users"),
-                          {{QStringLiteral("username"), taken}, {QStringLiteral("password"), QStringLiteral("other-pass-1")}});
+    app.service().call("POST", QStringLiteral("/control/users"),
+                          QJsonObject{{QStringLiteral("username"), taken}, {QStringLiteral("password"), QStringLiteral("other-pass-1")}});
     app.start();
     ASSERT_NO_FATAL_FAILURE(tavix::e2e::passFirstRun(app));
     app.screenshot(QStringLiteral("registration_01_sign_in"));
@@ -104,7 +87,7 @@ TEST(RegistrationFlow, TypedWithTheKeyboardCorrectedApprovedAndSignedIn)
 
     const QStringList fields{QStringLiteral("registrationEmail"), QStringLiteral("registrationPassword"),
                              QStringLiteral("registrationRepeatPassword")};
-    clickInto(app, fields[0]);
+    tavix::e2e::clickIntoField(app, fields[0]);
     expectTabOrder(app, {fields[1], fields[2], QStringLiteral("refCodeHeader"), QStringLiteral("registrationSignUp"),
                          QStringLiteral("registrationToSignIn")});
     app.screenshot(QStringLiteral("registration_02_page"));
@@ -118,7 +101,7 @@ TEST(RegistrationFlow, TypedWithTheKeyboardCorrectedApprovedAndSignedIn)
     app.screenshot(QStringLiteral("registration_03_empty_fields"));
 
     // A click into a field clears its error at once, and only its own.
-    clickInto(app, fields[0]);
+    tavix::e2e::clickIntoField(app, fields[0]);
     EXPECT_EQ(errorsOf(app, fields), (QStringList{QString(), fieldIsEmpty, fieldIsEmpty}));
     app.typeText(QStringLiteral("taken@mail"));
     // Into the password field: both password errors go.
@@ -138,10 +121,10 @@ TEST(RegistrationFlow, TypedWithTheKeyboardCorrectedApprovedAndSignedIn)
     app.screenshot(QStringLiteral("registration_04_bad_email_and_passwords"));
 
     // Corrected to an address that has an account: the service refuses, every field keeps its text.
-    clickInto(app, fields[0]);
+    tavix::e2e::clickIntoField(app, fields[0]);
     app.pressKey(Qt::Key_End);
     app.typeText(QStringLiteral(".com"));
-    retype(app, fields[2], password);
+    tavix::e2e::replaceFieldText(app, fields[2], password);
     EXPECT_EQ(errorsOf(app, fields), (QStringList{QString(), QString(), QString()}));
     app.click(QStringLiteral("registrationSignUp"));
     EXPECT_TRUE(snackBarShows(app, QStringLiteral("A user with this username already exists.")));
@@ -152,7 +135,7 @@ TEST(RegistrationFlow, TypedWithTheKeyboardCorrectedApprovedAndSignedIn)
 
     // A new address and a referral code that no account has; the code goes with the request also
     // when its section is closed again.
-    retype(app, fields[0], email);
+    tavix::e2e::replaceFieldText(app, fields[0], email);
     app.pressKey(Qt::Key_Tab);
     app.pressKey(Qt::Key_Tab);
     app.pressKey(Qt::Key_Tab);
@@ -174,7 +157,7 @@ TEST(RegistrationFlow, TypedWithTheKeyboardCorrectedApprovedAndSignedIn)
     // Without the code the account is made: the dialog asks to check the mail.
     app.click(QStringLiteral("refCodeHeader"));
     ASSERT_TRUE(referralSectionOpens(app));
-    retype(app, QStringLiteral("registrationRefCode"), QString());
+    tavix::e2e::replaceFieldText(app, QStringLiteral("registrationRefCode"), QString());
     app.click(QStringLiteral("registrationSignUp"));
     ASSERT_NE(app.waitFor(QStringLiteral("alertTitle")), nullptr);
     EXPECT_EQ(app.text(QStringLiteral("alertTitle")), QStringLiteral("Check your email!"));
@@ -194,6 +177,7 @@ TEST(RegistrationFlow, TypedWithTheKeyboardCorrectedApprovedAndSignedIn)
     ASSERT_TRUE(app.waitForLocation(QStringLiteral("/auth")));
     ASSERT_NE(app.waitFor(QStringLiteral("authPage")), nullptr);
     EXPECT_EQ(textOf(app, QStringLiteral("authEmail")), email);
+    app.screenshot(QStringLiteral("registration_09_back_to_sign_in"));
 
     // The approval link of the mail, opened in a browser.
     QString link;
@@ -209,7 +193,7 @@ TEST(RegistrationFlow, TypedWithTheKeyboardCorrectedApprovedAndSignedIn)
     tavix::e2e::signIn(app, email, password);
     ASSERT_TRUE(app.waitForLocation(QStringLiteral("/home")));
     EXPECT_NE(app.waitFor(QStringLiteral("mainFlow")), nullptr);
-    app.screenshot(QStringLiteral("registration_09_signed_in"));
+    app.screenshot(QStringLiteral("registration_10_signed_in"));
 }
 
 // The seconds of a running countdown's label, or -1 when the label shows no countdown.
@@ -223,10 +207,10 @@ int countdownSeconds(AppDriver& app)
 TEST(ResetFlow, WhitespaceDroppedRequestSentCountdownHoldsTheButtonUntilTheAddressChanges)
 {
     const QString email = QStringLiteral("reset.user@mail.com");
-    const QString resetPath = QStringLiteral("/control/requests?path=/api/auth/reset_password");
+    const QString resetPath = QStringLiteral("/api/auth/reset_password");
     AppDriver app;
-    app.service().control("POST", QStringLiteral("/control/users"),
-                          {{QStringLiteral("username"), email}, {QStringLiteral("password"), QStringLiteral("old-pass-123")}});
+    app.service().call("POST", QStringLiteral("/control/users"),
+                          QJsonObject{{QStringLiteral("username"), email}, {QStringLiteral("password"), QStringLiteral("old-pass-123")}});
     app.start();
     ASSERT_NO_FATAL_FAILURE(tavix::e2e::passFirstRun(app));
     app.click(QStringLiteral("authToReset"));
@@ -236,7 +220,7 @@ TEST(ResetFlow, WhitespaceDroppedRequestSentCountdownHoldsTheButtonUntilTheAddre
     app.screenshot(QStringLiteral("reset_01_page"));
 
     // Blanks and line breaks never reach the field, typed or pasted.
-    clickInto(app, QStringLiteral("forgotPasswordEmail"));
+    tavix::e2e::clickIntoField(app, QStringLiteral("forgotPasswordEmail"));
     app.typeText(QStringLiteral("reset .user@ mail.com "));
     EXPECT_EQ(textOf(app, QStringLiteral("forgotPasswordEmail")), email);
     app.pressKey(Qt::Key_A, Qt::ControlModifier);
@@ -258,7 +242,7 @@ TEST(ResetFlow, WhitespaceDroppedRequestSentCountdownHoldsTheButtonUntilTheAddre
     app.click(QStringLiteral("alertConfirm"));
     ASSERT_TRUE(app.waitUntil([&]() { return app.find(QStringLiteral("alertTitle")) == nullptr; }));
 
-    const QJsonArray sent = app.service().control("GET", resetPath).object().value(QStringLiteral("_items")).toArray();
+    const QJsonArray sent = app.service().requests(resetPath);
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].toObject().value(QStringLiteral("body")).toObject().value(QStringLiteral("username")).toString(), email);
     bool mailed = false;
@@ -274,7 +258,7 @@ TEST(ResetFlow, WhitespaceDroppedRequestSentCountdownHoldsTheButtonUntilTheAddre
     QQuickItem* button = app.find(QStringLiteral("forgotPasswordReset"));
     EXPECT_EQ(app.cursorOver(button), Qt::ForbiddenCursor);
     app.click(button);
-    EXPECT_EQ(app.service().control("GET", resetPath).object().value(QStringLiteral("_items")).toArray().size(), 1);
+    EXPECT_EQ(app.service().requests(resetPath).size(), 1);
     app.screenshot(QStringLiteral("reset_03_countdown"));
 
     // To registration and back: the countdown still runs.
@@ -288,7 +272,7 @@ TEST(ResetFlow, WhitespaceDroppedRequestSentCountdownHoldsTheButtonUntilTheAddre
     EXPECT_GT(countdownSeconds(app), 0);
 
     // A typed change of the address stops the countdown: the first label, enabled again.
-    clickInto(app, QStringLiteral("forgotPasswordEmail"));
+    tavix::e2e::clickIntoField(app, QStringLiteral("forgotPasswordEmail"));
     app.pressKey(Qt::Key_End);
     app.typeText(QStringLiteral("x"));
     EXPECT_EQ(app.text(QStringLiteral("forgotPasswordReset"), "title"), QStringLiteral("Reset password"));
@@ -303,8 +287,11 @@ TEST(ResetFlow, WhitespaceDroppedRequestSentCountdownHoldsTheButtonUntilTheAddre
     app.go(QStringLiteral("/mail_confirmation"), QStringLiteral("true"));
     ASSERT_NE(app.waitFor(QStringLiteral("mailConfirmationPage")), nullptr);
     EXPECT_NE(app.text(QStringLiteral("mailConfirmationMessage")), resetNotice);
-    EXPECT_NE(app.find(QStringLiteral("mailConfirmationCheck")), nullptr);
     app.screenshot(QStringLiteral("reset_05_mail_confirmation_registration_variant"));
+    // Its check button takes a tap at once: the sign-in with what the fields hold (the password was
+    // emptied on the way to the reset page) is refused with the snack bar.
+    app.click(QStringLiteral("mailConfirmationCheck"));
+    EXPECT_TRUE(snackBarShows(app, QStringLiteral("Incorrect username or password.")));
     app.go(QStringLiteral("/mail_confirmation"), true);
     ASSERT_TRUE(app.waitUntil([&]() { return app.text(QStringLiteral("mailConfirmationMessage")) == resetNotice; }));
     EXPECT_EQ(app.find(QStringLiteral("mailConfirmationCheck")), nullptr);
@@ -312,6 +299,73 @@ TEST(ResetFlow, WhitespaceDroppedRequestSentCountdownHoldsTheButtonUntilTheAddre
     app.click(QStringLiteral("mailConfirmationToSignIn"));
     ASSERT_TRUE(app.waitForLocation(QStringLiteral("/auth")));
     EXPECT_EQ(textOf(app, QStringLiteral("authEmail")), email);
+}
+
+TEST(KeyboardFlow, EscapeClosesTheSupportDialogAndEnterOrSpaceActOnTheFocusedLinkOrAction)
+{
+    const QString supportDialogTitle = QStringLiteral("You are being redirected to the website!");
+    const QString urlLauncher = QStringLiteral("url_launcher");
+    AppDriver app;
+    app.start();
+    ASSERT_NO_FATAL_FAILURE(tavix::e2e::passFirstRun(app));
+    tavix::e2e::clickIntoField(app, QStringLiteral("authEmail"));
+    expectTabOrder(app, {QStringLiteral("authPassword"), QStringLiteral("authSignIn"), QStringLiteral("authToRegistration"),
+                         QStringLiteral("authToReset"), QStringLiteral("chat_support_link")});
+
+    const auto dialogShown = [&]() {
+        return app.waitUntil([&]() { return app.text(QStringLiteral("alertTitle")) == supportDialogTitle; });
+    };
+    const auto dialogGone = [&]() {
+        return app.waitUntil([&]() { return app.find(QStringLiteral("dialogFrame")) == nullptr; });
+    };
+
+    // Space on the link opens the dialog with its first action focused; Escape closes it and the
+    // focus returns to the link.
+    app.pressKey(Qt::Key_Space);
+    ASSERT_TRUE(dialogShown());
+    EXPECT_TRUE(app.hasFocus(QStringLiteral("alertConfirm")));
+    app.screenshot(QStringLiteral("keyboard_01_support_dialog"));
+    app.pressKey(Qt::Key_Escape);
+    ASSERT_TRUE(dialogGone());
+    EXPECT_TRUE(app.hasFocus(QStringLiteral("chat_support_link")));
+
+    // Enter opens it again; Tab stays among its actions; Space on Cancel closes it.
+    app.pressKey(Qt::Key_Return);
+    ASSERT_TRUE(dialogShown());
+    app.pressKey(Qt::Key_Tab);
+    EXPECT_TRUE(app.hasFocus(QStringLiteral("alertCancel")));
+    app.screenshot(QStringLiteral("keyboard_02_cancel_focused"));
+    app.pressKey(Qt::Key_Tab);
+    EXPECT_TRUE(app.waitUntil([&]() { return app.hasFocus(QStringLiteral("alertConfirm")); }));
+    app.pressKey(Qt::Key_Tab);
+    ASSERT_TRUE(app.hasFocus(QStringLiteral("alertCancel")));
+    app.pressKey(Qt::Key_Space);
+    ASSERT_TRUE(dialogGone());
+
+    // A tap outside closes it as well.
+    app.click(QStringLiteral("chat_support_link"));
+    ASSERT_TRUE(dialogShown());
+    app.click(app.find(QStringLiteral("dialogBarrier")), QPointF(20, 20));
+    ASSERT_TRUE(dialogGone());
+    EXPECT_FALSE(app.methods(urlLauncher).contains(QStringLiteral("launch")));
+
+    // Enter on the focused Ok opens the web site.
+    app.click(QStringLiteral("chat_support_link"));
+    ASSERT_TRUE(dialogShown());
+    ASSERT_TRUE(app.hasFocus(QStringLiteral("alertConfirm")));
+    app.pressKey(Qt::Key_Return);
+    ASSERT_TRUE(dialogGone());
+    ASSERT_TRUE(app.waitUntil([&]() { return app.methods(urlLauncher).contains(QStringLiteral("launch")); }));
+    EXPECT_EQ(app.location(), QStringLiteral("/auth"));
+
+    // Enter on the focused main button acts on it: empty fields get their errors.
+    tavix::e2e::clickIntoField(app, QStringLiteral("authPassword"));
+    app.pressKey(Qt::Key_Tab);
+    ASSERT_TRUE(app.hasFocus(QStringLiteral("authSignIn")));
+    app.pressKey(Qt::Key_Enter);
+    EXPECT_TRUE(app.waitUntil([&]() { return errorOf(app, QStringLiteral("authEmail")) == fieldIsEmpty; }));
+    EXPECT_EQ(errorOf(app, QStringLiteral("authPassword")), fieldIsEmpty);
+    app.screenshot(QStringLiteral("keyboard_03_sign_in_by_enter"));
 }
 
 }  // namespace
