@@ -182,13 +182,9 @@ QQuickItem* inputOf(AppDriver& app, const QString& field)
     return item ? item->property("inputItem").value<QQuickItem*>() : nullptr;
 }
 
-int loginRequests(AppDriver& app)
+qsizetype loginRequests(AppDriver& app)
 {
-    int count = 0;
-    for (const QJsonValue& request : app.service().requests()) {
-        count += request.toObject().value(QStringLiteral("path")).toString() == u"/api/auth/login";
-    }
-    return count;
+    return app.service().requests(QStringLiteral("/api/auth/login")).size();
 }
 
 // Waits for an error snack bar with that text (an earlier one may still be fading out).
@@ -223,7 +219,7 @@ TEST(OnboardingFlow, DemoAccountSignsInToTheMainShell)
     // Obscured from the start: the field shows only the password character.
     const QString shown = password->property("displayText").toString();
     EXPECT_EQ(shown, QString(demoPassword().size(), QChar(0x2981))) << shown.toStdString();
-    const int loginsBefore = loginRequests(app);
+    const qsizetype loginsBefore = loginRequests(app);
     app.pressKey(Qt::Key_Return);
     EXPECT_TRUE(app.waitUntil([password]() { return !password->hasActiveFocus(); }));
     EXPECT_EQ(app.location(), QStringLiteral("/auth"));
@@ -293,11 +289,10 @@ TEST(OnboardingFlow, RefusedSignInsKeepTheFormAndSayWhy)
     app.screenshot(QStringLiteral("onboarding_refused_3_locked"));
 
     // A failure the program has no text for gets the sign-in fallback; the next try goes through.
-    app.service().control("POST", QStringLiteral("/control/faults"),
-                          {{QStringLiteral("method"), QStringLiteral("POST")},
-                           {QStringLiteral("path"), QStringLiteral("/api/auth/login")},
-                           {QStringLiteral("status"), 500},
-                           {QStringLiteral("times"), 1}});
+    app.service().addFault({{QStringLiteral("method"), QStringLiteral("POST")},
+                            {QStringLiteral("path"), QStringLiteral("/api/auth/login")},
+                            {QStringLiteral("status"), 500},
+                            {QStringLiteral("times"), 1}});
     ASSERT_NO_FATAL_FAILURE(tavix::e2e::signIn(app, demoUser(), demoPassword()));
     ASSERT_TRUE(waitForSnackBar(app, QStringLiteral("Unable to sign in. Check the entered information and try again.")));
     EXPECT_EQ(app.location(), QStringLiteral("/auth"));
