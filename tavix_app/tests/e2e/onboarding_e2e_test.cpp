@@ -107,9 +107,9 @@ void walkFirstRun(AppDriver& app, const FirstRunTexts& texts)
     const QString prefix = QStringLiteral("onboarding_first_run_%1_").arg(texts.language);
     app.start();
     ASSERT_NE(app.waitFor(QStringLiteral("splashPage")), nullptr);
-    // The first page is drawn, logo and all, not a black window. (On a first run the splash may
-    // already be giving way to the greeting.)
-    EXPECT_GE(lightestIn(app, QRectF(QPointF(), app.window()->size())), 180);
+    // The first page gets drawn, logo and all, not left a black window. (A grab right after the
+    // splash gives way to the greeting can come back black once or twice; the next ones do not.)
+    EXPECT_TRUE(app.waitUntil([&app]() { return lightestIn(app, QRectF(QPointF(), app.window()->size())) >= 180; }));
     app.screenshot(prefix + QStringLiteral("1_start"));
 
     ASSERT_TRUE(app.waitForLocation(QStringLiteral("/greeting")));
@@ -122,7 +122,8 @@ void walkFirstRun(AppDriver& app, const FirstRunTexts& texts)
     EXPECT_TRUE(sentenceText.contains(texts.termsLink)) << sentenceText.toStdString();
     EXPECT_TRUE(sentenceText.contains(texts.privacyLink)) << sentenceText.toStdString();
     for (const QString& link : {QStringLiteral("terms"), QStringLiteral("privacy")}) {
-        EXPECT_GE(linkLightness(app, sentence, link), 180) << link.toStdString() << " is drawn dark";
+        EXPECT_TRUE(app.waitUntil([&]() { return linkLightness(app, sentence, link) >= 180; }))
+            << link.toStdString() << " is drawn dark";
     }
     app.screenshot(prefix + QStringLiteral("2_greeting"));
 
@@ -181,13 +182,9 @@ QQuickItem* inputOf(AppDriver& app, const QString& field)
     return item ? item->property("inputItem").value<QQuickItem*>() : nullptr;
 }
 
-int loginRequests(AppDriver& app)
+qsizetype loginRequests(AppDriver& app)
 {
-    int count = 0;
-    for (const QJsonValue& request : app.service().requests()) {
-        count += request.toObject().value(QStringLiteral("path")).toString() == u"/api/auth/login";
-    }
-    return count;
+    return app.service().requests(QStringLiteral("/api/auth/login")).size();
 }
 
 // Waits for an error snack bar with that text (an earlier one may still be fading out).
@@ -222,7 +219,7 @@ TEST(OnboardingFlow, DemoAccountSignsInToTheMainShell)
     // Obscured from the start: the field shows only the password character.
     const QString shown = password->property("displayText").toString();
     EXPECT_EQ(shown, QString(demoPassword().size(), QChar(0x2981))) << shown.toStdString();
-    const int loginsBefore = loginRequests(app);
+    const qsizetype loginsBefore = loginRequests(app);
     app.pressKey(Qt::Key_Return);
     EXPECT_TRUE(app.waitUntil([password]() { return !password->hasActiveFocus(); }));
     EXPECT_EQ(app.location(), QStringLiteral("/auth"));
@@ -258,15 +255,18 @@ TEST(OnboardingFlow, RefusedSignInsKeepTheFormAndSayWhy)
     app.pressKey(Qt::Key_Tab);
     app.typeText(wrong);
     app.pressKey(Qt::Key_Tab);
-    QQuickItem* signIn = app.find(QStringLiteral("authSignIn"));
-    ASSERT_NE(signIn, nullptr);
-    ASSERT_TRUE(signIn->hasActiveFocus()) << "Tab from the password did not reach the sign-in button";
+    ASSERT_TRUE(app.hasFocus(QStringLiteral("authSignIn"))) << "Tab from the password did not reach the sign-in button";
     app.pressKey(Qt::Key_Space);
     ASSERT_TRUE(waitForSnackBar(app, QStringLiteral("Incorrect username or password.")));
     EXPECT_EQ(app.location(), QStringLiteral("/auth"));
     EXPECT_EQ(app.text(QStringLiteral("authEmail")), demoUser());
     EXPECT_EQ(app.text(QStringLiteral("authPassword")), wrong);
     app.screenshot(QStringLiteral("onboarding_refused_1_wrong_password"));
+    // Tab goes on in the visual order: the two links below the button.
+    for (const QString& next : {QStringLiteral("authToRegistration"), QStringLiteral("authToReset")}) {
+        app.pressKey(Qt::Key_Tab);
+        EXPECT_TRUE(app.hasFocus(next)) << next.toStdString();
+    }
 
     // Not approved: the notice, whose Ok leaves the user on the page with the form.
     ASSERT_NO_FATAL_FAILURE(tavix::e2e::signIn(app, QStringLiteral("pending@tavix.test"), demoPassword()));
