@@ -165,7 +165,10 @@ QVariantList Router::levels() const
     RouteScope* inner = nullptr;
     for (const ShellRoute* shell : top.shells) {
         chain += QLatin1Char('/') + shell->key;
-        inner = scope(shell->key);
+        // A shell without providers of its own hands its pages the outer shell's values.
+        if (shell->createScope || inner == nullptr) {
+            inner = scope(shell->key);
+        }
         levels.append(QVariantMap{{QStringLiteral("kind"), QStringLiteral("shell")},
                                   {QStringLiteral("key"), shell->key},
                                   {QStringLiteral("chainKey"), chain},

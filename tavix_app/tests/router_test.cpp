@@ -102,6 +102,20 @@ TEST_F(DesktopRouterTest, MainShellReadsTheEmailOnceAndTheBackgroundFlagAtEveryL
     EXPECT_FALSE(main->isNotBackground());
 }
 
+// The inner shell provides nothing of its own: its frame and its pages read the main shell's stores.
+TEST_F(DesktopRouterTest, PagesOfTheInnerShellSeeTheMainShellsScope)
+{
+    for (const char* path : {"/home", "/servers", "/settings", "/app_logs"}) {
+        router.go(QString::fromLatin1(path));
+        QObject* main = router.scope(MainShellScope::shellKey);
+        ASSERT_NE(main, nullptr);
+        for (const QVariant& level : router.levels()) {
+            EXPECT_EQ(level.toMap().value(QStringLiteral("scope")).value<QObject*>(), main)
+                << path << " " << level.toMap().value(QStringLiteral("component")).toString().toStdString();
+        }
+    }
+}
+
 TEST_F(DesktopRouterTest, StartsAtTheSplashThroughTheRedirectAndBuildsItOncePerVisit)
 {
     EXPECT_EQ(router.location(), QStringLiteral("/splash"));
