@@ -3,12 +3,61 @@
 #include "shared/log/log.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
+#include <QEvent>
 
 namespace tavix {
 
+namespace {
+
+// Posted work travels in an event of its own. From postEvent on, Qt alone owns the event and
+// deletes it on the receiver's thread once delivered, so whatever the work holds (a call's client
+// context, a stub: the channel) is let go there. A functor handed to QMetaObject::invokeMethod is
+// shared with the posting thread until invokeMethod returns: when the event loop runs it first,
+// the posting thread lets it go last, and a daemon channel let go on one of gRPC's callback
+// threads stops the very thread that is letting it go.
+class PostedWork final : public QEvent {
+public:
+    explicit PostedWork(std::function<void()> work) : QEvent(type()), m_work(std::move(work)) {}
+
+    static QEvent::Type type()
+    {
+        static const auto registered = QEvent::Type(QEvent::registerEventType());
+        return registered;
+    }
+
+    void run()
+    {
+        // An error escaping into the event loop would end the process: it is logged and the loop goes on.
+        try {
+            m_work();
+        } catch (const std::exception& error) {
+            Log::e(QStringLiteral("Daemon call handler failed: %1").arg(QString::fromUtf8(error.what())),
+                   QStringLiteral("GrpcBridge"), QString::fromUtf8(error.what()));
+        } catch (...) {
+            Log::e(QStringLiteral("Daemon call handler failed"), QStringLiteral("GrpcBridge"));
+        }
+    }
+
+private:
+    std::function<void()> m_work;
+};
+
+class PostedWorkReceiver final : public QObject {
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == PostedWork::type()) {
+            static_cast<PostedWork*>(event)->run();
+            return true;
+        }
+        return QObject::event(event);
+    }
+};
+
+}  // namespace
+
 GrpcBridge::GrpcBridge(TimerService& timers)
-    : m_timers(&timers), m_context(new QObject, [](QObject* object) {
+    : m_timers(&timers), m_context(new PostedWorkReceiver, [](QObject* object) {
           // The last holder may be a handler dropped with the application's posted events at exit:
           // a deferred delete would then wait on the lock held by that very clean-up.
           if (QCoreApplication::instance() == nullptr || QCoreApplication::closingDown()) {
@@ -22,18 +71,7 @@ GrpcBridge::GrpcBridge(TimerService& timers)
 
 void GrpcBridge::post(const std::shared_ptr<QObject>& context, std::function<void()> work)
 {
-    // An error escaping into the event loop would end the process: it is logged and the loop goes on.
-    auto guarded = [work = std::move(work)] {
-        try {
-            work();
-        } catch (const std::exception& error) {
-            Log::e(QStringLiteral("Daemon call handler failed: %1").arg(QString::fromUtf8(error.what())),
-                   QStringLiteral("GrpcBridge"), QString::fromUtf8(error.what()));
-        } catch (...) {
-            Log::e(QStringLiteral("Daemon call handler failed"), QStringLiteral("GrpcBridge"));
-        }
-    };
-    QMetaObject::invokeMethod(context.get(), std::move(guarded), Qt::QueuedConnection);
+    QCoreApplication::postEvent(context.get(), new PostedWork(std::move(work)));
 }
 
 GrpcError GrpcBridge::toError(const grpc::Status& status, bool deadlinePassed)

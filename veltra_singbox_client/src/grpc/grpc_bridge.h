@@ -33,7 +33,8 @@ public:
     // deleted on its own thread once the last holder lets go.
     const std::shared_ptr<QObject>& context() const { return m_context; }
 
-    // Runs `work` on the bridge's thread. Safe from any thread.
+    // Runs `work` on the bridge's thread, which also lets go of `work` and all it holds; `context`
+    // is a bridge's context(). Safe from any thread.
     static void post(const std::shared_ptr<QObject>& context, std::function<void()> work);
 
     static GrpcError toError(const grpc::Status& status, bool deadlinePassed);
