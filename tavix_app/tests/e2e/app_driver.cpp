@@ -100,14 +100,27 @@ QQuickItem* AppDriver::rootItem() const
     return window() ? window()->contentItem() : nullptr;
 }
 
-QString AppDriver::location() const
+QObject* AppDriver::router() const
 {
     if (!m_engine || m_engine->qmlEngine() == nullptr) {
-        return {};
+        return nullptr;
     }
     const auto* state = m_engine->qmlEngine()->rootContext()->contextProperty(QStringLiteral("tavixRootState")).value<QObject*>();
-    const auto* router = state ? state->property("router").value<QObject*>() : nullptr;
-    return router ? router->property("location").toString() : QString();
+    return state ? state->property("router").value<QObject*>() : nullptr;
+}
+
+QString AppDriver::location() const
+{
+    const QObject* current = router();
+    return current ? current->property("location").toString() : QString();
+}
+
+void AppDriver::go(const QString& location, const QVariant& extra)
+{
+    QObject* current = router();
+    if (current == nullptr || !QMetaObject::invokeMethod(current, "go", Q_ARG(QString, location), Q_ARG(QVariant, extra))) {
+        ADD_FAILURE() << "no router to go to " << location.toStdString();
+    }
 }
 
 bool AppDriver::waitForLocation(const QString& wanted, int timeoutMs)
@@ -191,16 +204,26 @@ QString AppDriver::text(const QString& objectName, const char* property) const
     return item ? item->property(property).toString() : QString();
 }
 
+bool AppDriver::waitForFrame()
+{
+    QQuickWindow* view = window();
+    if (view == nullptr) {
+        return false;
+    }
+    bool drawn = false;
+    const auto connection = QObject::connect(view, &QQuickWindow::frameSwapped, view, [&drawn]() { drawn = true; });
+    view->update();
+    const bool done = waitUntil([&drawn]() { return drawn; });
+    QObject::disconnect(connection);
+    EXPECT_TRUE(done) << "no frame drawn at " << location().toStdString();
+    return done;
+}
+
 void AppDriver::screenshot(const QString& name)
 {
     QQuickWindow* view = window();
     ASSERT_NE(view, nullptr);
-    // A frame drawn after everything the flow did so far.
-    bool drawn = false;
-    const auto connection = QObject::connect(view, &QQuickWindow::frameSwapped, view, [&drawn]() { drawn = true; });
-    view->update();
-    waitUntil([&drawn]() { return drawn; });
-    QObject::disconnect(connection);
+    waitForFrame();
     const QImage shot = view->grabWindow();
     ASSERT_FALSE(shot.isNull());
     const QString folder = qEnvironmentVariable("TAVIX_SCREENSHOT_DIR");

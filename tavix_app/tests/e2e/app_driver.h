@@ -48,6 +48,8 @@ public:
     // The router's current location ("" before the router exists).
     QString location() const;
     bool waitForLocation(const QString& location, int timeoutMs = waitLimitMs);
+    // Replaces the router's stack with that location, as the program's own `go` does.
+    void go(const QString& location, const QVariant& extra = {});
 
     // The first visible item with that objectName, or null.
     QQuickItem* find(const QString& objectName) const;
@@ -66,6 +68,8 @@ public:
     // A text property of the item, "" when the item is missing.
     QString text(const QString& objectName, const char* property = "text") const;
 
+    // Waits until the window has drawn a frame after everything done so far.
+    bool waitForFrame();
     // After a fresh frame: the window as PNG under TAVIX_SCREENSHOT_DIR (build/<preset>/screenshots/e2e).
     void screenshot(const QString& name);
 
@@ -80,6 +84,7 @@ public:
 private:
     void recordChannel(const QString& channel);
     QQuickItem* rootItem() const;
+    QObject* router() const;
 
     QTemporaryDir m_profile;
     testing::StandinServiceProcess m_service;
