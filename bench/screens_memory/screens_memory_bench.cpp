@@ -1,0 +1,172 @@
+// Resident memory of the program (this process's VmRSS, the program's module loaded in it by the
+// end-to-end driver) after walking its pages again and again, against the idle program measured
+// first in the same run. Each phase runs in a process of its own (the program's packages
+// configure once per process):
+//   onboarding: the start-up, first-run and sign-in pages, 20 walks, against the idle program on "/auth".
+// Usage: bench_screens_memory [--phase=NAME] [idle ms before each reading, default 2000]
+// (without a phase, each phase in a child process; options of other benchmarks are ignored)
+#include "bench/support/bench_util.h"
+#include "bench/support/driver_check.h"
+#include "tavix_app/tests/e2e/app_driver.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QVariantMap>
+
+#include <cstdio>
+#include <cstring>
+#include <malloc.h>
+#include <vector>
+
+using tavix::e2e::AppDriver;
+
+namespace {
+
+constexpr int onboardingWalks = 20;
+
+// A page of a walk: where the router goes, with its extra, and the item that shows it.
+struct Stop {
+    QString location;
+    QVariant extra;
+    QString page;
+};
+
+// The start-up, first-run and sign-in pages. The splash page's start-up run leaves for the next
+// page by itself.
+const std::vector<Stop>& onboardingPages()
+{
+    static const std::vector<Stop> pages = {
+        {QStringLiteral("/splash"), {}, QStringLiteral("splashPage")},
+        {QStringLiteral("/greeting"), {}, QStringLiteral("greetingScreen")},
+        {QStringLiteral("/agreement"), QVariantMap{{QStringLiteral("title"), QStringLiteral("Terms")}, {QStringLiteral("contentKey"), QStringLiteral("terms")}},
+         QStringLiteral("documentsScreen")},
+        {QStringLiteral("/agreement"), QVariantMap{{QStringLiteral("title"), QStringLiteral("Privacy")}, {QStringLiteral("contentKey"), QStringLiteral("privacy")}},
+         QStringLiteral("documentsScreen")},
+        {QStringLiteral("/notif_permit"), {}, QStringLiteral("notificationsRequestScreen")},
+        {QStringLiteral("/auth"), {}, QStringLiteral("authPage")},
+        {QStringLiteral("/registration"), {}, QStringLiteral("registrationPage")},
+        {QStringLiteral("/forgot_password"), {}, QStringLiteral("forgotPasswordPage")},
+        {QStringLiteral("/mail_confirmation"), false, QStringLiteral("mailConfirmationPage")},
+        {QStringLiteral("/mail_confirmation"), true, QStringLiteral("mailConfirmationPage")},
+    };
+    return pages;
+}
+
+double residentNow()
+{
+    return tavix::bench::residentMiB(QCoreApplication::applicationPid());
+}
+
+// Lets the program run on its own for a while (its requests answered, its timers fired).
+void idle(int ms)
+{
+    QDeadlineTimer until(ms);
+    while (!until.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, int(until.remainingTime()));
+    }
+}
+
+bool walk(AppDriver& app, const std::vector<Stop>& pages)
+{
+    for (const Stop& stop : pages) {
+        app.go(stop.location, stop.extra);
+        if (stop.location == u"/splash") {
+            // Drawn once, then left for the page its start-up run chooses.
+            app.waitForFrame();
+            app.waitUntil([&app]() { return app.location() != u"/splash"; });
+        } else if (app.waitFor(stop.page) == nullptr) {
+            return false;
+        }
+        app.waitForFrame();
+    }
+    return !tavix::bench::driverFailed();
+}
+
+struct Reading {
+    double idleMiB = -1;
+    double afterFirstMiB = -1;
+    double afterMiB = -1;
+    double trimmedMiB = -1;
+};
+
+// After the last walk: the figure, then the same with the allocator's free pages given back, to
+// tell memory held by the program from memory the allocator keeps.
+void finish(Reading& reading, int idleMs)
+{
+    idle(idleMs);
+    reading.afterMiB = residentNow();
+    malloc_trim(0);
+    reading.trimmedMiB = residentNow();
+}
+
+int onboarding(int idleMs)
+{
+    AppDriver app;
+    app.start();
+    // The first run shows the greeting; the idle program waits on "/auth".
+    if (app.waitFor(QStringLiteral("greetingScreen")) == nullptr) {
+        tavix::bench::driverFailed();
+        return 1;
+    }
+    app.go(QStringLiteral("/auth"));
+    if (app.waitFor(QStringLiteral("authPage")) == nullptr || !app.waitForFrame()) {
+        tavix::bench::driverFailed();
+        return 1;
+    }
+    Reading reading;
+    idle(idleMs);
+    reading.idleMiB = residentNow();
+    for (int i = 0; i < onboardingWalks; ++i) {
+        if (!walk(app, onboardingPages())) {
+            return 1;
+        }
+        if (i == 0) {
+            reading.afterFirstMiB = residentNow();
+        }
+    }
+    finish(reading, idleMs);
+    const double ratio = reading.afterMiB / reading.idleMiB;
+    std::printf("screens_memory onboarding: %d walks of %zu pages, platform %s\n", onboardingWalks, onboardingPages().size(),
+                qPrintable(QGuiApplication::platformName()));
+    std::printf("  idle on /auth:            %8.1f MiB\n", reading.idleMiB);
+    std::printf("  after the first walk:     %8.1f MiB\n", reading.afterFirstMiB);
+    std::printf("  after %2d walks:           %8.1f MiB\n", onboardingWalks, reading.afterMiB);
+    std::printf("  the same, free pages returned: %5.1f MiB\n", reading.trimmedMiB);
+    std::printf("RESULT screens_memory_onboarding ratio=%.2f (resident %.1f MiB after %d walks of the start-up and sign-in "
+                "pages vs %.1f MiB idle on /auth; goal at most 1.30: %s)\n",
+                ratio, reading.afterMiB, onboardingWalks, reading.idleMiB, ratio <= 1.3 ? "met" : "MISSED");
+    std::fflush(stdout);
+    app.close();
+    return tavix::bench::driverFailed() ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QString phase;
+    int idleMs = 2000;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--phase=", 8) == 0) {
+            phase = QString::fromLocal8Bit(argv[i] + 8);
+        } else if (argv[i][0] != '-') {
+            idleMs = std::max(0, atoi(argv[i]));
+        }
+    }
+    if (phase == u"onboarding") {
+        return onboarding(idleMs);
+    }
+    if (!phase.isEmpty()) {
+        std::fprintf(stderr, "unknown phase %s\n", qPrintable(phase));
+        return 2;
+    }
+    int status = 0;
+    for (const char* name : {"onboarding"}) {
+        std::fflush(stdout);
+        status |= QProcess::execute(QCoreApplication::applicationFilePath(),
+                                    {QStringLiteral("--phase=") + QString::fromLatin1(name), QString::number(idleMs)}) != 0;
+    }
+    return status;
+}
