@@ -165,7 +165,11 @@ QVariantList Router::levels() const
     RouteScope* inner = nullptr;
     for (const ShellRoute* shell : top.shells) {
         chain += QLatin1Char('/') + shell->key;
-        inner = scope(shell->key);
+        // A shell with no values of its own (a plain frame inside another) passes on the values of
+        // the one around it, so its pages read the outer shell's stores.
+        if (shell->createScope || inner == nullptr) {
+            inner = scope(shell->key);
+        }
         levels.append(QVariantMap{{QStringLiteral("kind"), QStringLiteral("shell")},
                                   {QStringLiteral("key"), shell->key},
                                   {QStringLiteral("chainKey"), chain},

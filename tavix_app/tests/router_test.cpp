@@ -102,6 +102,19 @@ TEST_F(DesktopRouterTest, MainShellReadsTheEmailOnceAndTheBackgroundFlagAtEveryL
     EXPECT_FALSE(main->isNotBackground());
 }
 
+TEST_F(DesktopRouterTest, PagesOfAPlainInnerShellReadTheValuesOfTheShellAroundIt)
+{
+    const auto pageScope = [this]() { return pageLevel(router).value(QStringLiteral("scope")).value<QObject*>(); };
+    for (const char* location : {"/home", "/servers", "/settings", "/personal_settings", "/app_logs"}) {
+        router.go(QString::fromLatin1(location));
+        ASSERT_NE(router.scope(MainShellScope::shellKey), nullptr) << location;
+        EXPECT_EQ(pageScope(), router.scope(MainShellScope::shellKey)) << location;
+    }
+    // A shell of its own keeps its own values.
+    router.go(QStringLiteral("/auth"));
+    EXPECT_EQ(pageScope(), router.scope(QStringLiteral("auth")));
+}
+
 TEST_F(DesktopRouterTest, StartsAtTheSplashThroughTheRedirectAndBuildsItOncePerVisit)
 {
     EXPECT_EQ(router.location(), QStringLiteral("/splash"));
