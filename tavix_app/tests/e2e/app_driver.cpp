@@ -15,13 +15,13 @@ constexpr int windowWidth = 890;
 constexpr int windowHeight = 666;
 
 // The visual tree in paint order: pages, dialogs and popups all hang below the content item.
-void collect(QQuickItem* item, const QString& objectName, QList<QQuickItem*>& found)
+void collect(QQuickItem* item, const std::function<bool(const QString&)>& matches, QList<QQuickItem*>& found)
 {
-    if (item->objectName() == objectName) {
+    if (matches(item->objectName())) {
         found << item;
     }
     for (QQuickItem* child : item->childItems()) {
-        collect(child, objectName, found);
+        collect(child, matches, found);
     }
 }
 
@@ -134,8 +134,18 @@ QList<QQuickItem*> AppDriver::findAll(const QString& objectName) const
 {
     QList<QQuickItem*> found;
     if (QQuickItem* top = rootItem()) {
-        collect(top, objectName, found);
+        collect(top, [&objectName](const QString& name) { return name == objectName; }, found);
     }
+    return found;
+}
+
+QList<QQuickItem*> AppDriver::findVisibleStartingWith(const QString& prefix) const
+{
+    QList<QQuickItem*> found;
+    if (QQuickItem* top = rootItem()) {
+        collect(top, [&prefix](const QString& name) { return name.startsWith(prefix); }, found);
+    }
+    found.removeIf([](const QQuickItem* item) { return !item->isVisible(); });
     return found;
 }
 

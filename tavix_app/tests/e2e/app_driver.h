@@ -55,6 +55,8 @@ public:
     QQuickItem* find(const QString& objectName) const;
     // Every item with that objectName, visible or not.
     QList<QQuickItem*> findAll(const QString& objectName) const;
+    // The visible items whose objectName starts so (the rows of a list, "serverRow" + id), in paint order.
+    QList<QQuickItem*> findVisibleStartingWith(const QString& prefix) const;
     // Waits until a visible item with that objectName exists; null after the limit.
     QQuickItem* waitFor(const QString& objectName, int timeoutMs = waitLimitMs);
     bool waitUntil(const std::function<bool()>& condition, int timeoutMs = waitLimitMs);
