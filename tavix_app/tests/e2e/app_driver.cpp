@@ -1,11 +1,16 @@
 #include "tavix_app/tests/e2e/app_driver.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace tavix::e2e {
 
@@ -25,16 +30,25 @@ void collect(QQuickItem* item, const std::function<bool(const QString&)>& matche
     }
 }
 
+bool transitionRuns(QQuickItem* item)
+{
+    if (item->inherits("QQuickStackView") && item->property("busy").toBool()) {
+        return true;
+    }
+    const QList<QQuickItem*> children = item->childItems();
+    return std::any_of(children.begin(), children.end(), transitionRuns);
+}
+
 }  // namespace
 
-AppDriver::AppDriver() : m_service(QStringLiteral(TAVIX_STANDIN_EXECUTABLE))
+AppDriver::AppDriver() : m_serviceStarted(m_service.start(QStringLiteral(TAVIX_STANDIN_EXECUTABLE)))
 {
     const QDir profile(m_profile.path());
     qputenv("XDG_DATA_HOME", profile.filePath(QStringLiteral("data")).toUtf8());
     qputenv("XDG_CONFIG_HOME", profile.filePath(QStringLiteral("config")).toUtf8());
     qputenv("XDG_CACHE_HOME", profile.filePath(QStringLiteral("cache")).toUtf8());
-    qputenv("TAVIX_API_BASE", m_service.apiBase.toUtf8());
-    qputenv("TAVIX_EXTRA_CA_CERT", m_service.caPath.toUtf8());
+    qputenv("TAVIX_API_BASE", m_service.apiBase().toUtf8());
+    qputenv("TAVIX_EXTRA_CA_CERT", m_service.caPath().toUtf8());
     qputenv("VELTRA_DAEMON_RUNTIME_DIR", profile.filePath(QStringLiteral("daemon")).toUtf8());
     qputenv("PATH", QByteArray(TAVIX_DAEMON_DIR) + ':' + qgetenv("PATH"));
     // The probe host of the internet check resolves without a network.
@@ -57,8 +71,8 @@ AppDriver::~AppDriver()
 
 void AppDriver::start()
 {
-    if (m_service.apiBase.isEmpty()) {
-        ADD_FAILURE() << "the stand-in service did not start";
+    if (!m_serviceStarted) {
+        ADD_FAILURE() << "the stand-in service did not start: " << m_service.error().toStdString();
         return;
     }
     // As the host names the program before it starts the engine.
@@ -172,6 +186,13 @@ bool AppDriver::waitUntil(const std::function<bool()>& condition, int timeoutMs)
     return QTest::qWaitFor(condition, timeoutMs);
 }
 
+bool AppDriver::waitForTransitions(int timeoutMs)
+{
+    const bool settled = waitUntil([this]() { return rootItem() == nullptr || !transitionRuns(rootItem()); }, timeoutMs);
+    EXPECT_TRUE(settled) << "a page transition still runs at " << location().toStdString();
+    return settled;
+}
+
 void AppDriver::click(QQuickItem* item)
 {
     if (item != nullptr) {
@@ -185,12 +206,40 @@ void AppDriver::click(QQuickItem* item, QPointF at)
         ADD_FAILURE() << "nothing to click";
         return;
     }
+    waitForTransitions();
     QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, item->mapToScene(at).toPoint());
 }
 
 void AppDriver::click(const QString& objectName)
 {
     click(waitFor(objectName));
+}
+
+std::optional<QPointF> AppDriver::linkPosition(QQuickItem* text, const QString& link) const
+{
+    if (text == nullptr) {
+        return std::nullopt;
+    }
+    // The text item answers which link lies under a point; a grid finer than a line of text finds it.
+    for (qreal y = 2; y < text->height(); y += 4) {
+        for (qreal x = 2; x < text->width(); x += 4) {
+            QString found;
+            QMetaObject::invokeMethod(text, "linkAt", Q_RETURN_ARG(QString, found), Q_ARG(qreal, x), Q_ARG(qreal, y));
+            if (found == link) {
+                return QPointF(x, y);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+bool AppDriver::clickLink(QQuickItem* text, const QString& link)
+{
+    const std::optional<QPointF> at = linkPosition(text, link);
+    if (at) {
+        click(text, *at);
+    }
+    return at.has_value();
 }
 
 void AppDriver::typeText(const QString& text)
@@ -208,6 +257,33 @@ void AppDriver::pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
     QTest::keyClick(window(), key, modifiers);
 }
 
+void AppDriver::paste(const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    pressKey(Qt::Key_V, Qt::ControlModifier);
+}
+
+bool AppDriver::hasFocus(const QString& objectName) const
+{
+    for (QQuickItem* item = window() ? window()->activeFocusItem() : nullptr; item != nullptr; item = item->parentItem()) {
+        if (item->objectName() == objectName) {
+            return true;
+        }
+    }
+    return false;
+}
+
+Qt::CursorShape AppDriver::cursorOver(QQuickItem* item)
+{
+    if (item == nullptr || window() == nullptr) {
+        ADD_FAILURE() << "nothing to hover";
+        return Qt::ArrowCursor;
+    }
+    QTest::mouseMove(window(), item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    QCoreApplication::processEvents();
+    return window()->cursor().shape();
+}
+
 QString AppDriver::text(const QString& objectName, const char* property) const
 {
     const QQuickItem* item = find(objectName);
@@ -218,23 +294,30 @@ bool AppDriver::waitForFrame()
 {
     QQuickWindow* view = window();
     if (view == nullptr) {
+        ADD_FAILURE() << "no window";
         return false;
     }
-    bool drawn = false;
-    const auto connection = QObject::connect(view, &QQuickWindow::frameSwapped, view, [&drawn]() { drawn = true; });
+    // A frame drawn after everything the flow did so far. The render thread's signal arrives
+    // queued, possibly after the disconnect: the flag outlives this call.
+    const auto drawn = std::make_shared<bool>(false);
+    const auto connection = QObject::connect(view, &QQuickWindow::frameSwapped, view, [drawn]() { *drawn = true; });
     view->update();
-    const bool done = waitUntil([&drawn]() { return drawn; });
+    const bool done = waitUntil([drawn]() { return *drawn; });
     QObject::disconnect(connection);
     EXPECT_TRUE(done) << "no frame drawn at " << location().toStdString();
     return done;
 }
 
+QImage AppDriver::frame()
+{
+    return waitForFrame() ? window()->grabWindow() : QImage();
+}
+
 void AppDriver::screenshot(const QString& name)
 {
-    QQuickWindow* view = window();
-    ASSERT_NE(view, nullptr);
-    waitForFrame();
-    const QImage shot = view->grabWindow();
+    // The screen reached, not a page halfway in.
+    waitForTransitions();
+    const QImage shot = frame();
     ASSERT_FALSE(shot.isNull());
     const QString folder = qEnvironmentVariable("TAVIX_SCREENSHOT_DIR");
     if (folder.isEmpty()) {
