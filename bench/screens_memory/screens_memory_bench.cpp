@@ -2,12 +2,15 @@
 // end-to-end driver) after walking its pages again and again, against the idle program measured
 // first in the same run. Each phase runs in a process of its own (the program's packages
 // configure once per process):
-//   onboarding: the start-up, first-run and sign-in pages, 20 walks, against the idle program on "/auth".
+//   onboarding: the start-up, first-run and sign-in pages, 20 walks, against the idle program on "/auth";
+//   shell: every page of the main shell and then, signed out, every onboarding page, signing in
+//   again, 10 rounds, against the idle program on "/home".
 // Usage: bench_screens_memory [--phase=NAME] [idle ms before each reading, default 2000]
 // (without a phase, each phase in a child process; options of other benchmarks are ignored)
 #include "bench/support/bench_util.h"
 #include "bench/support/driver_check.h"
 #include "tavix_app/tests/e2e/app_driver.h"
+#include "tavix_app/tests/e2e/flow_steps.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -24,6 +27,7 @@ using tavix::e2e::AppDriver;
 namespace {
 
 constexpr int onboardingWalks = 20;
+constexpr int shellRounds = 10;
 
 // A page of a walk: where the router goes, with its extra, and the item that shows it.
 struct Stop {
@@ -49,6 +53,23 @@ const std::vector<Stop>& onboardingPages()
         {QStringLiteral("/forgot_password"), {}, QStringLiteral("forgotPasswordPage")},
         {QStringLiteral("/mail_confirmation"), false, QStringLiteral("mailConfirmationPage")},
         {QStringLiteral("/mail_confirmation"), true, QStringLiteral("mailConfirmationPage")},
+    };
+    return pages;
+}
+
+// The main shell's pages: home with the servers panel, the servers page, both menus, the
+// developer page and both log views.
+const std::vector<Stop>& shellPages()
+{
+    static const std::vector<Stop> pages = {
+        {QStringLiteral("/home"), {}, QStringLiteral("homeScreen")},
+        {QStringLiteral("/servers"), {}, QStringLiteral("listServersScreen")},
+        {QStringLiteral("/settings"), {}, QStringLiteral("settingsScreen")},
+        {QStringLiteral("/personal_settings"), {}, QStringLiteral("settingsScreen")},
+        {QStringLiteral("/developer_settings"), {}, QStringLiteral("developerView")},
+        {QStringLiteral("/app_logs"), {}, QStringLiteral("appLogsView")},
+        {QStringLiteral("/v2ray_logs"), {}, QStringLiteral("v2rayLogsView")},
+        {QStringLiteral("/home"), {}, QStringLiteral("connectButton")},
     };
     return pages;
 }
@@ -141,6 +162,66 @@ int onboarding(int idleMs)
     return tavix::bench::driverFailed() ? 1 : 0;
 }
 
+// Signs out as the sign-out overlay's Ok does, through the shell's user store, until "/auth".
+bool signOut(AppDriver& app)
+{
+    const QQuickItem* home = app.find(QStringLiteral("homeScreen"));
+    QObject* user = home ? home->property("userStore").value<QObject*>() : nullptr;
+    if (user == nullptr || !QMetaObject::invokeMethod(user, "logout")) {
+        std::fprintf(stderr, "no user store to sign out with\n");
+        return false;
+    }
+    return app.waitForLocation(QStringLiteral("/auth")) && app.waitFor(QStringLiteral("authPage")) != nullptr;
+}
+
+int shell(int idleMs)
+{
+    AppDriver app;
+    app.start();
+    tavix::e2e::signInWithDemoAccount(app);
+    if (tavix::bench::driverFailed() || app.waitFor(QStringLiteral("connectButton")) == nullptr || !app.waitForFrame()) {
+        tavix::bench::driverFailed();
+        return 1;
+    }
+    Reading reading;
+    idle(idleMs);
+    reading.idleMiB = residentNow();
+    for (int i = 0; i < shellRounds; ++i) {
+        if (!walk(app, shellPages()) || !signOut(app) || !walk(app, onboardingPages())) {
+            tavix::bench::driverFailed();
+            return 1;
+        }
+        app.go(QStringLiteral("/auth"));
+        if (app.waitFor(QStringLiteral("authPage")) == nullptr) {
+            tavix::bench::driverFailed();
+            return 1;
+        }
+        tavix::e2e::signIn(app, QStringLiteral(TAVIX_STANDIN_DEMO_USERNAME), QStringLiteral(TAVIX_STANDIN_DEMO_PASSWORD));
+        if (!app.waitForLocation(QStringLiteral("/home")) || app.waitFor(QStringLiteral("connectButton")) == nullptr
+            || tavix::bench::driverFailed()) {
+            tavix::bench::driverFailed();
+            return 1;
+        }
+        if (i == 0) {
+            reading.afterFirstMiB = residentNow();
+        }
+    }
+    finish(reading, idleMs);
+    const double ratio = reading.afterMiB / reading.idleMiB;
+    std::printf("screens_memory shell: %d rounds of %zu shell pages, signing out, %zu onboarding pages and signing in, platform %s\n",
+                shellRounds, shellPages().size(), onboardingPages().size(), qPrintable(QGuiApplication::platformName()));
+    std::printf("  idle on /home:            %8.1f MiB\n", reading.idleMiB);
+    std::printf("  after the first round:    %8.1f MiB\n", reading.afterFirstMiB);
+    std::printf("  after %2d rounds:          %8.1f MiB\n", shellRounds, reading.afterMiB);
+    std::printf("  the same, free pages returned: %5.1f MiB\n", reading.trimmedMiB);
+    std::printf("RESULT screens_memory_shell ratio=%.2f (resident %.1f MiB after %d rounds of every screen, signing out and in, "
+                "vs %.1f MiB idle on /home; goal at most 1.30: %s)\n",
+                ratio, reading.afterMiB, shellRounds, reading.idleMiB, ratio <= 1.3 ? "met" : "MISSED");
+    std::fflush(stdout);
+    app.close();
+    return tavix::bench::driverFailed() ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -158,12 +239,15 @@ int main(int argc, char** argv)
     if (phase == u"onboarding") {
         return onboarding(idleMs);
     }
+    if (phase == u"shell") {
+        return shell(idleMs);
+    }
     if (!phase.isEmpty()) {
         std::fprintf(stderr, "unknown phase %s\n", qPrintable(phase));
         return 2;
     }
     int status = 0;
-    for (const char* name : {"onboarding"}) {
+    for (const char* name : {"onboarding", "shell"}) {
         std::fflush(stdout);
         status |= QProcess::execute(QCoreApplication::applicationFilePath(),
                                     {QStringLiteral("--phase=") + QString::fromLatin1(name), QString::number(idleMs)}) != 0;
