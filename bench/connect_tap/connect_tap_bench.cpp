@@ -4,9 +4,11 @@
 // process (the raw-call sequence of the VPN connect benchmark, with the tunnel order the program
 // sent), alternating; both against the stand-in service and an idle stand-in daemon that starts
 // without delay. Prints the ratio of the medians (goal: at most 1.3).
+// In the real window: on its own virtual X server when there is no display.
 // Usage: bench_connect_tap [rounds, default 15] (options of other benchmarks are ignored)
 #include "bench/support/bench_util.h"
 #include "bench/support/driver_check.h"
+#include "bench/support/real_window.h"
 #include "tavix_app/tests/e2e/app_driver.h"
 #include "tavix_app/tests/e2e/flow_steps.h"
 
@@ -240,6 +242,7 @@ int measure(int rounds)
 
 int main(int argc, char** argv)
 {
+    tavix::bench::runInRealWindow(argc, argv);
     QApplication application(argc, argv);
     int rounds = 15;
     for (int i = 1; i < argc; ++i) {

@@ -5,10 +5,12 @@
 //   onboarding: the start-up, first-run and sign-in pages, 20 walks, against the idle program on "/auth";
 //   shell: every page of the main shell and then, signed out, every onboarding page, signing in
 //   again, 10 rounds, against the idle program on "/home".
+// In the real window: on its own virtual X server when there is no display.
 // Usage: bench_screens_memory [--phase=NAME] [idle ms before each reading, default 2000]
 // (without a phase, each phase in a child process; options of other benchmarks are ignored)
 #include "bench/support/bench_util.h"
 #include "bench/support/driver_check.h"
+#include "bench/support/real_window.h"
 #include "tavix_app/tests/e2e/app_driver.h"
 #include "tavix_app/tests/e2e/flow_steps.h"
 
@@ -226,6 +228,7 @@ int shell(int idleMs)
 
 int main(int argc, char** argv)
 {
+    tavix::bench::runInRealWindow(argc, argv);
     QApplication application(argc, argv);
     QString phase;
     int idleMs = 2000;
