@@ -123,6 +123,30 @@ void finish(Reading& reading, int idleMs)
     reading.trimmedMiB = residentNow();
 }
 
+struct Phase {
+    const char* name;
+    const char* unit;  // "walk", "round"
+    int count;
+    const char* idleLocation;
+    const char* what;
+};
+
+void report(const Reading& reading, const Phase& phase)
+{
+    const double ratio = reading.afterMiB / reading.idleMiB;
+    std::printf("screens_memory %s: %d %ss, platform %s\n", phase.name, phase.count, phase.unit,
+                qPrintable(QGuiApplication::platformName()));
+    std::printf("  idle on %-8s          %8.1f MiB\n", phase.idleLocation, reading.idleMiB);
+    std::printf("  after the first %-5s     %8.1f MiB\n", phase.unit, reading.afterFirstMiB);
+    std::printf("  after %2d %ss              %8.1f MiB\n", phase.count, phase.unit, reading.afterMiB);
+    std::printf("  the same, free pages returned: %5.1f MiB\n", reading.trimmedMiB);
+    std::printf("RESULT screens_memory_%s ratio=%.2f (resident %.1f MiB after %d %ss %s vs %.1f MiB idle on %s; goal at most "
+                "1.30: %s)\n",
+                phase.name, ratio, reading.afterMiB, phase.count, phase.unit, phase.what, reading.idleMiB, phase.idleLocation,
+                ratio <= 1.3 ? "met" : "MISSED");
+    std::fflush(stdout);
+}
+
 int onboarding(int idleMs)
 {
     AppDriver app;
@@ -149,17 +173,7 @@ int onboarding(int idleMs)
         }
     }
     finish(reading, idleMs);
-    const double ratio = reading.afterMiB / reading.idleMiB;
-    std::printf("screens_memory onboarding: %d walks of %zu pages, platform %s\n", onboardingWalks, onboardingPages().size(),
-                qPrintable(QGuiApplication::platformName()));
-    std::printf("  idle on /auth:            %8.1f MiB\n", reading.idleMiB);
-    std::printf("  after the first walk:     %8.1f MiB\n", reading.afterFirstMiB);
-    std::printf("  after %2d walks:           %8.1f MiB\n", onboardingWalks, reading.afterMiB);
-    std::printf("  the same, free pages returned: %5.1f MiB\n", reading.trimmedMiB);
-    std::printf("RESULT screens_memory_onboarding ratio=%.2f (resident %.1f MiB after %d walks of the start-up and sign-in "
-                "pages vs %.1f MiB idle on /auth; goal at most 1.30: %s)\n",
-                ratio, reading.afterMiB, onboardingWalks, reading.idleMiB, ratio <= 1.3 ? "met" : "MISSED");
-    std::fflush(stdout);
+    report(reading, {"onboarding", "walk", onboardingWalks, "/auth", "of the start-up and sign-in pages"});
     app.close();
     return tavix::bench::driverFailed() ? 1 : 0;
 }
@@ -209,17 +223,7 @@ int shell(int idleMs)
         }
     }
     finish(reading, idleMs);
-    const double ratio = reading.afterMiB / reading.idleMiB;
-    std::printf("screens_memory shell: %d rounds of %zu shell pages, signing out, %zu onboarding pages and signing in, platform %s\n",
-                shellRounds, shellPages().size(), onboardingPages().size(), qPrintable(QGuiApplication::platformName()));
-    std::printf("  idle on /home:            %8.1f MiB\n", reading.idleMiB);
-    std::printf("  after the first round:    %8.1f MiB\n", reading.afterFirstMiB);
-    std::printf("  after %2d rounds:          %8.1f MiB\n", shellRounds, reading.afterMiB);
-    std::printf("  the same, free pages returned: %5.1f MiB\n", reading.trimmedMiB);
-    std::printf("RESULT screens_memory_shell ratio=%.2f (resident %.1f MiB after %d rounds of every screen, signing out and in, "
-                "vs %.1f MiB idle on /home; goal at most 1.30: %s)\n",
-                ratio, reading.afterMiB, shellRounds, reading.idleMiB, ratio <= 1.3 ? "met" : "MISSED");
-    std::fflush(stdout);
+    report(reading, {"shell", "round", shellRounds, "/home", "of every screen, signing out and in"});
     app.close();
     return tavix::bench::driverFailed() ? 1 : 0;
 }
