@@ -165,8 +165,7 @@ QVariantList Router::levels() const
     RouteScope* inner = nullptr;
     for (const ShellRoute* shell : top.shells) {
         chain += QLatin1Char('/') + shell->key;
-        // A shell with no values of its own (a plain frame inside another) passes on the values of
-        // the one around it, so its pages read the outer shell's stores.
+        // A shell without providers of its own hands its pages the outer shell's values.
         if (shell->createScope || inner == nullptr) {
             inner = scope(shell->key);
         }

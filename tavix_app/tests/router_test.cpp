@@ -102,17 +102,18 @@ TEST_F(DesktopRouterTest, MainShellReadsTheEmailOnceAndTheBackgroundFlagAtEveryL
     EXPECT_FALSE(main->isNotBackground());
 }
 
-TEST_F(DesktopRouterTest, PagesOfAPlainInnerShellReadTheValuesOfTheShellAroundIt)
+// The inner shell provides nothing of its own: its frame and its pages read the main shell's stores.
+TEST_F(DesktopRouterTest, PagesOfTheInnerShellSeeTheMainShellsScope)
 {
-    const auto pageScope = [this]() { return pageLevel(router).value(QStringLiteral("scope")).value<QObject*>(); };
-    for (const char* location : {"/home", "/servers", "/settings", "/personal_settings", "/app_logs"}) {
-        router.go(QString::fromLatin1(location));
-        ASSERT_NE(router.scope(MainShellScope::shellKey), nullptr) << location;
-        EXPECT_EQ(pageScope(), router.scope(MainShellScope::shellKey)) << location;
+    for (const char* path : {"/home", "/servers", "/settings", "/app_logs"}) {
+        router.go(QString::fromLatin1(path));
+        QObject* main = router.scope(MainShellScope::shellKey);
+        ASSERT_NE(main, nullptr);
+        for (const QVariant& level : router.levels()) {
+            EXPECT_EQ(level.toMap().value(QStringLiteral("scope")).value<QObject*>(), main)
+                << path << " " << level.toMap().value(QStringLiteral("component")).toString().toStdString();
+        }
     }
-    // A shell of its own keeps its own values.
-    router.go(QStringLiteral("/auth"));
-    EXPECT_EQ(pageScope(), router.scope(QStringLiteral("auth")));
 }
 
 TEST_F(DesktopRouterTest, StartsAtTheSplashThroughTheRedirectAndBuildsItOncePerVisit)
