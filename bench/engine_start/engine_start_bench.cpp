@@ -4,10 +4,11 @@
 // warm-up run); then reads each one's resident memory once idle.
 // Usage: bench_engine_start [runs per program, default 10] [idle ms before the memory reading, default 1500]
 // (options of other benchmarks, starting with '-', are ignored: scripts/bench passes its arguments to all)
+#include "bench/support/bench_util.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -23,20 +24,6 @@ struct Sample {
     double startMs = -1;
     double rssMiB = -1;
 };
-
-double residentMiB(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-        }
-    }
-    return -1;
-}
 
 // The stand-in service on free ports with its demo data, until its "ready" line.
 struct StandinService {
@@ -80,7 +67,7 @@ Sample runOnce(const QString& program, const QProcessEnvironment& env, int idleM
         if (sample.startMs < 0 && errors.contains(marker)) {
             sample.startMs = clock.nsecsElapsed() / 1e6;
             QTimer::singleShot(idleMs, &loop, [&]() {
-                sample.rssMiB = residentMiB(process.processId());
+                sample.rssMiB = tavix::bench::residentMiB(process.processId());
                 loop.quit();
             });
         }
@@ -98,17 +85,9 @@ Sample runOnce(const QString& program, const QProcessEnvironment& env, int idleM
     return sample;
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty()) {
-        return -1;
-    }
-    std::sort(values.begin(), values.end());
-    const size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
-
 }  // namespace
+
+using tavix::bench::median;
 
 int main(int argc, char** argv)
 {

@@ -7,6 +7,11 @@ namespace tavix {
 
 namespace {
 
+// A plain box is painted this small at most and stretched: a two-colour linear gradient (or a
+// colour) filtered up from a few texels is the same picture, and a page background then needs
+// no window-sized image each time a page is built.
+constexpr int plainTextureSide = 64;
+
 QBrush brushOf(const ThemeGradient& gradient, const QColor& color, const QRectF& box)
 {
     return gradient.isValid() ? QBrush(gradient.toLinearGradient(box)) : QBrush(color);
@@ -34,8 +39,32 @@ void GradientBox::assign(T& field, const T& value)
         return;
     }
     field = value;
+    fitTextureSize();
     update();
     emit appearanceChanged();
+}
+
+bool GradientBox::isFramed() const
+{
+    return m_borderWidth > 0 && (m_borderGradient.isValid() || m_borderColor.alpha() > 0);
+}
+
+void GradientBox::fitTextureSize()
+{
+    const QSize full = size().toSize();
+    const bool linear = !m_gradient.isValid() || m_gradient.stops == QList<double>{0.0, 1.0};
+    const bool plain = linear && m_radius <= 0 && !isFramed() && m_tint.alpha() == 0;
+    setTextureSize(plain ? full.boundedTo(QSize(plainTextureSide, plainTextureSide)) : full);
+}
+
+void GradientBox::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size()) {
+        // The gradient follows the box's proportions, whatever the texture's size.
+        fitTextureSize();
+        update();
+    }
 }
 
 void GradientBox::setGradient(const ThemeGradient& gradient) { assign(m_gradient, gradient); }
@@ -52,8 +81,7 @@ void GradientBox::paint(QPainter* painter)
     const QRectF box = boundingRect();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
-    const bool framed = m_borderWidth > 0 && (m_borderGradient.isValid() || m_borderColor.alpha() > 0);
-    if (framed) {
+    if (isFramed()) {
         // The frame is the outer shape minus the inner one, so a translucent fill never shows it.
         const QRectF inner = box.adjusted(m_borderWidth, m_borderWidth, -m_borderWidth, -m_borderWidth);
         const QPainterPath innerPath = rounded(inner, qMax(0.0, m_radius - m_borderWidth));

@@ -47,6 +47,9 @@ public:
 
     void paint(QPainter* painter) override;
 
+protected:
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+
 signals:
     void appearanceChanged();
     void painted();
@@ -54,6 +57,8 @@ signals:
 private:
     template <typename T>
     void assign(T& field, const T& value);
+    bool isFramed() const;
+    void fitTextureSize();
 
     ThemeGradient m_gradient;
     QColor m_color{Qt::transparent};

@@ -20,13 +20,13 @@ constexpr int windowWidth = 890;
 constexpr int windowHeight = 666;
 
 // The visual tree in paint order: pages, dialogs and popups all hang below the content item.
-void collect(QQuickItem* item, const QString& objectName, QList<QQuickItem*>& found)
+void collect(QQuickItem* item, const std::function<bool(const QString&)>& matches, QList<QQuickItem*>& found)
 {
-    if (item->objectName() == objectName) {
+    if (matches(item->objectName())) {
         found << item;
     }
     for (QQuickItem* child : item->childItems()) {
-        collect(child, objectName, found);
+        collect(child, matches, found);
     }
 }
 
@@ -114,14 +114,27 @@ QQuickItem* AppDriver::rootItem() const
     return window() ? window()->contentItem() : nullptr;
 }
 
-QString AppDriver::location() const
+QObject* AppDriver::router() const
 {
     if (!m_engine || m_engine->qmlEngine() == nullptr) {
-        return {};
+        return nullptr;
     }
     const auto* state = m_engine->qmlEngine()->rootContext()->contextProperty(QStringLiteral("tavixRootState")).value<QObject*>();
-    const auto* router = state ? state->property("router").value<QObject*>() : nullptr;
-    return router ? router->property("location").toString() : QString();
+    return state ? state->property("router").value<QObject*>() : nullptr;
+}
+
+QString AppDriver::location() const
+{
+    const QObject* current = router();
+    return current ? current->property("location").toString() : QString();
+}
+
+void AppDriver::go(const QString& location, const QVariant& extra)
+{
+    QObject* current = router();
+    if (current == nullptr || !QMetaObject::invokeMethod(current, "go", Q_ARG(QString, location), Q_ARG(QVariant, extra))) {
+        ADD_FAILURE() << "no router to go to " << location.toStdString();
+    }
 }
 
 bool AppDriver::waitForLocation(const QString& wanted, int timeoutMs)
@@ -131,21 +144,22 @@ bool AppDriver::waitForLocation(const QString& wanted, int timeoutMs)
     return reached;
 }
 
-void AppDriver::go(const QString& wanted, const QVariant& extra)
-{
-    auto* state = m_engine ? m_engine->qmlEngine()->rootContext()->contextProperty(QStringLiteral("tavixRootState")).value<QObject*>()
-                           : nullptr;
-    auto* router = state ? state->property("router").value<QObject*>() : nullptr;
-    ASSERT_NE(router, nullptr);
-    ASSERT_TRUE(QMetaObject::invokeMethod(router, "go", Q_ARG(QString, wanted), Q_ARG(QVariant, extra)));
-}
-
 QList<QQuickItem*> AppDriver::findAll(const QString& objectName) const
 {
     QList<QQuickItem*> found;
     if (QQuickItem* top = rootItem()) {
-        collect(top, objectName, found);
+        collect(top, [&objectName](const QString& name) { return name == objectName; }, found);
     }
+    return found;
+}
+
+QList<QQuickItem*> AppDriver::findVisibleStartingWith(const QString& prefix) const
+{
+    QList<QQuickItem*> found;
+    if (QQuickItem* top = rootItem()) {
+        collect(top, [&prefix](const QString& name) { return name.startsWith(prefix); }, found);
+    }
+    found.removeIf([](const QQuickItem* item) { return !item->isVisible(); });
     return found;
 }
 
@@ -276,21 +290,27 @@ QString AppDriver::text(const QString& objectName, const char* property) const
     return item ? item->property(property).toString() : QString();
 }
 
-QImage AppDriver::frame()
+bool AppDriver::waitForFrame()
 {
     QQuickWindow* view = window();
     if (view == nullptr) {
         ADD_FAILURE() << "no window";
-        return {};
+        return false;
     }
     // A frame drawn after everything the flow did so far. The render thread's signal arrives
     // queued, possibly after the disconnect: the flag outlives this call.
     const auto drawn = std::make_shared<bool>(false);
     const auto connection = QObject::connect(view, &QQuickWindow::frameSwapped, view, [drawn]() { *drawn = true; });
     view->update();
-    waitUntil([drawn]() { return *drawn; });
+    const bool done = waitUntil([drawn]() { return *drawn; });
     QObject::disconnect(connection);
-    return view->grabWindow();
+    EXPECT_TRUE(done) << "no frame drawn at " << location().toStdString();
+    return done;
+}
+
+QImage AppDriver::frame()
+{
+    return waitForFrame() ? window()->grabWindow() : QImage();
 }
 
 void AppDriver::screenshot(const QString& name)

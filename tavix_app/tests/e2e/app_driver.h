@@ -57,6 +57,8 @@ public:
     QQuickItem* find(const QString& objectName) const;
     // Every item with that objectName, visible or not.
     QList<QQuickItem*> findAll(const QString& objectName) const;
+    // The visible items whose objectName starts so (the rows of a list, "serverRow" + id), in paint order.
+    QList<QQuickItem*> findVisibleStartingWith(const QString& prefix) const;
     // Waits until a visible item with that objectName exists; null after the limit.
     QQuickItem* waitFor(const QString& objectName, int timeoutMs = waitLimitMs);
     bool waitUntil(const std::function<bool()>& condition, int timeoutMs = waitLimitMs);
@@ -85,6 +87,8 @@ public:
     // A text property of the item, "" when the item is missing.
     QString text(const QString& objectName, const char* property = "text") const;
 
+    // Waits until the window has drawn a frame after everything done so far.
+    bool waitForFrame();
     // The window's content after a fresh frame.
     QImage frame();
     // Once no page transition runs, after a fresh frame: the window as PNG under
@@ -102,6 +106,7 @@ public:
 private:
     void recordChannel(const QString& channel);
     QQuickItem* rootItem() const;
+    QObject* router() const;
 
     QTemporaryDir m_profile;
     testing::StandinServiceProcess m_service;
