@@ -2,6 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLibrary>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -23,6 +27,16 @@ void collect(QQuickItem* item, const QString& objectName, QList<QQuickItem*>& fo
     for (QQuickItem* child : item->childItems()) {
         collect(child, objectName, found);
     }
+}
+
+bool inTransition(const QQuickItem* item)
+{
+    for (const QQuickItem* above = item->parentItem(); above != nullptr; above = above->parentItem()) {
+        if (above->inherits("QQuickStackView") && above->property("busy").toBool()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -95,6 +109,20 @@ QQuickWindow* AppDriver::window() const
     return m_engine ? m_engine->view() : nullptr;
 }
 
+ServiceLocator* AppDriver::moduleLocator() const
+{
+    if (!m_engine) {
+        return nullptr;
+    }
+    // The library the engine loaded: resolving on a loaded file takes its handle, loads nothing.
+    QLibrary module(QStringLiteral(TAVIX_APP_MODULE));
+    // tavix::ServiceLocator::instance(), by its mangled name.
+    using Instance = ServiceLocator& (*)();
+    const auto instance = reinterpret_cast<Instance>(module.resolve("_ZN5tavix14ServiceLocator8instanceEv"));
+    EXPECT_NE(instance, nullptr) << module.errorString().toStdString();
+    return instance ? &instance() : nullptr;
+}
+
 QQuickItem* AppDriver::rootItem() const
 {
     return window() ? window()->contentItem() : nullptr;
@@ -162,6 +190,8 @@ void AppDriver::click(QQuickItem* item, QPointF at)
         ADD_FAILURE() << "nothing to click";
         return;
     }
+    // A page transition drops input (a busy StackView keeps it from its pages): click once it ends.
+    EXPECT_TRUE(waitUntil([item]() { return !inTransition(item); })) << "still moving: " << item->objectName().toStdString();
     QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, item->mapToScene(at).toPoint());
 }
 
@@ -191,17 +221,24 @@ QString AppDriver::text(const QString& objectName, const char* property) const
     return item ? item->property(property).toString() : QString();
 }
 
-void AppDriver::screenshot(const QString& name)
+QImage AppDriver::frame()
 {
     QQuickWindow* view = window();
-    ASSERT_NE(view, nullptr);
-    // A frame drawn after everything the flow did so far.
+    if (view == nullptr) {
+        ADD_FAILURE() << "no window";
+        return {};
+    }
     bool drawn = false;
     const auto connection = QObject::connect(view, &QQuickWindow::frameSwapped, view, [&drawn]() { drawn = true; });
     view->update();
     waitUntil([&drawn]() { return drawn; });
     QObject::disconnect(connection);
-    const QImage shot = view->grabWindow();
+    return view->grabWindow();
+}
+
+void AppDriver::screenshot(const QString& name)
+{
+    const QImage shot = frame();
     ASSERT_FALSE(shot.isNull());
     const QString folder = qEnvironmentVariable("TAVIX_SCREENSHOT_DIR");
     if (folder.isEmpty()) {
@@ -228,6 +265,15 @@ void AppDriver::setAnswer(const QString& channel, const QString& method, const Q
 void AppDriver::sendEvent(const QString& channel, const QString& event)
 {
     m_engine->channel(channel).sendEvent(event);
+}
+
+void AppDriver::scriptDaemon(const QJsonObject& script)
+{
+    const QDir runtime(QDir(m_profile.path()).filePath(QStringLiteral("daemon")));
+    ASSERT_TRUE(runtime.mkpath(QStringLiteral(".")));
+    QFile file(runtime.filePath(QStringLiteral("control.json")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QJsonDocument(script).toJson());
 }
 
 void AppDriver::recordChannel(const QString& channel)

@@ -13,6 +13,10 @@
 
 class QQuickWindow;
 
+namespace tavix {
+class ServiceLocator;
+}
+
 namespace tavix::e2e {
 
 // An upper bound for real processes, requests and frames, not a delay.
@@ -44,6 +48,10 @@ public:
     QString profilePath() const { return m_profile.path(); }
     veltra::Engine& engine() { return *m_engine; }
     QQuickWindow* window() const;
+    // The module's own service locator, which its registrations went to (the module carries its
+    // own copy of the shared kernel), reached through the symbol the module exports. A flow hands
+    // the program a test double there; null when the module is not loaded.
+    ServiceLocator* moduleLocator() const;
 
     // The router's current location ("" before the router exists).
     QString location() const;
@@ -66,6 +74,8 @@ public:
     // A text property of the item, "" when the item is missing.
     QString text(const QString& objectName, const char* property = "text") const;
 
+    // The window as drawn in a fresh frame, after everything the flow did so far.
+    QImage frame();
     // After a fresh frame: the window as PNG under TAVIX_SCREENSHOT_DIR (build/<preset>/screenshots/e2e).
     void screenshot(const QString& name);
 
@@ -76,6 +86,10 @@ public:
     void setAnswer(const QString& channel, const QString& method, const QVariant& answer);
     // An event of the platform on a channel (the window manager's "close", "minimize" ...).
     void sendEvent(const QString& channel, const QString& event);
+
+    // The stand-in daemon's fault script from its next call on ("startDelayMs", "fatalWhileStarted"
+    // ...: standins/daemon/standin_control.h); an empty object takes every fault back.
+    void scriptDaemon(const QJsonObject& script);
 
 private:
     void recordChannel(const QString& channel);

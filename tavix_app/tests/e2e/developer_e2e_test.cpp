@@ -1,0 +1,81 @@
+// The developer door on the logo, the developer page and the two log views, driven end to end.
+#include "tavix_app/tests/e2e/flow_steps.h"
+
+#include "domain/src/use_cases/dev/verify_dev_password_use_case.h"
+#include "shared/config/service_locator.h"
+
+#include <QCryptographicHash>
+#include <gtest/gtest.h>
+
+namespace {
+
+using tavix::e2e::AppDriver;
+
+// The digest of the password below: handed to the program by this test alone.
+const QString doorPassword = QStringLiteral("e2e door key");
+
+// The shipped program keeps developer access closed; the test replaces the module's password
+// check with one that knows its own digest, before the logo is first tapped.
+void handDoorDigest(AppDriver& app)
+{
+    tavix::ServiceLocator* locator = app.moduleLocator();
+    ASSERT_NE(locator, nullptr);
+    const QByteArray digest = QCryptographicHash::hash(doorPassword.toUtf8(), QCryptographicHash::Sha256).toHex();
+    locator->registerSingleton<tavix::VerifyDevPasswordUseCase>(
+        std::make_shared<tavix::VerifyDevPasswordUseCase>(QString::fromLatin1(digest)));
+}
+
+// Five taps on the logo open the access dialog; the password leads to "/developer_settings".
+void openDeveloperDoor(AppDriver& app, const QString& password)
+{
+    QQuickItem* logo = app.waitFor(QStringLiteral("logo_tap_area"));
+    ASSERT_NE(logo, nullptr);
+    for (int tap = 0; tap < 5; ++tap) {
+        app.click(logo);
+    }
+    ASSERT_NE(app.waitFor(QStringLiteral("developer_password_field")), nullptr);
+    app.screenshot(QStringLiteral("developer_door"));
+    app.click(QStringLiteral("developer_password_field"));
+    app.typeText(password);
+    app.click(QStringLiteral("developer_sign_in"));
+}
+
+QObject* developerState(AppDriver& app)
+{
+    QQuickItem* page = app.find(QStringLiteral("developerView"));
+    return page ? page->findChild<QObject*>(QStringLiteral("developerState")) : nullptr;
+}
+
+TEST(DeveloperFlow, TheDoorOpensOnlyWithTheRightPasswordAndTheLogSwitchIsKept)
+{
+    AppDriver app;
+    ASSERT_NO_FATAL_FAILURE(tavix::e2e::passFirstRun(app));
+    ASSERT_NO_FATAL_FAILURE(handDoorDigest(app));
+
+    // A wrong password leaves the user on the sign-in page.
+    ASSERT_NO_FATAL_FAILURE(openDeveloperDoor(app, QStringLiteral("not the key")));
+    ASSERT_TRUE(app.waitUntil([&app]() { return app.find(QStringLiteral("developer_password_field")) == nullptr; }));
+    EXPECT_EQ(app.location(), QStringLiteral("/auth"));
+
+    ASSERT_NO_FATAL_FAILURE(openDeveloperDoor(app, doorPassword));
+    ASSERT_TRUE(app.waitForLocation(QStringLiteral("/developer_settings")));
+    ASSERT_NE(app.waitFor(QStringLiteral("developerView")), nullptr);
+    QObject* state = developerState(app);
+    ASSERT_NE(state, nullptr);
+    EXPECT_FALSE(state->property("logsEnabled").toBool());
+    app.screenshot(QStringLiteral("developer_page"));
+
+    app.click(QStringLiteral("developerLogsSwitch"));
+    ASSERT_TRUE(app.waitUntil([state]() { return state->property("logsEnabled").toBool(); }));
+    // The knob slides to the right end of its 64 wide track.
+    QQuickItem* knob = app.find(QStringLiteral("animated_toggle_knob"));
+    ASSERT_NE(knob, nullptr);
+    ASSERT_TRUE(app.waitUntil([knob]() { return knob->x() == 64 - knob->width() - 3; })) << knob->x();
+    app.screenshot(QStringLiteral("developer_page_logs_on"));
+
+    // Back to where the door was opened.
+    app.click(QStringLiteral("developerBack"));
+    ASSERT_TRUE(app.waitForLocation(QStringLiteral("/auth")));
+}
+
+}  // namespace
