@@ -81,7 +81,7 @@ StackView {
         if (busy && (animated || item === animating))
             retired.push(item)
         else
-            item.destroy()
+            release(item)
     }
 
     function releaseRetired() {
@@ -89,8 +89,22 @@ StackView {
             return
         animating = null
         for (const item of retired)
-            item.destroy()
+            release(item)
         retired = []
+    }
+
+    // A frame empties its levels before it goes: a view hands its pages their own size back when
+    // it lets them go, and the pages must see that while their bindings can still run.
+    function release(item) {
+        if (item.navigator)
+            item.navigator.releasePages()
+        item.destroy()
+    }
+
+    function releasePages() {
+        if (currentItem && currentItem.navigator)
+            currentItem.navigator.releasePages()
+        clear(StackView.Immediate)
     }
 
     onBusyChanged: releaseRetired()

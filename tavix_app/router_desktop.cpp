@@ -174,7 +174,7 @@ RouteTable desktopRouteTable(const DesktopRouteHooks& hooks)
 
     std::vector<RouteNode> mainRoutes;
     mainRoutes.emplace_back(shell(QStringLiteral("mainInner"), QStringLiteral("PlainShellFrame"),
-                                  {page(QStringLiteral("/home")), view(QStringLiteral("/servers"), QStringLiteral("ListServersScreen")),
+                                  {view(QStringLiteral("/home"), QStringLiteral("HomeScreen")), view(QStringLiteral("/servers"), QStringLiteral("ListServersScreen")),
                                    view(QStringLiteral("/settings"), QStringLiteral("SettingsScreen"),
                                         [](const RouteState&) { return settingsExtra(false); }),
                                    view(QStringLiteral("/personal_settings"), QStringLiteral("SettingsScreen"),

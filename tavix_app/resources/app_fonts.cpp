@@ -2,6 +2,7 @@
 
 #include "shared/log/log.h"
 
+#include <QFont>
 #include <QFontDatabase>
 
 namespace tavix {
@@ -12,6 +13,7 @@ QStringList AppFonts::load()
         static const char* const files[] = {
             "Montserrat_400Regular.ttf", "Montserrat_500Medium.ttf",    "Montserrat_600SemiBold.ttf",
             "Montserrat_700Bold.ttf",    "Montserrat_800ExtraBold.ttf", "SourceSansPro_400Regular.ttf",
+            "NotoSansMath_400Regular_subset.ttf",
         };
         QStringList added;
         for (const char* file : files) {
@@ -24,6 +26,15 @@ QStringList AppFonts::load()
             for (const QString& family : QFontDatabase::applicationFontFamilies(id)) {
                 if (!added.contains(family)) {
                     added.append(family);
+                }
+            }
+        }
+        // The password mark "⦁" is in neither text family, nor in the usual system fonts: the
+        // text families fall back to the font that carries it.
+        if (added.contains(passwordMarkFamily)) {
+            for (const QString& family : added) {
+                if (family != passwordMarkFamily) {
+                    QFont::insertSubstitution(family, passwordMarkFamily);
                 }
             }
         }

@@ -6,12 +6,13 @@
 
 namespace tavix::testing {
 
-// Keeps the snack bars the controls ask for; pushes and pops go nowhere.
+// Keeps the snack bars the controls ask for and counts the pops; pushes go nowhere.
 class RecordingUiNavigator final : public UiNavigator::Handler {
 public:
     QStringList snackBars;
+    int pops = 0;
     void push(const QString&) override {}
-    void pop() override {}
+    void pop() override { ++pops; }
     void showPlainSnackBar(const QString& text, std::chrono::milliseconds) override { snackBars << text; }
 };
 

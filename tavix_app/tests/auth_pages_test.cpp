@@ -155,7 +155,7 @@ TEST_F(AuthPagesTest, SignInShowsFieldErrorsInsideAndAnyChangeClearsThem)
 
     // A click that only places the caret clears the password's error; typing clears the e-mail's,
     // and blanks never reach the field.
-    click(QStringLiteral("authPassword"), {40, 23});
+    click(QStringLiteral("authPassword"), {8, 23});  // in the left padding, off the text line
     EXPECT_EQ(fieldError("authPassword"), "");
     EXPECT_EQ(fieldError("authEmail"), "Field is empty");
     type(QStringLiteral("authEmail"), QStringLiteral(" us er@mail.com "));

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -101,12 +102,12 @@ protected:
 
     static std::chrono::system_clock::time_point deadline() { return std::chrono::system_clock::now() + std::chrono::seconds(10); }
 
-    grpc::Status startService()
+    grpc::Status startService(const std::string& config = R"({"outbounds":[{"type":"direct","tag":"direct"}]})")
     {
         grpc::ClientContext context;
         context.set_deadline(deadline());
         singbox_desktop::StartServiceRequest request;
-        request.set_configcontent(R"({"outbounds":[{"type":"direct","tag":"direct"}]})");
+        request.set_configcontent(config);
         google::protobuf::Empty reply;
         return singbox_desktop::ControlService::NewStub(m_channel)->StartService(&context, request, &reply);
     }
@@ -190,6 +191,50 @@ TEST_F(StandinSessionTest, FatalWhileStartedEndsTheSessionWithItsText)
     const auto afterStop = statusesUntil(is(daemon::ServiceStatus::IDLE));
     EXPECT_EQ(afterStop.back().status(), daemon::ServiceStatus::IDLE);
     EXPECT_FALSE(std::any_of(afterStop.begin(), afterStop.end(), is(daemon::ServiceStatus::FATAL)));
+}
+
+// The outbound picker shows a delay only for outbounds the URL test reached: one whose port
+// accepts gets one, one whose port refuses keeps 0.
+TEST_F(StandinSessionTest, UrlTestGivesADelayToOutboundsWhosePortAccepts)
+{
+    QTcpServer accepting;
+    ASSERT_TRUE(accepting.listen(QHostAddress::LocalHost, 0));
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const quint16 refusingPort = closed.serverPort();
+    closed.close();
+    const std::string config = QStringLiteral(
+        R"({"outbounds":[{"type":"selector","tag":"proxy","outbounds":["up","down"],"default":"up"},)"
+        R"({"type":"vless","tag":"up","server":"127.0.0.1","server_port":%1},)"
+        R"({"type":"trojan","tag":"down","server":"127.0.0.1","server_port":%2}]})")
+                                   .arg(accepting.serverPort())
+                                   .arg(refusingPort)
+                                   .toStdString();
+    writeControl(R"({"startDelayMs": 0})");
+    ASSERT_TRUE(startService(config).ok());
+    statusesUntil(is(daemon::ServiceStatus::STARTED));
+
+    grpc::ClientContext testContext;
+    testContext.set_deadline(deadline());
+    daemon::URLTestRequest request;
+    request.set_outboundtag("proxy");
+    google::protobuf::Empty reply;
+    ASSERT_TRUE(daemon::StartedService::NewStub(m_channel)->URLTest(&testContext, request, &reply).ok());
+
+    grpc::ClientContext groupsContext;
+    groupsContext.set_deadline(deadline());
+    google::protobuf::Empty none;
+    auto reader = daemon::StartedService::NewStub(m_channel)->SubscribeGroups(&groupsContext, none);
+    daemon::Groups groups;
+    ASSERT_TRUE(reader->Read(&groups));
+    groupsContext.TryCancel();
+    ASSERT_EQ(groups.group_size(), 1);
+    std::map<std::string, int> delays;
+    for (const daemon::GroupItem& item : groups.group(0).items()) {
+        delays[item.tag()] = item.urltestdelay();
+    }
+    EXPECT_GT(delays["up"], 0);
+    EXPECT_EQ(delays["down"], 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "standins/service/src/standin_service.h"
 
+#include "standins/service/src/api/subscription_config.h"
 #include "standins/service/src/core/schema.h"
 
 #include <QDir>
@@ -16,7 +17,7 @@ StandinService::StandinService(ServiceOptions options)
       m_users(m_db, m_hasher),
       m_signer(m_options.dataDir),
       m_authority(m_options.dataDir),
-      m_context{m_options, m_db, m_tokens, m_users, m_signer, m_authority, m_faults, m_journal, {}, {}, {}, {}, {}},
+      m_context{m_options, m_db, m_tokens, m_users, m_signer, m_authority, m_faults, m_journal, {}, {}, {}, {}, {}, {}},
       m_seeder(m_db, m_users),
       m_dispatcher(m_routes, m_faults, m_journal),
       m_auth(m_context),
@@ -94,6 +95,8 @@ void StandinService::start()
     if (m_options.seed == QLatin1String("demo")) {
         m_seeder.seed(m_options.demoUsername, m_options.demoPassword);
     }
+    m_outbounds.start(SubscriptionConfig::outboundCount);
+    m_context.outboundPorts = m_outbounds.ports();
     const QSslConfiguration tls = m_authority.serverConfiguration();
     for (int base = 0; base < m_options.bases; ++base) {
         const quint16 wanted = m_options.port == 0 ? 0 : static_cast<quint16>(m_options.port + base);

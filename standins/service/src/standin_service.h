@@ -10,6 +10,7 @@
 #include "standins/service/src/api/support_endpoints.h"
 #include "standins/service/src/core/database.h"
 #include "standins/service/src/core/fault_control.h"
+#include "standins/service/src/core/outbound_targets.h"
 #include "standins/service/src/core/request_dispatcher.h"
 #include "standins/service/src/core/request_journal.h"
 #include "standins/service/src/core/route_table.h"
@@ -73,6 +74,7 @@ private:
     ControlEndpoints m_control;
     std::vector<std::unique_ptr<ServiceHttpServer>> m_servers;
     std::unique_ptr<ServiceHttpServer> m_untrusted;
+    OutboundTargets m_outbounds;
 };
 
 }  // namespace tavix::standin

@@ -2,6 +2,9 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
+#include <QTcpSocket>
+#include <QtCore/qtestsupport_core.h>
 
 #include <functional>
 
@@ -51,6 +54,37 @@ TEST_F(NetworkTest, StartHandsOutASubscriptionDocumentWithASelectorGroup)
                                  .toObject();
     EXPECT_EQ(last.value(QStringLiteral("status")).toString(), QStringLiteral("success"));
     EXPECT_EQ(last.value(QStringLiteral("server_country")).toString(), QStringLiteral("Netherlands"));
+}
+
+// An engine's URL test connects to each outbound: they all lead to loopback ports of the
+// stand-in that accept (and close), so every outbound of the picker gets a delay.
+TEST_F(NetworkTest, EveryProtocolOutboundLeadsToALoopbackPortThatAccepts)
+{
+    const QString token = login(demoUser());
+    const HttpResult started = post(QStringLiteral("/network/start"),
+                                    {{QStringLiteral("country_id"), 2}, {QStringLiteral("vpn_server_id"), 32}}, token);
+    ASSERT_EQ(started.status, 200) << started.body.toStdString();
+    const HttpResult document = send("GET", started.json().value(QStringLiteral("sub_url")).toString());
+    ASSERT_EQ(document.status, 200);
+    QSet<int> ports;
+    for (const QJsonValue& value : document.json().value(QStringLiteral("outbounds")).toArray()) {
+        const QJsonObject outbound = value.toObject();
+        if (!outbound.contains(QStringLiteral("server"))) {
+            continue;  // the groups and "direct"
+        }
+        const QString tag = outbound.value(QStringLiteral("tag")).toString();
+        EXPECT_EQ(outbound.value(QStringLiteral("server")).toString(), QStringLiteral("127.0.0.1")) << tag.toStdString();
+        const int port = outbound.value(QStringLiteral("server_port")).toInt();
+        ports.insert(port);
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, quint16(port));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 5000))
+            << tag.toStdString() << ": " << socket.errorString().toStdString();
+        // The stand-in closes what it accepted.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 5000))
+            << tag.toStdString();
+    }
+    EXPECT_EQ(ports.size(), 3) << "vless, trojan and shadowsocks on ports of their own";
 }
 
 TEST_F(NetworkTest, StartRefusesServersOutsideTheCountryAndPaidServersWithoutAPlan)

@@ -15,6 +15,8 @@ CustomInputField {
     property bool syncing: false
 
     height: 46
+    // The forms' fields share the fill of the kit's form preset.
+    backgroundColor: UIThemes.buttonPrimaryBackgroundIcon
     errorText: errorKey !== "" && L10n.t ? (L10n.t[errorKey] !== undefined ? L10n.t[errorKey] : "") : ""
 
     function report() {

@@ -47,6 +47,20 @@ Rectangle {
 
     onPrefixChanged: if (prefix) prefix.parent = prefixSlot
 
+    // The text input is only as tall and wide as its text area: a press anywhere else in the box
+    // (paddings, prefix, error text) focuses it too, with the caret at the nearest position.
+    MouseArea {
+        id: boxPress
+        objectName: "custom_input_field_box"
+        anchors.fill: parent
+        cursorShape: Qt.IBeamCursor
+        onPressed: (mouse) => {
+            const at = mapToItem(input, mouse.x, mouse.y)
+            input.forceActiveFocus(Qt.MouseFocusReason)
+            input.cursorPosition = input.positionAt(at.x, input.height / 2)
+        }
+    }
+
     Item {
         id: prefixSlot
         visible: root.prefix !== null

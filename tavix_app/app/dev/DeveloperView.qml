@@ -81,6 +81,8 @@ Rectangle {
                 enableSuggestions: false
                 borderRadius: 8
                 backgroundColor: "#FF141624"
+                border.width: 1
+                border.color: UIThemes.trackScrollbar
             }
 
             Item { width: 1; height: 8 }
@@ -95,6 +97,8 @@ Rectangle {
                 inputMethodHints: Qt.ImhDigitsOnly
                 borderRadius: 8
                 backgroundColor: "#FF141624"
+                border.width: 1
+                border.color: UIThemes.trackScrollbar
             }
 
             Item {

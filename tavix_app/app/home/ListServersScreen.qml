@@ -44,7 +44,7 @@ Item {
                 anchors.fill: parent
                 anchors.margins: 4
                 Repeater {
-                    model: [{tab: 0, icon: "assets/desktop_icons/global.svg", key: "countyTitle"},
+                    model: [{tab: 0, icon: "assets/desktop_icons/world.svg", key: "countyTitle"},
                             {tab: 1, icon: "assets/desktop_icons/heart.svg", key: "favouriteTitle"}]
                     Rectangle {
                         id: tabButton

@@ -135,6 +135,26 @@ Item {
             verify(!field.inputItem.activeFocus)
         }
 
+        // The whole box takes the press, not just the text line: paddings, the band above and
+        // below the text and the error text at the right end.
+        function test_aPressAnywhereInTheBoxFocuses_data() {
+            return [
+                { tag: "left padding", x: 6, y: 28, caret: 0 },
+                { tag: "above the text", x: 150, y: 3, caret: -1 },
+                { tag: "below the text", x: 30, y: 54, caret: -1 },
+                { tag: "on the error text", x: 270, y: 28, caret: 5 }
+            ]
+        }
+        function test_aPressAnywhereInTheBoxFocuses(data) {
+            const field = createTemporaryObject(fieldComponent, page, { text: "hello", errorText: "Error" })
+            field.inputItem.cursorPosition = 2
+            verify(!field.inputItem.activeFocus)
+            mouseClick(field, data.x, data.y)
+            verify(field.inputItem.activeFocus, data.tag)
+            if (data.caret >= 0)
+                compare(field.inputItem.cursorPosition, data.caret)
+        }
+
         function test_aPressOutsideDropsTheFocus() {
             const field = createTemporaryObject(fieldComponent, page, { y: 0 })
             field.inputItem.forceActiveFocus()

@@ -17,12 +17,13 @@ namespace {
 
 const QJsonObject ok{{QStringLiteral("_status"), QStringLiteral("OK")}};
 
-QJsonObject configFor(const QVariantMap& server, const QString& subToken)
+QJsonObject configFor(const QVariantMap& server, const QString& subToken, const QList<quint16>& ports)
 {
     // The document's credentials derive from the subscription token, so the URL and the
     // document given in the start reply always agree.
     return SubscriptionConfig::build(
-        server, QString::fromLatin1(QCryptographicHash::hash(subToken.toLatin1(), QCryptographicHash::Sha256).toHex()));
+        server, QString::fromLatin1(QCryptographicHash::hash(subToken.toLatin1(), QCryptographicHash::Sha256).toHex()),
+        ports);
 }
 
 const QString countryColumns = QStringLiteral(
@@ -159,7 +160,7 @@ ApiReply NetworkEndpoints::start(const ApiRequest& request)
                           {auth.userId, server->value(QStringLiteral("id")), server->value(QStringLiteral("country_id")),
                            now, userIp, subToken});
     });
-    const QByteArray document = QJsonDocument(configFor(*server, subToken)).toJson(QJsonDocument::Compact);
+    const QByteArray document = QJsonDocument(configFor(*server, subToken, m_context.outboundPorts)).toJson(QJsonDocument::Compact);
     QString subUrl = request.origin + QStringLiteral("/sub/") + subToken;
     if (m_context.nextSubUrl) {
         subUrl = m_context.nextSubUrl->replace(QStringLiteral("{key}"), subToken);
@@ -251,7 +252,7 @@ ApiReply NetworkEndpoints::subscription(const ApiRequest& request)
     if (token.isEmpty() || !server) {
         throw ApiError::notFound();
     }
-    return ApiReply::json(configFor(*server, token));
+    return ApiReply::json(configFor(*server, token, m_context.outboundPorts));
 }
 
 }  // namespace tavix::standin

@@ -5,9 +5,10 @@
 
 namespace tavix::standin {
 
-QJsonObject SubscriptionConfig::build(const QVariantMap& server, const QString& secret)
+QJsonObject SubscriptionConfig::build(const QVariantMap& server, const QString& secret, const QList<quint16>& ports)
 {
-    const QString ip = server.value(QStringLiteral("ip")).toString();
+    const QString loopback = QStringLiteral("127.0.0.1");
+    const auto port = [&ports](int index) { return index < ports.size() ? int(ports[index]) : 0; };
     const QString domain = server.value(QStringLiteral("domain")).toString();
     const QString uuid = QUuid::createUuidV5(QUuid(), secret).toString(QUuid::WithoutBraces);
     const QString country = domain.section(QLatin1Char('-'), 0, 0);
@@ -33,21 +34,21 @@ QJsonObject SubscriptionConfig::build(const QVariantMap& server, const QString& 
                     {QStringLiteral("interval"), QStringLiteral("3m")}},
         QJsonObject{{QStringLiteral("type"), QStringLiteral("vless")},
                     {QStringLiteral("tag"), vlessTag},
-                    {QStringLiteral("server"), ip},
-                    {QStringLiteral("server_port"), 443},
+                    {QStringLiteral("server"), loopback},
+                    {QStringLiteral("server_port"), port(0)},
                     {QStringLiteral("uuid"), uuid},
                     {QStringLiteral("flow"), QStringLiteral("xtls-rprx-vision")},
                     {QStringLiteral("tls"), tls}},
         QJsonObject{{QStringLiteral("type"), QStringLiteral("trojan")},
                     {QStringLiteral("tag"), trojanTag},
-                    {QStringLiteral("server"), ip},
-                    {QStringLiteral("server_port"), 8443},
+                    {QStringLiteral("server"), loopback},
+                    {QStringLiteral("server_port"), port(1)},
                     {QStringLiteral("password"), secret},
                     {QStringLiteral("tls"), tls}},
         QJsonObject{{QStringLiteral("type"), QStringLiteral("shadowsocks")},
                     {QStringLiteral("tag"), ssTag},
-                    {QStringLiteral("server"), ip},
-                    {QStringLiteral("server_port"), 8388},
+                    {QStringLiteral("server"), loopback},
+                    {QStringLiteral("server_port"), port(2)},
                     {QStringLiteral("method"), QStringLiteral("2022-blake3-aes-128-gcm")},
                     {QStringLiteral("password"), secret.left(22) + QStringLiteral("==")}},
         QJsonObject{{QStringLiteral("type"), QStringLiteral("direct")}, {QStringLiteral("tag"), QStringLiteral("direct")}},

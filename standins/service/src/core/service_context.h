@@ -5,6 +5,7 @@
 #include "standins/service/src/core/service_options.h"
 
 #include <QJsonObject>
+#include <QList>
 #include <QStringList>
 
 #include <functional>
@@ -32,6 +33,7 @@ struct ServiceContext {
     QJsonObject catalogOverride;     // members that replace those of the default catalog payload
     std::optional<QString> nextSubUrl;  // what the next /network/start hands out instead of its own sub_url
     std::function<QString()> untrustedOrigin;  // a base whose certificate no client trusts, started on demand
+    QList<quint16> outboundPorts;  // loopback ports the subscription documents' outbounds point at
 };
 
 }  // namespace tavix::standin
