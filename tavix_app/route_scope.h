@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
@@ -30,7 +31,8 @@ struct ScopedProvider {
 };
 
 // The stores of one shell: created with the shell's first page, destroyed after its last page has
-// left. Pages read it through their `shell` property; the provided values are under `provided`.
+// left. Pages read it through their `shell` property; the provided values are under `provided`,
+// together with those of the shells around it (its own first).
 class RouteScope : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString key READ key CONSTANT)
@@ -40,7 +42,10 @@ public:
     ~RouteScope() override;
 
     const QString& key() const { return m_key; }
-    const QVariantMap& provided() const { return m_provided; }
+    QVariantMap provided() const;
+
+    // The scope of the shell around this one, which ends after it: its values are seen here too.
+    void setOuter(RouteScope* outer);
 
     // Creates the value now and keeps it until the scope ends; values go in reverse order.
     QObject* provide(const ScopedProvider& provider);
@@ -61,6 +66,7 @@ private:
     };
 
     QString m_key;
+    QPointer<RouteScope> m_outer;
     QVariantMap m_provided;
     std::vector<Held> m_held;
 };

@@ -173,6 +173,32 @@ TEST_F(DesktopRouterTest, ShellScopesLiveFromTheirFirstPageToTheirLast)
     EXPECT_EQ(billing.storesDisposed, 2);
 }
 
+TEST_F(DesktopRouterTest, PagesOfTheInnerShellSeeTheStoresOfTheShellAroundIt)
+{
+    router.go(QStringLiteral("/home"));
+    RouteScope* main = router.scope(MainShellScope::shellKey);
+    RouteScope* inner = router.scope(QStringLiteral("mainInner"));
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(inner, nullptr);
+    auto* page = qobject_cast<RouteScope*>(pageLevel(router).value(QStringLiteral("scope")).value<QObject*>());
+    ASSERT_EQ(page, inner);
+    EXPECT_NE(main->value(QStringLiteral("billingStore")), nullptr);
+    EXPECT_EQ(inner->value(QStringLiteral("billingStore")), main->value(QStringLiteral("billingStore")));
+    EXPECT_EQ(inner->property("provided").toMap().keys(), main->provided().keys());
+
+    // A value the outer shell provides later reaches the inner pages; the inner shell's own wins.
+    QSignalSpy changed(inner, &RouteScope::providedChanged);
+    QObject late;
+    QObject own;
+    main->provide(ScopedProvider{QStringLiteral("late"), [&late](RouteScope&) { return &late; }, {}, false});
+    main->provide(ScopedProvider{QStringLiteral("shared"), [&late](RouteScope&) { return &late; }, {}, false});
+    inner->provide(ScopedProvider{QStringLiteral("shared"), [&own](RouteScope&) { return &own; }, {}, false});
+    EXPECT_EQ(changed.count(), 3);
+    EXPECT_EQ(inner->value(QStringLiteral("late")), &late);
+    EXPECT_EQ(inner->provided().value(QStringLiteral("shared")).value<QObject*>(), &own);
+    EXPECT_EQ(main->value(QStringLiteral("shared")), &late);
+}
+
 TEST_F(DesktopRouterTest, ScopeUnderAPushedPageStaysUntilItsLastPageLeaves)
 {
     router.go(QStringLiteral("/home"));

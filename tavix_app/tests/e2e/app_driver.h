@@ -28,8 +28,8 @@ struct PluginCall {
 };
 
 // Drives the program as a user would: its module loaded by the engine in this process, with a
-// fresh profile pointed at the stand-in service (a child process) and the stand-in daemon on the
-// PATH. The platform's plugins are replaced by recording ones whose answers a flow may script.
+// fresh profile pointed at the stand-in service (a child process) and the stand-in daemon beside the
+// test binary. The platform's plugins are replaced by recording ones whose answers a flow may script.
 // Items are found by objectName; clicks and keys go into the window as QTest events.
 class AppDriver {
 public:
@@ -69,6 +69,8 @@ public:
     void click(QQuickItem* item);
     void click(QQuickItem* item, QPointF at);
     void click(const QString& objectName);
+    // Presses in the middle of the item, moves the mouse by the distance in small steps and lets go.
+    void drag(QQuickItem* item, QPointF distance);
     void typeText(const QString& text);
     void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // A text property of the item, "" when the item is missing.
@@ -90,6 +92,8 @@ public:
     // The stand-in daemon's fault script from its next call on ("startDelayMs", "fatalWhileStarted"
     // ...: standins/daemon/standin_control.h); an empty object takes every fault back.
     void scriptDaemon(const QJsonObject& script);
+    // The stand-in daemon's gRPC methods that were called ("URLTest", "SelectOutbound" ...), oldest first.
+    QStringList daemonCalls() const;
 
 private:
     void recordChannel(const QString& channel);

@@ -73,9 +73,36 @@ void waitForHomeContent(AppDriver& app)
     ASSERT_NE(app.waitFor(QStringLiteral("homeContent")), nullptr);
 }
 
+QQuickItem* showServerRow(AppDriver& app, qint64 serverId)
+{
+    // The list builds the rows near its view only: drag it up until the row lies inside it.
+    QQuickItem* list = app.waitFor(QStringLiteral("serversList"));
+    if (list == nullptr) {
+        return nullptr;
+    }
+    const QString rowName = QStringLiteral("serverRow%1").arg(serverId);
+    const auto shownRow = [&]() -> QQuickItem* {
+        QQuickItem* row = app.find(rowName);
+        const QRectF view = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+        return row && view.contains(row->mapRectToScene(QRectF(0, 0, row->width(), row->height()))) ? row : nullptr;
+    };
+    for (int turn = 0; turn < 30 && shownRow() == nullptr; ++turn) {
+        app.drag(list, QPointF(0, -list->height() / 3));
+        app.waitUntil([&]() { return shownRow() != nullptr; }, 250);
+    }
+    QQuickItem* row = shownRow();
+    EXPECT_NE(row, nullptr) << rowName.toStdString() << " never scrolled into view";
+    if (row == nullptr) {
+        app.screenshot(QStringLiteral("missing_") + rowName);
+    }
+    return row;
+}
+
 void pickServer(AppDriver& app, qint64 serverId)
 {
-    app.click(QStringLiteral("serverRow%1").arg(serverId));
+    QQuickItem* row = showServerRow(app, serverId);
+    ASSERT_NE(row, nullptr);
+    app.click(row);
     const bool chosen = app.waitUntil([&app, serverId]() {
         const QObject* store = vpnStore(app);
         return store && store->property("selectedVPNServer").toMap().value(QStringLiteral("id")).toLongLong() == serverId;

@@ -29,6 +29,8 @@ QString homeStatus(AppDriver& app);
 // Waits until the home page shows its content, the loading over and a server chosen.
 void waitForHomeContent(AppDriver& app);
 
+// The server's row, scrolled into the servers list's view; null when the list has no such row.
+QQuickItem* showServerRow(AppDriver& app, qint64 serverId);
 // Taps the server's row in the servers list until the store has chosen that server.
 void pickServer(AppDriver& app, qint64 serverId);
 // Taps the connect button and waits until the home page says connected.
