@@ -8,7 +8,7 @@
 #include "data/src/di/service_registration.h"
 #include "data/src/repositories/source/remote/client/base/http_client_builder.h"
 #include "data/src/repositories/source/remote/client/base/qt_http_transport.h"
-#include "data/testing/standin_service_process.h"
+#include "standins/service/testing/standin_service_process.h"
 #include "domain/src/events/http_diagnostic_sink.h"
 #include "domain/src/repositories/auth_repository.h"
 #include "domain/src/repositories/user_repository.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/src/di/service_module.h"
-#include "data/testing/standin_service_process.h"
+#include "standins/service/testing/standin_service_process.h"
 
 #include "shared/config/service_locator.h"
 #include "shared/testing/support/async_test.h"

@@ -15,7 +15,7 @@
 #include "shared/testing/support/fake_connectivity_checker.h"
 #include "tavix_app/app/client_logs/client_log_app_info_service.h"
 #include "tavix_app/testing/fake_app_config_source.h"
-#include "tavix_app/testing/standin_service_process.h"
+#include "standins/service/testing/standin_service_process.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -29,17 +29,17 @@ namespace {
 
 TEST(ClientLogStandin, LaunchBatchReachesTheService)
 {
-    tavix::testing::StandinServiceProcess standin(QStringLiteral(TAVIX_STANDIN_EXECUTABLE));
-    ASSERT_FALSE(standin.apiBase.isEmpty());
+    tavix::testing::StandinServiceProcess standin;
+    ASSERT_TRUE(standin.start(QStringLiteral(TAVIX_STANDIN_EXECUTABLE))) << standin.error().toStdString();
     QtTimerService timers;
-    tavix::testing::ScopedHttpEnvironment http(std::make_shared<QtHttpTransport>(standin.caCertificates), &timers);
+    tavix::testing::ScopedHttpEnvironment http(std::make_shared<QtHttpTransport>(standin.caCertificates()), &timers);
 
     QTemporaryDir profile;
     auto local = std::make_shared<ClientLogLocalDataSource>(
         std::make_shared<ClientLogIdentityDataSource>(std::make_shared<tavix::testing::FakeSecureStore>()),
         [path = profile.path()] { return path; });
     auto client = std::make_shared<RestApiClient>(
-        RestApiClientOptions{.baseUrl = standin.apiBase, .useAppConfiguration = false});
+        RestApiClientOptions{.baseUrl = standin.apiBase(), .useAppConfiguration = false});
     auto repository = std::make_shared<ClientLogRepositoryImpl>(
         local, std::make_shared<ClientLogBatchBuilder>(timers),
         std::make_shared<ClientLogRemoteDataSource>(std::make_shared<ClientLogApiService>(client)), timers);

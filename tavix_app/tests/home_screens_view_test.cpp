@@ -6,19 +6,17 @@
 #include "shared/config/service_locator.h"
 #include "shared/testing/support/async_test.h"
 #include "tavix_app/l10n/localization_scope.h"
-#include "tavix_app/qml_module.h"
 #include "tavix_app/resources/app_platform_config.h"
 #include "tavix_app/testing/fake_vpn_account.h"
-#include "tavix_app/testing/quick_view.h"
+#include "tavix_app/testing/page_test_support.h"
+#include "tavix_app/testing/qml_page_host.h"
 #include "tavix_app/testing/vpn_service_harness.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QTest>
+
+#include <cmath>
+#include <numbers>
 
 namespace tavix::testing {
 namespace {
@@ -44,56 +42,32 @@ protected:
 
     void TearDown() override
     {
-        root.reset();
-        settle();
+        host.clear();
         serviceLocator().unregister<TimerService>();
         LocalizationScope::instance().reset();
     }
 
     void show(const char* page)
     {
-        registerQmlModule(engine);
-        QQmlComponent component(&engine);
-        component.setData(QByteArray("import QtQuick\nimport Tavix\n") + page + " { width: 420; height: 720 }",
-                          QUrl(QStringLiteral("qrc:/home_screens_view_test.qml")));
-        ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
-        root.reset(qobject_cast<QQuickItem*>(
-            component.createWithInitialProperties({{QStringLiteral("vpnStore"), QVariant::fromValue<QObject*>(store.get())}})));
-        ASSERT_NE(root, nullptr);
-        window.resize(420, 720);
-        root->setParentItem(window.contentItem());
-        window.show();
-        settle();
+        host.show(QByteArray(page) + " {}", {{QStringLiteral("vpnStore"), QVariant::fromValue<QObject*>(store.get())}},
+                  {420, 720});
     }
 
     void load()
     {
         Started<> flow(service->initDataMainFlow());
-        settle();
+        host.settle();
     }
 
-    QQuickItem* item(const QString& name) const { return findItem(root.get(), name); }
-
-    bool shown(const QString& name) const
-    {
-        QQuickItem* found = item(name);
-        return found != nullptr && found->isVisible();
-    }
-
-    void click(const QString& name)
-    {
-        QQuickItem* target = item(name);
-        ASSERT_NE(target, nullptr) << name.toStdString();
-        clickCentre(window, *target);
-    }
+    QQuickItem* item(const QString& name) const { return host.item(name); }
+    bool shown(const QString& name) const { return host.shown(name); }
+    void click(const QString& name) { host.click(name); }
 
     VpnServiceHarness h;
     FakeVpnAccount account;
     std::unique_ptr<VpnService> service;
     std::unique_ptr<VpnStore> store;
-    QQmlEngine engine;
-    QQuickWindow window;
-    std::unique_ptr<QQuickItem> root;
+    QmlPageHost host;
 };
 
 TEST_F(HomeScreensViewTest, HomePageConnectsThroughTheWholeButtonAndFillsTheArc)
@@ -104,7 +78,7 @@ TEST_F(HomeScreensViewTest, HomePageConnectsThroughTheWholeButtonAndFillsTheArc)
 
     load();
     ASSERT_TRUE(shown(QStringLiteral("homeContent")));
-    auto* model = root->property("model").value<HomeModel*>();
+    auto* model = host.root()->property("model").value<HomeModel*>();
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->statusKey(), QStringLiteral("deactivatedStateTitle"));
     EXPECT_TRUE(item(QStringLiteral("statusLine"))->property("text").toString().contains(QStringLiteral("Not connected")));
@@ -113,8 +87,7 @@ TEST_F(HomeScreensViewTest, HomePageConnectsThroughTheWholeButtonAndFillsTheArc)
 
     // A corner of the 250 square, outside the drawn circles, still connects.
     QQuickItem* button = item(QStringLiteral("connectButton"));
-    QTest::mouseClick(&window, Qt::LeftButton, {}, button->mapToScene(QPointF(3, 3)).toPoint());
-    settle();
+    host.click(button, QPointF(3, 3));
     EXPECT_EQ(store->stateVpn(), VPNStatus::connected);
     EXPECT_TRUE(item(QStringLiteral("statusLine"))->property("text").toString().contains(QStringLiteral("Connected")));
     h.timers.advance(600ms);
@@ -127,6 +100,37 @@ TEST_F(HomeScreensViewTest, HomePageConnectsThroughTheWholeButtonAndFillsTheArc)
     EXPECT_DOUBLE_EQ(model->arc()->progress(), 0.0);
 }
 
+// The arc read back from the window at points of its mid circle: just right of the top (where
+// every band starts), on the right (a quarter on) and on the left (three quarters on).
+TEST_F(HomeScreensViewTest, ArcIsDrawnAsFarAsItsProgress)
+{
+    struct Case {
+        double progress;
+        bool atStart;
+        bool atRight;
+        bool atLeft;
+    };
+    const Case cases[] = {{0.0, false, false, false}, {0.5, true, true, false}, {1.0, true, true, true}};
+    const auto isArc = [](QColor c) {
+        return std::abs(c.red() - 0x67) < 40 && std::abs(c.green() - 0xD1) < 40 && std::abs(c.blue() - 0x88) < 40;
+    };
+    // Drawn once at 0 first: the arc must follow a change, not only its first value.
+    host.show("ConnectButtonWidget { arc: QtObject { property real progress: 0 } }", {}, {250, 250});
+    for (const Case& c : cases) {
+        host.root()->property("arc").value<QObject*>()->setProperty("progress", c.progress);
+        // The first frame after the change shows it: after an animation's last step no further
+        // frame comes.
+        settlePage();
+        const QImage image = host.window().grabWindow();
+        const auto onArc = [&](double angle) {
+            return isArc(image.pixelColor(QPoint(int(125 + 90 * std::cos(angle)), int(125 + 90 * std::sin(angle)))));
+        };
+        EXPECT_EQ(onArc(-std::numbers::pi / 2 + 0.15), c.atStart) << c.progress;
+        EXPECT_EQ(onArc(0), c.atRight) << c.progress;
+        EXPECT_EQ(onArc(std::numbers::pi), c.atLeft) << c.progress;
+    }
+}
+
 TEST_F(HomeScreensViewTest, ServersListShowsSectionsPicksARowAndKeepsFavouritesApart)
 {
     show("ListServersScreen");
@@ -134,7 +138,7 @@ TEST_F(HomeScreensViewTest, ServersListShowsSectionsPicksARowAndKeepsFavouritesA
 
     load();
     ASSERT_TRUE(shown(QStringLiteral("serversList")));
-    auto* rows = root->property("rows").value<ServerRowsModel*>();
+    auto* rows = host.root()->property("rows").value<ServerRowsModel*>();
     ASSERT_NE(rows, nullptr);
     // VIP, free, premium: each title, then its rows.
     QList<qint64> ids;
@@ -154,31 +158,43 @@ TEST_F(HomeScreensViewTest, ServersListShowsSectionsPicksARowAndKeepsFavouritesA
     EXPECT_TRUE(shown(QStringLiteral("serversEmpty")));
 }
 
+TEST_F(HomeScreensViewTest, ServersListTakesTabsAndRowsFromTheKeyboard)
+{
+    show("ListServersScreen");
+    load();
+    ASSERT_TRUE(host.tabTo(QStringLiteral("serverRows")));
+    // VIP title, Canada, free title, Austria, Germany: a title takes no Enter.
+    host.key(Qt::Key_Return);
+    EXPECT_NE(store->selectedVPNServer().id, 4);
+    for (int i = 0; i < 4; ++i) {
+        host.key(Qt::Key_Down);
+    }
+    host.key(Qt::Key_Enter);
+    EXPECT_EQ(store->selectedVPNServer().id, 2);
+
+    ASSERT_TRUE(host.tabTo(QStringLiteral("tab1")));
+    host.key(Qt::Key_Return);
+    EXPECT_EQ(store->currentTabVariant(), TabVariantServers::favourites);
+}
+
 // Under Xvfb with TAVIX_SCREENSHOT_DIR set: the home page disconnected, connecting and connected,
 // and the servers list, kept as PNGs for review.
 TEST_F(HomeScreensViewTest, Screenshots)
 {
-    const QString dir = qEnvironmentVariable("TAVIX_SCREENSHOT_DIR");
-    if (dir.isEmpty()) {
+    if (qEnvironmentVariableIsEmpty("TAVIX_SCREENSHOT_DIR")) {
         GTEST_SKIP() << "TAVIX_SCREENSHOT_DIR not set";
     }
-    QDir().mkpath(dir);
-    const auto shoot = [&](const QString& name) {
-        settle();
-        EXPECT_TRUE(window.grabWindow().save(dir + QStringLiteral("/") + name + QStringLiteral(".png")));
-    };
     show("HomeScreen");
-    shoot(QStringLiteral("home_loading"));
+    host.screenshot(QStringLiteral("home_loading"));
     load();
-    shoot(QStringLiteral("home_disconnected"));
+    host.screenshot(QStringLiteral("home_disconnected"));
     click(QStringLiteral("connectButton"));
     h.timers.advance(1s);
-    shoot(QStringLiteral("home_connected"));
+    host.screenshot(QStringLiteral("home_connected"));
     click(QStringLiteral("connectButton"));
     h.timers.advance(325ms);
-    root.reset();
     show("ListServersScreen");
-    shoot(QStringLiteral("servers_list"));
+    host.screenshot(QStringLiteral("servers_list"));
 }
 
 }  // namespace

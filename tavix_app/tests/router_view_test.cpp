@@ -16,6 +16,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -193,6 +194,49 @@ TEST_F(RouterViewTest, OverlayDrawsDialogsAndTheSnackBar)
     ASSERT_NE(snackBar, nullptr);
     EXPECT_TRUE(snackBar->isVisible());
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(RouterViewTest, KeyboardStaysInTheTopDialogAndEscapeClosesOnlyWhereTheBarrierWould)
+{
+    // Something of the page had the focus before the dialog.
+    QQuickItem pageItem;
+    pageItem.setActiveFocusOnTab(true);
+    pageItem.setParentItem(window.contentItem());
+    pageItem.forceActiveFocus();
+    ASSERT_TRUE(pageItem.hasActiveFocus());
+
+    for (const bool dismissible : {false, true}) {
+        SCOPED_TRACE(dismissible ? "dismissible" : "not dismissible");
+        DialogRequest request{QStringLiteral("CustomAlertDialog"), {{QStringLiteral("title"), QStringLiteral("Title")}}, dismissible};
+        tavix::testing::Started<QVariant> answer(navigation.showAlertDialog(std::move(request)));
+        settle();
+        const auto confirm = items(QStringLiteral("alertConfirm"));
+        const auto cancel = items(QStringLiteral("alertCancel"));
+        ASSERT_EQ(confirm.size(), 1);
+        ASSERT_EQ(cancel.size(), 1);
+        EXPECT_TRUE(confirm[0]->hasActiveFocus());
+        // Tab goes round the dialog's actions, never to the page below.
+        QTest::keyClick(&window, Qt::Key_Tab);
+        EXPECT_TRUE(cancel[0]->hasActiveFocus());
+        QTest::keyClick(&window, Qt::Key_Tab);
+        settle();
+        EXPECT_TRUE(confirm[0]->hasActiveFocus());
+
+        QTest::keyClick(&window, Qt::Key_Escape);
+        settle();
+        if (!dismissible) {
+            ASSERT_FALSE(answer.done());
+            QTest::keyClick(&window, Qt::Key_Space);  // the focused action
+            settle();
+            ASSERT_TRUE(answer.done());
+            EXPECT_EQ(answer.value(), QVariant(true));
+        } else {
+            ASSERT_TRUE(answer.done());
+            EXPECT_FALSE(answer.value().isValid());
+        }
+        EXPECT_TRUE(items(QStringLiteral("dialogFrame")).isEmpty());
+        EXPECT_TRUE(pageItem.hasActiveFocus());
+    }
 }
 
 // Under Xvfb with TAVIX_SCREENSHOT_DIR set: the home page inside its frames, with a dialog and a

@@ -1,19 +1,16 @@
 #include "tavix_app/app/logic/main_store.h"
 #include "tavix_app/app/logic/navigation_service.h"
 #include "tavix_app/l10n/localization_scope.h"
-#include "tavix_app/qml_module.h"
 #include "tavix_app/resources/app_platform_config.h"
 #include "tavix_app/router.h"
 #include "tavix_app/router_desktop.h"
 #include "tavix_app/testing/main_service_harness.h"
+#include "tavix_app/testing/qml_page_host.h"
 
 #include "shared/log/log_buffer.h"
 #include "shared/testing/support/fake_timer_service.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -41,66 +38,28 @@ protected:
         store.addSettingsMenuParameterToEnd();
         store.updatePersonalMenuParameters(S::mySubscriptions);
         store.updatePersonalMenuParameters(S::balance);
-        registerQmlModule(engine);
-        window.resize(400, 700);
-        window.show();
     }
 
     void TearDown() override
     {
-        page.reset();
-        settle();
+        host.clear();
         LogBuffer::instance().clear();
         LocalizationScope::instance().reset();
     }
 
     void open(const QString& component, const QVariantMap& properties)
     {
-        page.reset();
-        settle();
-        QQmlComponent c(&engine);
-        c.setData(("import QtQuick\nimport Tavix\n" + component + " {}\n").toUtf8(),
-                  QUrl(QStringLiteral("qrc:/settings_and_log_pages_test.qml")));
-        ASSERT_TRUE(c.isReady()) << c.errorString().toStdString();
-        page.reset(qobject_cast<QQuickItem*>(c.createWithInitialProperties(properties)));
-        ASSERT_NE(page, nullptr);
-        page->setSize(QSizeF(400, 700));
-        page->setParentItem(window.contentItem());
-        settle();
+        ASSERT_NE(host.show(component.toUtf8() + " {}", properties, {400, 700}), nullptr);
     }
 
-    // Lists make their rows when the window is polished: a grab polishes and draws one frame.
-    void settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            if (window.isExposed()) {
-                window.grabWindow();
-            }
-        }
-    }
-
-    // Delegates are visual children only, so the search goes through the item tree.
-    static QQuickItem* find(QQuickItem* root, const QString& name)
-    {
-        if (root->objectName() == name) {
-            return root;
-        }
-        for (QQuickItem* child : root->childItems()) {
-            if (QQuickItem* found = find(child, name)) {
-                return found;
-            }
-        }
-        return nullptr;
-    }
+    void settle() { host.settle(); }
 
     // The menu rows in their order on screen.
     QList<int> shownRows() const
     {
         QList<std::pair<qreal, int>> rows;
         for (int item = S::vip; item <= S::exit; ++item) {
-            if (QQuickItem* row = find(page.get(), QStringLiteral("menuItem_%1").arg(item)); row && row->isVisible()) {
+            if (QQuickItem* row = host.item(QStringLiteral("menuItem_%1").arg(item)); row && row->isVisible()) {
                 rows.append({row->mapToScene(QPointF()).y(), item});
             }
         }
@@ -112,26 +71,16 @@ protected:
         return items;
     }
 
-    void screenshot(const QString& name)
-    {
-        const QString dir = qEnvironmentVariable("TAVIX_SCREENSHOT_DIR");
-        if (dir.isEmpty()) {
-            return;
-        }
-        QDir().mkpath(dir);
-        EXPECT_TRUE(window.grabWindow().save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
-    }
+    void screenshot(const QString& name) { host.screenshot(name); }
 
-    QQuickItem* item(const QString& name) const { return find(page.get(), name); }
+    QQuickItem* item(const QString& name) const { return host.item(name); }
 
     tavix::testing::FakeTimerService timers;
     tavix::testing::MainServiceHarness harness{timers};
     Router router{desktopRouteTable({})};
     NavigationService navigation{timers, nullptr};
     MainStore store{MainStore::Collaborators{&harness.service, nullptr, {}, nullptr, nullptr, &navigation}};
-    QQmlEngine engine;
-    QQuickWindow window;
-    std::unique_ptr<QQuickItem> page;
+    tavix::testing::QmlPageHost host;
 };
 
 TEST_F(SettingsAndLogPagesTest, SettingsPageListsItsMenuAndATapOpensTheEntry)
@@ -144,7 +93,7 @@ TEST_F(SettingsAndLogPagesTest, SettingsPageListsItsMenuAndATapOpensTheEntry)
 
     QQuickItem* faq = item(QStringLiteral("menuItem_%1").arg(S::faq));
     ASSERT_NE(faq, nullptr);
-    QTest::mouseClick(&window, Qt::LeftButton, {}, faq->mapToScene(QPointF(40, 20)).toPoint());
+    QTest::mouseClick(&host.window(), Qt::LeftButton, {}, faq->mapToScene(QPointF(40, 20)).toPoint());
     settle();
     EXPECT_EQ(router.location(), QStringLiteral("/faq"));
     EXPECT_EQ(store.settingsOpenMenu(), S::faq);
@@ -195,7 +144,7 @@ TEST_F(SettingsAndLogPagesTest, LogPagesShowTheirEntriesOrTheirEmptyText)
             LogBuffer::instance().add(engineLine);
         }
         // The refresh waits for a frame of the page's window.
-        auto* model = page->findChild<QObject*>(QString::fromLatin1(c.model));
+        auto* model = host.root()->findChild<QObject*>(QString::fromLatin1(c.model));
         ASSERT_NE(model, nullptr);
         QTRY_COMPARE_WITH_TIMEOUT(model->property("count").toInt(), 30, 5000);
         EXPECT_FALSE(empty->isVisible());

@@ -1,4 +1,5 @@
 #include "tavix_app/app/settings/settings_menu_rows.h"
+#include "tavix_app/app/settings/settings_menu_model.h"
 
 #include "tavix_app/testing/fake_billing_hook.h"
 
@@ -91,6 +92,23 @@ TEST(SettingsMenuRowsTest, PlaceholderWhileLoadingOrWithoutServer)
         const auto& i = c.inputs;
         EXPECT_EQ(SettingsMenuRows::isLoading(i), c.expected)
             << i.isLoadingInitUser << i.isLoadingInitVPN << i.isErrorInitVPN << " id " << i.selectedServerId;
+    }
+}
+
+TEST(SettingsMenuRowsTest, TrailingIconIsTheShareMarkForThePlansRowElseAnArrow)
+{
+    struct Case {
+        S item;
+        bool selected;
+        const char* icon;
+    };
+    const Case cases[] = {{S::moreActions, false, "assets/icons/share.svg"},
+                          {S::moreActions, true, "assets/icons/share.svg"},
+                          {S::faq, true, "assets/desktop_icons/bold_arrow_right.svg"},
+                          {S::faq, false, "assets/desktop_icons/tight_arrow_right.svg"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(SettingsMenuModel::trailingIconPath(c.item, c.selected), QLatin1String(c.icon))
+            << SettingsMenuItems::toString(c.item).toStdString() << c.selected;
     }
 }
 

@@ -16,6 +16,7 @@
 #include "tavix_app/testing/fake_vpn_control.h"
 #include "tavix_app/testing/main_service_harness.h"
 #include "tavix_app/testing/recording_event_sink.h"
+#include "tavix_app/testing/user_service_harness.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -63,12 +64,6 @@ protected:
         navigation.attachOverlayHost(&host);
         navigation.setRouter(&router);
         router.go(QStringLiteral("/home"));
-        ON_CALL(*auth, fetchIsAuth()).WillByDefault(ReturnTask(true));
-        ON_CALL(*auth, requestLogout()).WillByDefault(ReturnTask(Either<bool>(true)));
-        ON_CALL(*user, fetchUser()).WillByDefault(ReturnTask(Either<UserDetailModel>(account(1))));
-        ON_CALL(*user, fetchPersonalInfo()).WillByDefault(ReturnTask(Either<PersonalInfoModel>(PersonalInfoModel{})));
-        ON_CALL(*user, fetchActiveUserPlan()).WillByDefault(ReturnTask(Either<UserPlanModel>(UserPlanModel{})));
-        ON_CALL(*user, fetchTrafficQuota()).WillByDefault(ReturnTask(Either<TrafficQuotaModel>(TrafficQuotaModel{})));
         ON_CALL(*user, fetchCouponsList(_))
             .WillByDefault(ReturnTask(Either<PaginationModel<CouponModel>>(pageOf<CouponModel>(2))));
         ON_CALL(*user, fetchTickets(_)).WillByDefault(ReturnTask(TicketPage(pageOf<TicketModel>(3))));
@@ -104,13 +99,14 @@ protected:
     Router router{desktopRouteTable({})};
     NavigationService navigation{timers, &frames};
     QObject host;
-    std::shared_ptr<NiceMock<MockAuthRepository>> auth = std::make_shared<NiceMock<MockAuthRepository>>();
-    std::shared_ptr<NiceMock<MockUserRepository>> user = std::make_shared<NiceMock<MockUserRepository>>();
-    FakeRequestFailureHandler requests;
-    FakeAccountNotifications notifications;
-    RecordingEventSink events;
-    UserService service{auth, user, requests, notifications, events, navigation, timers};
-    FakeVpnControl vpn;
+    tavix::testing::UserServiceHarness users{navigation, timers};
+    std::shared_ptr<NiceMock<MockAuthRepository>>& auth = users.auth;
+    std::shared_ptr<NiceMock<MockUserRepository>>& user = users.user;
+    FakeRequestFailureHandler& requests = users.requests;
+    FakeAccountNotifications& notifications = users.notifications;
+    RecordingEventSink& events = users.events;
+    UserService& service = users.service;
+    FakeVpnControl& vpn = users.vpn;
     MainServiceHarness main{timers};
 
 private:

@@ -509,10 +509,16 @@ TEST_F(VpnConnectionStandin, FaultsOfARunningSession)
         scriptDaemon({});
         connectAndWait();
         clearRecords();
+        // The statuses passed through: the daemon's next traffic report may already have replaced
+        // an error (a session still running after a failed stop reports itself connected).
+        QList<VPNStatus> statuses;
+        const QMetaObject::Connection watch =
+            QObject::connect(vpn.get(), &VpnConnectionService::statusChanged, [&] { statuses << vpn->status(); });
         c.act(*this);
         settle();
+        QObject::disconnect(watch);
 
-        EXPECT_EQ(vpn->status(), c.status) << vpnStatusName(vpn->status()).toStdString();
+        EXPECT_TRUE(statuses.contains(c.status)) << vpnStatusName(vpn->status()).toStdString();
         EXPECT_EQ(feedback.keys(), c.messages);
         QList<VpnEventType> sessionEvents;
         for (const VpnAppEvent& event : vpnEvents()) {

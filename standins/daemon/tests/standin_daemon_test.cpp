@@ -175,13 +175,15 @@ TEST_F(StandinSessionTest, StartAndStopTakeTheScriptedTime)
 
 TEST_F(StandinSessionTest, FatalWhileStartedEndsTheSessionWithItsText)
 {
-    // Scripted before the start: the session must first reach STARTED, then fail.
-    writeControl(R"({"startDelayMs": 0, "fatalWhileStarted": "tun device lost"})");
+    // A started session fails once the fault is scripted. (Scripted before the start, the fault
+    // can strike before a late subscriber has seen STARTED.)
+    writeControl(R"({"startDelayMs": 0})");
     ASSERT_TRUE(startService().ok());
+    ASSERT_EQ(statusesUntil(is(daemon::ServiceStatus::STARTED)).back().status(), daemon::ServiceStatus::STARTED);
+    writeControl(R"({"fatalWhileStarted": "tun device lost"})");
     const auto seen = statusesUntil(is(daemon::ServiceStatus::FATAL));
     ASSERT_EQ(seen.back().status(), daemon::ServiceStatus::FATAL);
     EXPECT_EQ(seen.back().errormessage(), "tun device lost");
-    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), is(daemon::ServiceStatus::STARTED)));
 
     // A session that never started is left alone.
     writeControl(R"({"startDelayMs": 60000, "fatalWhileStarted": "tun device lost"})");

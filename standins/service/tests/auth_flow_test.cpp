@@ -69,6 +69,8 @@ TEST_F(AuthFlowTest, RegistrationNeedsTheMailLinkBeforeSignIn)
 
     const QJsonArray mails = control("GET", QStringLiteral("/mails?username=") + user).json().value(QStringLiteral("_items")).toArray();
     ASSERT_EQ(mails.size(), 1);
+    // Unfiltered, the list holds it too.
+    EXPECT_EQ(control("GET", QStringLiteral("/mails")).json().value(QStringLiteral("_items")).toArray(), mails);
     const QString link = mails[0].toObject().value(QStringLiteral("link")).toString();
     EXPECT_EQ(send("GET", link).status, 200);
     EXPECT_EQ(send("GET", link).status, 404);  // used once
@@ -146,6 +148,10 @@ TEST_F(AuthFlowTest, ControlAddsManyInviteesOfOneAccountAndRefusesWithTheClients
                                       {QStringLiteral("count"), 30}});
     ASSERT_EQ(added.status, 201);
     EXPECT_EQ(added.json().value(QStringLiteral("_ids")).toArray().size(), 30);
+    control("POST", QStringLiteral("/users"),
+            {{QStringLiteral("username"), QStringLiteral("locked@tavix.test")},
+             {QStringLiteral("password"), password()},
+             {QStringLiteral("locked"), true}});
     const QString token = login(inviter);
     const HttpResult second = get(QStringLiteral("/lookup/invite"), token,
                                   {{QStringLiteral("page"), QStringLiteral("2")}, {QStringLiteral("max_results"), QStringLiteral("25")}});
@@ -173,6 +179,9 @@ TEST_F(AuthFlowTest, ControlAddsManyInviteesOfOneAccountAndRefusesWithTheClients
           {QStringLiteral("password"), password()},
           {QStringLiteral("invite_link"), QStringLiteral("nobody")}},
          400, QStringLiteral("error.invalid_invite_link")},
+        {"locked account", QStringLiteral("/auth/login"),
+         {{QStringLiteral("username"), QStringLiteral("locked@tavix.test")}, {QStringLiteral("password"), password()}},
+         403, QStringLiteral("error.user_locked")},
     };
     for (const Case& c : cases) {
         const HttpResult reply = post(c.path, c.body);

@@ -24,13 +24,14 @@ Item {
 
     StyledText {
         id: label
+        objectName: "authNavigationTitle"
         anchors.verticalCenter: parent.verticalCenter
         anchors.left: root.alignment === Qt.AlignLeft ? parent.left : undefined
         anchors.right: root.alignment === Qt.AlignRight ? parent.right : undefined
         text: root.title
         textStyle: root.textStyle
         color: Qt.tint(UIThemes.colorWhite, ink.tint)
-        font.underline: root.underline || root.activeFocus
+        underline: root.underline || root.activeFocus
     }
     CustomInkWell {
         id: ink

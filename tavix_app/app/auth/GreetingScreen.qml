@@ -81,7 +81,8 @@ MainScaffold {
                     objectName: "greetingSentence"
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: Math.min(460, parent.width - 40)
-                    textFormat: Text.RichText
+                    // Styled, not full rich text: only there do links take `linkColor`.
+                    textFormat: Text.StyledText
                     text: FirstRunLayout.greetingSentence(L10n.t.pushing, L10n.t.accept, L10n.t.youConfirmText,
                                                           L10n.t.termsOfUse, L10n.t.and, L10n.t.privacyPolicy)
                     textStyle: UIThemes.body14Regular

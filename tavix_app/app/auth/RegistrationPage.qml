@@ -120,7 +120,7 @@ AuthFlowSampleScreen {
                         text: L10n.t.refferalCode
                         textStyle: UIThemes.body14Regular
                         color: UIThemes.colorWhite
-                        font.underline: parent.parent.activeFocus
+                        underline: parent.parent.activeFocus
                     }
                     SvgIcon {
                         objectName: "refCodeChevron"

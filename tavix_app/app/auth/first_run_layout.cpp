@@ -22,7 +22,7 @@ QString FirstRunLayout::greetingSentence(const QString& pushing, const QString& 
                                          const QString& privacyPolicy)
 {
     auto link = [](const QString& href, const QString& text) {
-        return QStringLiteral("<a href=\"%1\" style=\"color:inherit;text-decoration:underline\">%2</a>")
+        return QStringLiteral("<a href=\"%1\" style=\"text-decoration:underline\">%2</a>")
             .arg(href, text.toHtmlEscaped());
     };
     return pushing.toHtmlEscaped() + QLatin1Char(' ') + QStringLiteral("<b>&quot;%1&quot;,</b>").arg(accept.toHtmlEscaped())

@@ -52,6 +52,18 @@ Rectangle {
         Accessible.role: Accessible.PageTab
         Accessible.name: EnumNames.sidebarItems(modelData, L10n.t)
         Accessible.selected: selected
+        activeFocusOnTab: true
+        Keys.onReturnPressed: root.itemSelected(modelData)
+        Keys.onEnterPressed: root.itemSelected(modelData)
+
+        Rectangle {
+            anchors.fill: parent
+            anchors.margins: 2
+            radius: 8
+            color: "transparent"
+            border.width: entry.activeFocus ? 1 : 0
+            border.color: UIThemes.colorWhite
+        }
 
         Column {
             anchors.centerIn: parent

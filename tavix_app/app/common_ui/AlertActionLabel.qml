@@ -1,7 +1,7 @@
 import QtQuick
 import Tavix
 
-// One tappable label of an alert dialog's action row.
+// One tappable label of an alert dialog's action row; focusable, acting on Enter or Space.
 Item {
     id: root
 
@@ -16,15 +16,21 @@ Item {
     height: implicitHeight
     Accessible.role: Accessible.Button
     Accessible.name: label
+    activeFocusOnTab: true
+    Keys.onReturnPressed: root.tapped()
+    Keys.onEnterPressed: root.tapped()
+    Keys.onSpacePressed: root.tapped()
 
     StyledText {
         id: text
+        objectName: "alertActionText"
         x: root.padding.left
         y: root.padding.top
         width: root.width - root.padding.left - root.padding.right
         text: root.label
         color: root.color
         textStyle: UIThemes.body13Bold
+        underline: root.activeFocus
         horizontalAlignment: root.alignment === Qt.AlignRight ? Text.AlignRight
                            : root.alignment === Qt.AlignLeft ? Text.AlignLeft : Text.AlignHCenter
     }

@@ -26,6 +26,11 @@ Item {
             color: UIThemes.colorWhiteShade(900)
             Accessible.role: Accessible.Link
             Accessible.name: text
+            activeFocusOnTab: true
+            underline: activeFocus
+            Keys.onReturnPressed: root.supportTapped()
+            Keys.onEnterPressed: root.supportTapped()
+            Keys.onSpacePressed: root.supportTapped()
             CustomInkWell {
                 type: CustomInkWell.Type.GestureDetector
                 hasOnTap: true

@@ -1,10 +1,16 @@
 import QtQuick
 
 // A text in a theme text style; a style's line height in px is applied as a fixed height.
+// Underline through `underline`: a `font.underline:` set by a user of this type replaces the
+// whole style font with the default one.
 Text {
     property var textStyle
+    property bool underline: false
 
-    font: textStyle ? textStyle.font : Qt.font({})
+    font: !textStyle ? Qt.font({ underline: underline })
+          : !underline ? textStyle.font
+          : Qt.font({ family: textStyle.font.family, weight: textStyle.font.weight, pixelSize: textStyle.font.pixelSize,
+                      italic: textStyle.font.italic, letterSpacing: textStyle.font.letterSpacing, underline: true })
     lineHeightMode: textStyle && textStyle.lineHeight > 0 ? Text.FixedHeight : Text.ProportionalHeight
     lineHeight: textStyle && textStyle.lineHeight > 0 ? textStyle.lineHeight : 1.0
 }

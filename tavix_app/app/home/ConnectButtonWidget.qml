@@ -30,11 +30,11 @@ Item {
         radius: 100
         color: Qt.rgba(1, 1, 1, 0.05)
 
+        // Painted into its own texture already; a layer over it would show each value a frame late.
         ProgressArcItem {
             objectName: "progressArc"
             anchors.fill: parent
             progress: button.arc ? button.arc.progress : 0
-            layer.enabled: true
         }
     }
     Rectangle {

@@ -18,6 +18,8 @@ Item {
     readonly property bool isCountryTab: vpnStore ? vpnStore.currentTabVariant === 0 : true
     readonly property bool isAutoConnecting: vpnStore ? vpnStore.isAutoConnecting : false
     readonly property alias rows: rowsModel
+    // The list's scroll position; the shell keeps it while its panel is rebuilt.
+    property alias contentY: list.contentY
 
     ServerRowsModel {
         id: rowsModel
@@ -123,6 +125,7 @@ Item {
             hasOnCardPressed: true
             activeFocusOnTab: true
             Keys.onReturnPressed: onCardPressed()
+            Keys.onEnterPressed: onCardPressed()
             onCardPressed: {
                 if (!screen.isAutoConnecting && screen.vpnStore) {
                     screen.vpnStore.chooseAutoServer()
@@ -161,12 +164,32 @@ Item {
         }
         ListView {
             id: list
+            objectName: "serverRows"
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             model: rowsModel
             spacing: 4
+            // Tab enters the list, the arrows move between rows, Enter picks the row.
             keyNavigationEnabled: true
             activeFocusOnTab: true
+            function chooseCurrent() {
+                const row = currentItem
+                if (row && !row.isTitle && row.isEnabled && screen.vpnStore) {
+                    screen.vpnStore.chooseServer(row.serverId)
+                }
+            }
+            // Rows that came after the list was made leave it without a current row.
+            onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
+            Keys.onReturnPressed: chooseCurrent()
+            Keys.onEnterPressed: chooseCurrent()
+            highlightMoveDuration: 0
+            highlight: Rectangle {
+                color: "transparent"
+                radius: 14
+                border.width: list.activeFocus ? 1 : 0
+                border.color: "white"
+                z: 2
+            }
             footer: Item { width: 1; height: 8 }
             delegate: Loader {
                 id: rowLoader
@@ -182,7 +205,6 @@ Item {
                 required property bool isEnabled
                 width: list.width
                 sourceComponent: isTitle ? titleRow : serverRow
-                Keys.onReturnPressed: if (!isTitle && isEnabled) screen.vpnStore.chooseServer(serverId)
                 Component {
                     id: titleRow
                     Text {

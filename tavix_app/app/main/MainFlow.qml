@@ -16,10 +16,12 @@ Item {
     readonly property QtObject vpnStore: provided.vpnStore || null
     readonly property QtObject userStore: provided.userStore || null
     readonly property alias model: shellModel
-    // The menus of the panel, placed by their own views: each gets the shell model's rows, the
-    // selected entry, the loading flag and the panel's Flickable position.
-    property Component settingsMenu: null
-    property Component personalMenu: null
+    // My subscriptions' text beside its row; "" while no such store is provided.
+    readonly property string menuInfo: provided.mySubscriptionsStore ? provided.mySubscriptionsStore.menuInfo : ""
+    // The menus of the panel: the shell keeps the plans row, follows the developer log switch at
+    // once and toggles the sign-out overlay from exit.
+    property Component settingsMenu: shellMenu
+    property Component personalMenu: shellMenu
 
     readonly property size chapter: AppPlatformConfig.fetchSizeChapterDesktop(Qt.size(width, height))
 
@@ -40,9 +42,6 @@ Item {
     MainShellModel {
         id: shellModel
         mainStore: flow.mainStore
-        vpnStore: flow.vpnStore
-        userStore: flow.userStore
-        subscriptionsStore: flow.provided.mySubscriptionsStore || null
     }
 
     Rectangle {
@@ -117,7 +116,8 @@ Item {
             anchors.fill: parent
             visible: flow.mainStore !== null && flow.mainStore.activeDialog !== 0
             readonly property int dialog: flow.mainStore ? flow.mainStore.activeDialog : 0
-            focus: visible
+            // Takes the keys while shown, so Escape reaches it wherever the focus was.
+            onVisibleChanged: if (visible) forceActiveFocus()
             Keys.onEscapePressed: {
                 if (dialog === 1) {
                     flow.mainStore.setIsShowLogoutDialog()
@@ -174,9 +174,36 @@ Item {
     }
 
     Component {
+        id: shellMenu
+        SettingsMenuView {
+            objectName: menu.personal ? "personalMenuPanel" : "settingsMenuPanel"
+            model: SettingsMenuModel {
+                id: menu
+                shellPanel: true
+                personal: shellModel.panel === 3
+                mainStore: flow.mainStore
+                userStore: flow.userStore
+                vpnStore: flow.vpnStore
+                menuInfo: flow.menuInfo
+            }
+        }
+    }
+
+    // The servers list's position outlives the panel's content, which goes with every other entry.
+    property real serversContentY: 0
+
+    Component {
         id: serversPanel
         ListServersScreen {
+            id: servers
+            property bool restored: false
             shell: flow.shell
+            onContentYChanged: if (restored) flow.serversContentY = contentY
+            // After the list's first layout, which would put it back at the top.
+            Component.onCompleted: Qt.callLater(() => {
+                servers.contentY = flow.serversContentY
+                servers.restored = true
+            })
         }
     }
 }

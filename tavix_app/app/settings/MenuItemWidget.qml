@@ -10,6 +10,7 @@ MenuRowWidget {
     property string iconPath
     property string additionalText
     property bool selected: false
+    property string trailingIconPath
 
     signal tapped()
 
@@ -38,9 +39,7 @@ MenuRowWidget {
     rightTextStyle: selected ? UIThemes.body14Bold : UIThemes.body14Regular
     rightIconWidth: 16
     rightIconHeight: 16
-    rightIconPath: item === SettingsMenuItems.moreActions ? "assets/icons/share.svg"
-                 : selected ? "assets/desktop_icons/bold_arrow_right.svg"
-                 : "assets/desktop_icons/tight_arrow_right.svg"
+    rightIconPath: trailingIconPath
 
     onCardPressed: tapped()
     Keys.onReturnPressed: tapped()

@@ -43,6 +43,7 @@ CustomScrollbarWidget {
             iconPath: model.iconPath
             additionalText: model.additionalText
             selected: model.selected
+            trailingIconPath: model.trailingIconPath
             width: ListView.view ? ListView.view.width : 0
             onTapped: view.model.activate(index)
         }

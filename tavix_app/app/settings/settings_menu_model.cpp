@@ -268,10 +268,19 @@ SettingsMenuItems::Value SettingsMenuModel::selectedItem() const
     return m_personal ? m_mainStore->personalSettingsOpenMenu() : m_mainStore->settingsOpenMenu();
 }
 
+QString SettingsMenuModel::trailingIconPath(SettingsMenuItems::Value item, bool selected)
+{
+    if (item == SettingsMenuItems::moreActions) {
+        return QStringLiteral("assets/icons/share.svg");
+    }
+    return selected ? QStringLiteral("assets/desktop_icons/bold_arrow_right.svg")
+                    : QStringLiteral("assets/desktop_icons/tight_arrow_right.svg");
+}
+
 void SettingsMenuModel::selectionChanged()
 {
     if (!m_rows.isEmpty()) {
-        emit dataChanged(index(0), index(int(m_rows.size()) - 1), {selectedRole});
+        emit dataChanged(index(0), index(int(m_rows.size()) - 1), {selectedRole, trailingIconRole});
     }
 }
 
@@ -292,6 +301,7 @@ QVariant SettingsMenuModel::data(const QModelIndex& index, int role) const
     case iconRole: return SettingsMenuItems::iconPath(row.item).toString();
     case additionalTextRole: return row.additionalText;
     case selectedRole: return row.item == selectedItem();
+    case trailingIconRole: return trailingIconPath(row.item, row.item == selectedItem());
     default: return {};
     }
 }
@@ -302,7 +312,8 @@ QHash<int, QByteArray> SettingsMenuModel::roleNames() const
             {nameRole, "name"},
             {iconRole, "iconPath"},
             {additionalTextRole, "additionalText"},
-            {selectedRole, "selected"}};
+            {selectedRole, "selected"},
+            {trailingIconRole, "trailingIconPath"}};
 }
 
 void SettingsMenuModel::activate(int row)

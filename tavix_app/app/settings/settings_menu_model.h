@@ -35,7 +35,7 @@ class SettingsMenuModel : public QAbstractListModel {
     Q_PROPERTY(int count READ count NOTIFY rowsChanged)
 
 public:
-    enum Role { itemRole = Qt::UserRole + 1, nameRole, iconRole, additionalTextRole, selectedRole };
+    enum Role { itemRole = Qt::UserRole + 1, nameRole, iconRole, additionalTextRole, selectedRole, trailingIconRole };
     Q_ENUM(Role)
 
     struct Services {
@@ -75,6 +75,9 @@ public:
     int count() const { return int(m_rows.size()); }
     const QList<MenuButtonConfig>& rows() const { return m_rows; }
     SettingsMenuItems::Value selectedItem() const;
+    // The icon at a row's end: the plans row leaves for the browser, the others show an arrow,
+    // bold while selected.
+    static QString trailingIconPath(SettingsMenuItems::Value item, bool selected);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

@@ -1,6 +1,8 @@
 #include "tavix_app/tests/e2e/app_driver.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -10,6 +12,9 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace tavix::e2e {
 
@@ -29,26 +34,25 @@ void collect(QQuickItem* item, const QString& objectName, QList<QQuickItem*>& fo
     }
 }
 
-bool inTransition(const QQuickItem* item)
+bool transitionRuns(QQuickItem* item)
 {
-    for (const QQuickItem* above = item->parentItem(); above != nullptr; above = above->parentItem()) {
-        if (above->inherits("QQuickStackView") && above->property("busy").toBool()) {
-            return true;
-        }
+    if (item->inherits("QQuickStackView") && item->property("busy").toBool()) {
+        return true;
     }
-    return false;
+    const QList<QQuickItem*> children = item->childItems();
+    return std::any_of(children.begin(), children.end(), transitionRuns);
 }
 
 }  // namespace
 
-AppDriver::AppDriver() : m_service(QStringLiteral(TAVIX_STANDIN_EXECUTABLE))
+AppDriver::AppDriver() : m_serviceStarted(m_service.start(QStringLiteral(TAVIX_STANDIN_EXECUTABLE)))
 {
     const QDir profile(m_profile.path());
     qputenv("XDG_DATA_HOME", profile.filePath(QStringLiteral("data")).toUtf8());
     qputenv("XDG_CONFIG_HOME", profile.filePath(QStringLiteral("config")).toUtf8());
     qputenv("XDG_CACHE_HOME", profile.filePath(QStringLiteral("cache")).toUtf8());
-    qputenv("TAVIX_API_BASE", m_service.apiBase.toUtf8());
-    qputenv("TAVIX_EXTRA_CA_CERT", m_service.caPath.toUtf8());
+    qputenv("TAVIX_API_BASE", m_service.apiBase().toUtf8());
+    qputenv("TAVIX_EXTRA_CA_CERT", m_service.caPath().toUtf8());
     qputenv("VELTRA_DAEMON_RUNTIME_DIR", profile.filePath(QStringLiteral("daemon")).toUtf8());
     // A daemon the program starts ends with this process, also when a flow fails half way.
     qputenv("VELTRA_DAEMON_OWNER_PID", QByteArray::number(QCoreApplication::applicationPid()));
@@ -72,8 +76,8 @@ AppDriver::~AppDriver()
 
 void AppDriver::start()
 {
-    if (m_service.apiBase.isEmpty()) {
-        ADD_FAILURE() << "the stand-in service did not start";
+    if (!m_serviceStarted) {
+        ADD_FAILURE() << "the stand-in service did not start: " << m_service.error().toStdString();
         return;
     }
     // As the host names the program before it starts the engine.
@@ -146,6 +150,15 @@ bool AppDriver::waitForLocation(const QString& wanted, int timeoutMs)
     return reached;
 }
 
+void AppDriver::go(const QString& wanted, const QVariant& extra)
+{
+    auto* state = m_engine ? m_engine->qmlEngine()->rootContext()->contextProperty(QStringLiteral("tavixRootState")).value<QObject*>()
+                           : nullptr;
+    auto* router = state ? state->property("router").value<QObject*>() : nullptr;
+    ASSERT_NE(router, nullptr);
+    ASSERT_TRUE(QMetaObject::invokeMethod(router, "go", Q_ARG(QString, wanted), Q_ARG(QVariant, extra)));
+}
+
 QList<QQuickItem*> AppDriver::findAll(const QString& objectName) const
 {
     QList<QQuickItem*> found;
@@ -182,6 +195,13 @@ bool AppDriver::waitUntil(const std::function<bool()>& condition, int timeoutMs)
     return QTest::qWaitFor(condition, timeoutMs);
 }
 
+bool AppDriver::waitForTransitions(int timeoutMs)
+{
+    const bool settled = waitUntil([this]() { return rootItem() == nullptr || !transitionRuns(rootItem()); }, timeoutMs);
+    EXPECT_TRUE(settled) << "a page transition still runs at " << location().toStdString();
+    return settled;
+}
+
 void AppDriver::click(QQuickItem* item)
 {
     if (item != nullptr) {
@@ -195,8 +215,7 @@ void AppDriver::click(QQuickItem* item, QPointF at)
         ADD_FAILURE() << "nothing to click";
         return;
     }
-    // A page transition drops input (a busy StackView keeps it from its pages): click once it ends.
-    EXPECT_TRUE(waitUntil([item]() { return !inTransition(item); })) << "still moving: " << item->objectName().toStdString();
+    waitForTransitions();
     QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, item->mapToScene(at).toPoint());
 }
 
@@ -211,6 +230,7 @@ void AppDriver::drag(QQuickItem* item, QPointF distance)
         ADD_FAILURE() << "nothing to drag";
         return;
     }
+    waitForTransitions();
     const QPointF from = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     constexpr int steps = 10;
     QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, from.toPoint());
@@ -218,6 +238,33 @@ void AppDriver::drag(QQuickItem* item, QPointF distance)
         QTest::mouseMove(window(), (from + distance * step / steps).toPoint(), 10);
     }
     QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, (from + distance).toPoint(), 10);
+}
+
+std::optional<QPointF> AppDriver::linkPosition(QQuickItem* text, const QString& link) const
+{
+    if (text == nullptr) {
+        return std::nullopt;
+    }
+    // The text item answers which link lies under a point; a grid finer than a line of text finds it.
+    for (qreal y = 2; y < text->height(); y += 4) {
+        for (qreal x = 2; x < text->width(); x += 4) {
+            QString found;
+            QMetaObject::invokeMethod(text, "linkAt", Q_RETURN_ARG(QString, found), Q_ARG(qreal, x), Q_ARG(qreal, y));
+            if (found == link) {
+                return QPointF(x, y);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+bool AppDriver::clickLink(QQuickItem* text, const QString& link)
+{
+    const std::optional<QPointF> at = linkPosition(text, link);
+    if (at) {
+        click(text, *at);
+    }
+    return at.has_value();
 }
 
 void AppDriver::typeText(const QString& text)
@@ -235,6 +282,33 @@ void AppDriver::pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
     QTest::keyClick(window(), key, modifiers);
 }
 
+void AppDriver::paste(const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    pressKey(Qt::Key_V, Qt::ControlModifier);
+}
+
+bool AppDriver::hasFocus(const QString& objectName) const
+{
+    for (QQuickItem* item = window() ? window()->activeFocusItem() : nullptr; item != nullptr; item = item->parentItem()) {
+        if (item->objectName() == objectName) {
+            return true;
+        }
+    }
+    return false;
+}
+
+Qt::CursorShape AppDriver::cursorOver(QQuickItem* item)
+{
+    if (item == nullptr || window() == nullptr) {
+        ADD_FAILURE() << "nothing to hover";
+        return Qt::ArrowCursor;
+    }
+    QTest::mouseMove(window(), item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    QCoreApplication::processEvents();
+    return window()->cursor().shape();
+}
+
 QString AppDriver::text(const QString& objectName, const char* property) const
 {
     const QQuickItem* item = find(objectName);
@@ -248,16 +322,20 @@ QImage AppDriver::frame()
         ADD_FAILURE() << "no window";
         return {};
     }
-    bool drawn = false;
-    const auto connection = QObject::connect(view, &QQuickWindow::frameSwapped, view, [&drawn]() { drawn = true; });
+    // A frame drawn after everything the flow did so far. The render thread's signal arrives
+    // queued, possibly after the disconnect: the flag outlives this call.
+    const auto drawn = std::make_shared<bool>(false);
+    const auto connection = QObject::connect(view, &QQuickWindow::frameSwapped, view, [drawn]() { *drawn = true; });
     view->update();
-    waitUntil([&drawn]() { return drawn; });
+    waitUntil([drawn]() { return *drawn; });
     QObject::disconnect(connection);
     return view->grabWindow();
 }
 
 void AppDriver::screenshot(const QString& name)
 {
+    // The screen reached, not a page halfway in.
+    waitForTransitions();
     const QImage shot = frame();
     ASSERT_FALSE(shot.isNull());
     const QString folder = qEnvironmentVariable("TAVIX_SCREENSHOT_DIR");

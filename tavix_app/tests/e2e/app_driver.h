@@ -1,15 +1,17 @@
 #pragma once
 
 #include "engine/include/veltra/engine.h"
-#include "tavix_app/testing/standin_service_process.h"
+#include "standins/service/testing/standin_service_process.h"
 
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QQuickWindow;
 
@@ -56,6 +58,8 @@ public:
     // The router's current location ("" before the router exists).
     QString location() const;
     bool waitForLocation(const QString& location, int timeoutMs = waitLimitMs);
+    // Navigates as a deep link would: the router goes to the location with that extra.
+    void go(const QString& location, const QVariant& extra = {});
 
     // The first visible item with that objectName, or null.
     QQuickItem* find(const QString& objectName) const;
@@ -64,21 +68,37 @@ public:
     // Waits until a visible item with that objectName exists; null after the limit.
     QQuickItem* waitFor(const QString& objectName, int timeoutMs = waitLimitMs);
     bool waitUntil(const std::function<bool()>& condition, int timeoutMs = waitLimitMs);
+    // Waits until no page transition runs, so items stand where a user would click them (a stack
+    // view ignores the mouse while it animates). Clicks and screenshots wait for it themselves.
+    bool waitForTransitions(int timeoutMs = waitLimitMs);
 
-    // A left click in the middle of the item (or at a point in its own coordinates).
+    // A left click in the middle of the item (or at a point in its own coordinates), once no page
+    // transition runs.
     void click(QQuickItem* item);
     void click(QQuickItem* item, QPointF at);
     void click(const QString& objectName);
     // Presses in the middle of the item, moves the mouse by the distance in small steps and lets go.
     void drag(QQuickItem* item, QPointF distance);
+    // A click on the rich-text link with that target inside a text item; false when the item
+    // shows no such link.
+    bool clickLink(QQuickItem* text, const QString& link);
+    // Where in the item's own coordinates its rich text shows the link, or none.
+    std::optional<QPointF> linkPosition(QQuickItem* text, const QString& link) const;
     void typeText(const QString& text);
     void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // The text put on the clipboard, then Ctrl+V.
+    void paste(const QString& text);
+    // Whether the keyboard focus is on that item or inside it (a field's text input).
+    bool hasFocus(const QString& objectName) const;
+    // The mouse moved over the middle of the item; the window's cursor shape there.
+    Qt::CursorShape cursorOver(QQuickItem* item);
     // A text property of the item, "" when the item is missing.
     QString text(const QString& objectName, const char* property = "text") const;
 
-    // The window as drawn in a fresh frame, after everything the flow did so far.
+    // The window's content after a fresh frame.
     QImage frame();
-    // After a fresh frame: the window as PNG under TAVIX_SCREENSHOT_DIR (build/<preset>/screenshots/e2e).
+    // Once no page transition runs, after a fresh frame: the window as PNG under
+    // TAVIX_SCREENSHOT_DIR (build/<preset>/screenshots/e2e).
     void screenshot(const QString& name);
 
     // What the program asked of a plugin channel, oldest first.
@@ -101,6 +121,7 @@ private:
 
     QTemporaryDir m_profile;
     testing::StandinServiceProcess m_service;
+    bool m_serviceStarted = false;
     std::unique_ptr<veltra::Engine> m_engine;
     QHash<QString, QList<PluginCall>> m_calls;
     QHash<QString, QHash<QString, QVariant>> m_answers;

@@ -1,4 +1,5 @@
 // The developer door on the logo, the developer page and the two log views, driven end to end.
+#include "tavix_app/tests/e2e/app_driver.h"
 #include "tavix_app/tests/e2e/flow_steps.h"
 
 #include "domain/src/use_cases/dev/verify_dev_password_use_case.h"
@@ -49,6 +50,7 @@ QObject* developerState(AppDriver& app)
 TEST(DeveloperFlow, TheDoorOpensOnlyWithTheRightPasswordAndTheLogSwitchIsKept)
 {
     AppDriver app;
+    app.start();
     ASSERT_NO_FATAL_FAILURE(tavix::e2e::passFirstRun(app));
     ASSERT_NO_FATAL_FAILURE(handDoorDigest(app));
 

@@ -1,51 +1,86 @@
 #include "tavix_app/tests/e2e/flow_steps.h"
 
+#include "shared/testing/support/qt_printers.h"
+#include "tavix_app/tests/e2e/app_driver.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickItem>
 #include <gtest/gtest.h>
 
 namespace tavix::e2e {
 
-namespace {
-
-// A click into the field gives it the keyboard; the text goes in key by key.
-void typeInto(AppDriver& app, const QString& field, const QString& text)
-{
-    app.click(field);
-    app.typeText(text);
-}
-
-QObject* objectProperty(const QObject* object, const char* name)
-{
-    return object ? object->property(name).value<QObject*>() : nullptr;
-}
-
-}  // namespace
-
-QString demoUsername()
-{
-    return QStringLiteral(TAVIX_STANDIN_DEMO_USERNAME);
-}
-
-QString demoPassword()
-{
-    return QStringLiteral(TAVIX_STANDIN_DEMO_PASSWORD);
-}
-
 void passFirstRun(AppDriver& app)
 {
-    app.start();
     ASSERT_TRUE(app.waitForLocation(QStringLiteral("/greeting")));
     app.click(QStringLiteral("greetingAccept"));
     ASSERT_TRUE(app.waitForLocation(QStringLiteral("/notif_permit")));
     app.click(QStringLiteral("notificationsContinue"));
     ASSERT_TRUE(app.waitForLocation(QStringLiteral("/auth")));
-    ASSERT_NE(app.waitFor(QStringLiteral("authSignIn")), nullptr);
+    ASSERT_NE(app.waitFor(QStringLiteral("authPage")), nullptr);
 }
 
-void signIn(AppDriver& app, const QString& user, const QString& password)
+namespace {
+
+bool hasInputFocus(const QQuickItem* field)
 {
-    typeInto(app, QStringLiteral("authEmail"), user);
-    typeInto(app, QStringLiteral("authPassword"), password);
+    const auto* input = field->property("inputItem").value<QQuickItem*>();
+    return input != nullptr && input->hasActiveFocus();
+}
+
+// In the focused field: select all, delete, type.
+void retype(AppDriver& app, QQuickItem* field, const QString& text)
+{
+    app.pressKey(Qt::Key_A, Qt::ControlModifier);
+    app.pressKey(Qt::Key_Backspace);
+    app.typeText(text);
+    EXPECT_EQ(field->property("text").toString(), text) << field->objectName().toStdString();
+}
+
+}  // namespace
+
+void clickIntoField(AppDriver& app, const QString& fieldName)
+{
+    QQuickItem* field = app.waitFor(fieldName);
+    ASSERT_NE(field, nullptr);
+    app.click(field, QPointF(40, field->height() / 2));
+    ASSERT_TRUE(app.waitUntil([field]() { return hasInputFocus(field); })) << fieldName.toStdString() << " took no focus";
+}
+
+void replaceFieldText(AppDriver& app, const QString& fieldName, const QString& text)
+{
+    clickIntoField(app, fieldName);
+    if (QQuickItem* field = app.find(fieldName); field != nullptr && hasInputFocus(field)) {
+        retype(app, field, text);
+    }
+}
+
+void signIn(AppDriver& app, const QString& username, const QString& password)
+{
+    replaceFieldText(app, QStringLiteral("authEmail"), username);
+    // Tab leads from the e-mail to the password field.
+    app.pressKey(Qt::Key_Tab);
+    QQuickItem* passwordField = app.find(QStringLiteral("authPassword"));
+    ASSERT_NE(passwordField, nullptr);
+    ASSERT_TRUE(hasInputFocus(passwordField)) << "Tab did not reach the password field";
+    retype(app, passwordField, password);
     app.click(QStringLiteral("authSignIn"));
+}
+
+QString tableText(const QString& language, const QString& key)
+{
+    QFile table(QStringLiteral(TAVIX_L10N_TABLES_DIR "/%1.json").arg(language));
+    EXPECT_TRUE(table.open(QIODevice::ReadOnly)) << table.fileName().toStdString();
+    const QString text = QJsonDocument::fromJson(table.readAll()).object().value(key).toString();
+    EXPECT_FALSE(text.isEmpty()) << "no " << key.toStdString() << " in " << language.toStdString();
+    return text;
+}
+
+void signInWithDemoAccount(AppDriver& app)
+{
+    passFirstRun(app);
+    signIn(app, QStringLiteral(TAVIX_STANDIN_DEMO_USERNAME), QStringLiteral(TAVIX_STANDIN_DEMO_PASSWORD));
     ASSERT_TRUE(app.waitForLocation(QStringLiteral("/home")));
     ASSERT_NE(app.waitFor(QStringLiteral("mainFlow")), nullptr);
 }
@@ -53,12 +88,13 @@ void signIn(AppDriver& app, const QString& user, const QString& password)
 QObject* vpnStore(AppDriver& app)
 {
     const QQuickItem* flow = app.find(QStringLiteral("mainFlow"));
-    return flow ? objectProperty(flow, "vpnStore") : nullptr;
+    return flow ? flow->property("vpnStore").value<QObject*>() : nullptr;
 }
 
 QObject* homeModel(AppDriver& app)
 {
-    return objectProperty(app.find(QStringLiteral("homeScreen")), "model");
+    const QQuickItem* page = app.find(QStringLiteral("homeScreen"));
+    return page ? page->property("model").value<QObject*>() : nullptr;
 }
 
 QString homeStatus(AppDriver& app)

@@ -1,24 +1,38 @@
 #pragma once
 
-#include "tavix_app/tests/e2e/app_driver.h"
-
 #include <QString>
+
+class QObject;
+class QQuickItem;
 
 namespace tavix::e2e {
 
-// Steps that several flows share; each one fails the running test when the program does not
-// get where the step leads.
+class AppDriver;
 
-// The stand-in service's demo account (a paid plan, two favourites).
-QString demoUsername();
-QString demoPassword();
+// Steps that many flows share. Each waits for its own screens and fails the test when one does
+// not come.
 
-// From the start on a fresh profile: the splash page, the greeting (accept) and the
-// notification request (continue), until the sign-in page "/auth".
+// From a fresh profile's start: splash, greeting (Accept), notification page (Continue), and the
+// start-up run again up to the sign-in page "/auth".
 void passFirstRun(AppDriver& app);
 
-// On "/auth": types the account into the form and signs in, until the main shell's "/home".
-void signIn(AppDriver& app, const QString& user, const QString& password);
+// On a page of the sign-in shell: a click into the text of the field with that objectName, left
+// of the eye toggle and the error text at its right end; waits until the field has the focus.
+void clickIntoField(AppDriver& app, const QString& fieldName);
+
+// On a page of the sign-in shell: replaces what the field with that objectName holds by `text`,
+// typed key by key.
+void replaceFieldText(AppDriver& app, const QString& fieldName, const QString& text);
+
+// On "/auth": types the e-mail, Tab to the password, types it, and clicks "Sign in". Does not
+// wait for the answer.
+void signIn(AppDriver& app, const QString& username, const QString& password);
+
+// A text of the program's language table ("en", "ru", ...) by its key; "" when missing.
+QString tableText(const QString& language, const QString& key);
+
+// From a fresh profile's start to the main shell, signed in with the stand-in's demo account.
+void signInWithDemoAccount(AppDriver& app);
 
 // The VPN store the shell hands its pages; null outside the main shell.
 QObject* vpnStore(AppDriver& app);
@@ -26,7 +40,7 @@ QObject* vpnStore(AppDriver& app);
 QObject* homeModel(AppDriver& app);
 // The key of the home page's status text ("pendingStateTitle", "activeStateTitle" ...).
 QString homeStatus(AppDriver& app);
-// Waits until the home page shows its content, the loading over and a server chosen.
+// Waits until the home page shows its content: loading over, a server chosen.
 void waitForHomeContent(AppDriver& app);
 
 // The server's row, scrolled into the servers list's view; null when the list has no such row.

@@ -1,4 +1,5 @@
 // The main shell's home page and servers list, driven end to end.
+#include "tavix_app/tests/e2e/app_driver.h"
 #include "tavix_app/tests/e2e/flow_steps.h"
 
 #include <QColor>
@@ -17,10 +18,16 @@ using namespace tavix::e2e;
 constexpr qint64 franceServer = 3;
 constexpr qint64 canadaServer = 6;
 
+const QString demoUser = QStringLiteral(TAVIX_STANDIN_DEMO_USERNAME);
+const QString demoPassword = QStringLiteral(TAVIX_STANDIN_DEMO_PASSWORD);
+
+// From a fresh start to the home page's content.
 void signInAs(AppDriver& app, const QString& user, const QString& password)
 {
+    app.start();
     ASSERT_NO_FATAL_FAILURE(passFirstRun(app));
     ASSERT_NO_FATAL_FAILURE(signIn(app, user, password));
+    ASSERT_TRUE(app.waitForLocation(QStringLiteral("/home")));
     ASSERT_NO_FATAL_FAILURE(waitForHomeContent(app));
 }
 
@@ -60,7 +67,7 @@ double arcProgress(AppDriver& app)
 TEST(HomeFlow, PicksACountryConnectsAndDisconnects)
 {
     AppDriver app;
-    ASSERT_NO_FATAL_FAILURE(signInAs(app, demoUsername(), demoPassword()));
+    ASSERT_NO_FATAL_FAILURE(signInAs(app, demoUser, demoPassword));
     QObject* model = homeModel(app);
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(homeStatus(app), QStringLiteral("deactivatedStateTitle"));
@@ -105,8 +112,11 @@ TEST(HomeFlow, AFreeAccountSeesItsQuotaAndCannotPickPremiumServers)
     AppDriver app;
     const QString user = QStringLiteral("free@tavix.test");
     const QString password = QStringLiteral("free-pass-1");
-    app.service().control("POST", QStringLiteral("/control/users"),
-                          QJsonObject{{QStringLiteral("username"), user}, {QStringLiteral("password"), password}});
+    ASSERT_EQ(app.service()
+                  .call("POST", QStringLiteral("/control/users"),
+                        QJsonObject{{QStringLiteral("username"), user}, {QStringLiteral("password"), password}})
+                  .status,
+              201);
     ASSERT_NO_FATAL_FAILURE(signInAs(app, user, password));
     QObject* model = homeModel(app);
     ASSERT_NE(model, nullptr);
@@ -132,7 +142,7 @@ TEST(HomeFlow, AFreeAccountSeesItsQuotaAndCannotPickPremiumServers)
 TEST(HomeFlow, RefreshesTheOutboundDelaysAndChoosesAnotherOutbound)
 {
     AppDriver app;
-    ASSERT_NO_FATAL_FAILURE(signInAs(app, demoUsername(), demoPassword()));
+    ASSERT_NO_FATAL_FAILURE(signInAs(app, demoUser, demoPassword));
     ASSERT_NO_FATAL_FAILURE(pickServer(app, franceServer));
     ASSERT_NO_FATAL_FAILURE(connectVpn(app));
     QObject* model = homeModel(app);
@@ -180,8 +190,8 @@ TEST(HomeFlow, RefreshesTheOutboundDelaysAndChoosesAnotherOutbound)
 TEST(ServersFlow, FavouritesTabAndAnAddressSearch)
 {
     AppDriver app;
-    ASSERT_NO_FATAL_FAILURE(passFirstRun(app));
-    ASSERT_NO_FATAL_FAILURE(signIn(app, demoUsername(), demoPassword()));
+    app.start();
+    ASSERT_NO_FATAL_FAILURE(signInWithDemoAccount(app));
     ASSERT_NE(app.waitFor(QStringLiteral("serversList")), nullptr);
     QObject* store = vpnStore(app);
     ASSERT_NE(store, nullptr);

@@ -37,6 +37,14 @@ Item {
         id: spyComponent
         SignalSpy {}
     }
+    Component {
+        id: authLinkComponent
+        AuthNavigationButton { title: "Sign in" }
+    }
+    Component {
+        id: alertActionComponent
+        AlertActionLabel { label: "Ok" }
+    }
 
     TestCase {
         name: "Controls"
@@ -195,6 +203,25 @@ Item {
             compare(changed.count, 1)
             compare(changed.signalArguments[0][0], 2)
             compare(control.selectedIndex, 1)
+        }
+
+        function test_focusUnderlinesAndKeepsTheStyleFont_data() {
+            return [
+                { tag: "auth link", component: authLinkComponent, text: "authNavigationTitle", style: UIThemes.body14Regular },
+                { tag: "dialog action", component: alertActionComponent, text: "alertActionText", style: UIThemes.body13Bold }
+            ]
+        }
+        function test_focusUnderlinesAndKeepsTheStyleFont(data) {
+            const control = createTemporaryObject(data.component, page)
+            const label = findChild(control, data.text)
+            for (const focused of [false, true]) {
+                if (focused)
+                    control.forceActiveFocus()
+                compare(label.font.underline, focused)
+                compare(label.font.family, data.style.font.family)
+                compare(label.font.pixelSize, data.style.font.pixelSize)
+                compare(label.font.weight, data.style.font.weight)
+            }
         }
 
         function test_wheelMovesAnOverflowingRowOnly() {

@@ -103,6 +103,9 @@ ApiReply ControlEndpoints::addUser(const ApiRequest& request)
                                             : username.left(at) + QStringLiteral("+%1").arg(i) + username.mid(at);
             const qint64 user = m_context.users.create({name, password, body.flag(QStringLiteral("approved"), true),
                                                         inviter, body.number(QStringLiteral("balance"))});
+            if (body.flag(QStringLiteral("locked"), false)) {
+                m_context.db.exec(QStringLiteral("UPDATE users SET locked = 1 WHERE id = ?"), {user});
+            }
             if (const qint64 option = body.integer(QStringLiteral("plan_option_id")); option > 0) {
                 PlanRecords(m_context.db).grant(user, option, 0, 0);
             }
@@ -191,7 +194,9 @@ ApiReply ControlEndpoints::clientLogs(const ApiRequest&)
 
 ApiReply ControlEndpoints::mails(const ApiRequest& request)
 {
-    const QString username = request.queryValue(QStringLiteral("username"));
+    // Without the filter the value is a null text, which SQL would compare as NULL (never equal).
+    const QString username = request.queryValue(QStringLiteral("username")).isNull() ? QStringLiteral("")
+                                                                                      : request.queryValue(QStringLiteral("username"));
     QJsonArray mails;
     for (const QVariantMap& row : m_context.db.rows(
              QStringLiteral("SELECT username, kind, link, created FROM mails WHERE ? = '' OR username = ? ORDER BY id"),

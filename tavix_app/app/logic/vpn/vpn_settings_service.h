@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/src/repositories/source/preference/settings_pref_key.h"
 #include "domain/src/entity/server_model.h"
 #include "tavix_app/app/logic/vpn/vpn_use_cases.h"
 
@@ -9,9 +10,6 @@
 #include <optional>
 
 namespace tavix {
-
-// The stored VPN settings; each member's name is its key in the preference store.
-enum class SettingsPrefKey { isKillSwitch, isAutoConnect, isLastSelected, isRecommended, lastSelectedServer, lastConnectedServer };
 
 // The user's VPN settings held in memory and moved to and from the preference store.
 // Reads are synchronous; writes go on in the background except where a caller awaits them.

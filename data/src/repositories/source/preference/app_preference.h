@@ -2,6 +2,7 @@
 
 #include "data/src/repositories/source/preference/encrypted_value_store.h"
 #include "data/src/repositories/source/preference/preferences_store.h"
+#include "data/src/repositories/source/preference/settings_pref_key.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -12,9 +13,6 @@
 namespace tavix {
 
 class SecureStore;
-
-// The VPN setting keys; each is stored under its own name.
-enum class SettingsPrefKey { isKillSwitch, isAutoConnect, isLastSelected, isRecommended, lastSelectedServer, lastConnectedServer };
 
 QString settingsPrefKeyName(SettingsPrefKey key);
 

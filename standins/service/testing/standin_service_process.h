@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <memory>
 
@@ -46,15 +47,23 @@ public:
     // A control route ("/control/...") or any other path on the first origin.
     Reply call(const QByteArray& method, const QString& path, const QJsonValue& body = QJsonValue::Undefined,
                const QString& bearer = {});
+    // A link the service handed out (a mail's approval link) opened as a browser would.
+    Reply get(const QUrl& link);
     // Wipes the data, seeds the demo again, drops faults and the request journal.
     void reset();
     void addFault(QJsonObject rule);
     // Journal entries of API requests, optionally only those of one path ("/api/...").
     QJsonArray requests(const QString& path = {});
+    // The uploaded client-log batches and the mails sent (approval and reset links), oldest first.
+    QJsonArray clientLogs();
+    QJsonArray mails();
     // Requests held by a "hang" fault right now.
     int hungRequests();
 
 private:
+    Reply send(const QByteArray& method, const QUrl& url, const QJsonValue& body, const QString& bearer);
+    QJsonArray items(const QString& path);
+
     QTemporaryDir m_dir;
     std::unique_ptr<QProcess> m_process;
     QStringList m_origins;

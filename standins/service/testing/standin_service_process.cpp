@@ -1,4 +1,4 @@
-#include "data/testing/standin_service_process.h"
+#include "standins/service/testing/standin_service_process.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -90,8 +90,19 @@ QList<QSslCertificate> StandinServiceProcess::caCertificates() const
 StandinServiceProcess::Reply StandinServiceProcess::call(const QByteArray& method, const QString& path,
                                                          const QJsonValue& body, const QString& bearer)
 {
+    return send(method, QUrl(m_origins.value(0) + path), body, bearer);
+}
+
+StandinServiceProcess::Reply StandinServiceProcess::get(const QUrl& link)
+{
+    return send("GET", link, QJsonValue::Undefined, {});
+}
+
+StandinServiceProcess::Reply StandinServiceProcess::send(const QByteArray& method, const QUrl& url, const QJsonValue& body,
+                                                         const QString& bearer)
+{
     QNetworkAccessManager network;
-    QNetworkRequest request(QUrl(m_origins.value(0) + path));
+    QNetworkRequest request(url);
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.addCaCertificates(caCertificates());
     request.setSslConfiguration(tls);
@@ -125,11 +136,26 @@ void StandinServiceProcess::addFault(QJsonObject rule)
     call("POST", QStringLiteral("/control/faults"), rule);
 }
 
+QJsonArray StandinServiceProcess::items(const QString& path)
+{
+    const QJsonValue json = call("GET", path).json();
+    return json.isArray() ? json.toArray() : json.toObject().value(QStringLiteral("_items")).toArray();
+}
+
 QJsonArray StandinServiceProcess::requests(const QString& path)
 {
     const QString query = path.isEmpty() ? QString() : QStringLiteral("?path=") + QString::fromLatin1(QUrl::toPercentEncoding(path));
-    const QJsonValue json = call("GET", QStringLiteral("/control/requests") + query).json();
-    return json.isArray() ? json.toArray() : json.toObject().value(QStringLiteral("_items")).toArray();
+    return items(QStringLiteral("/control/requests") + query);
+}
+
+QJsonArray StandinServiceProcess::clientLogs()
+{
+    return items(QStringLiteral("/control/client_logs"));
+}
+
+QJsonArray StandinServiceProcess::mails()
+{
+    return items(QStringLiteral("/control/mails"));
 }
 
 int StandinServiceProcess::hungRequests()
