@@ -229,4 +229,44 @@ TEST(ServersFlow, FavouritesTabAndAnAddressSearch)
     ASSERT_NE(app.waitFor(QStringLiteral("serversEmpty")), nullptr);
 }
 
+// SettingsMenuItems' exit entry of the personal menu.
+constexpr int exitEntry = 17;
+
+TEST(ShellFlow, ExitShowsTheSignOutOverlayWhoseOkSignsOut)
+{
+    AppDriver app;
+    app.start();
+    ASSERT_NO_FATAL_FAILURE(signInWithDemoAccount(app));
+    app.click(QStringLiteral("navigation_item_3"));
+    const QString exit = QStringLiteral("menuItem_%1").arg(exitEntry);
+    ASSERT_NE(app.waitFor(exit), nullptr);
+    app.screenshot(QStringLiteral("shell_personal_menu"));
+
+    // Exit shows the overlay over panel and page; Escape and its "No" each take it away again.
+    const QString page = app.location();
+    for (const bool byKey : {true, false}) {
+        app.click(exit);
+        QQuickItem* overlay = app.waitFor(QStringLiteral("logoutOverlay"));
+        ASSERT_NE(overlay, nullptr);
+        if (byKey) {
+            app.pressKey(Qt::Key_Escape);
+        } else {
+            app.click(overlay->findChild<QQuickItem*>(QStringLiteral("alertCancel")));
+        }
+        ASSERT_TRUE(app.waitUntil([&app]() { return !visible(app, QStringLiteral("logoutOverlay")); }));
+        EXPECT_EQ(app.location(), page);
+    }
+
+    app.click(exit);
+    QQuickItem* overlay = app.waitFor(QStringLiteral("logoutOverlay"));
+    ASSERT_NE(overlay, nullptr);
+    app.screenshot(QStringLiteral("shell_sign_out_overlay"));
+    QQuickItem* ok = overlay->findChild<QQuickItem*>(QStringLiteral("alertConfirm"));
+    ASSERT_NE(ok, nullptr);
+    app.click(ok);
+    ASSERT_TRUE(app.waitForLocation(QStringLiteral("/auth")));
+    ASSERT_NE(app.waitFor(QStringLiteral("authPage")), nullptr);
+    app.screenshot(QStringLiteral("shell_signed_out"));
+}
+
 }  // namespace
