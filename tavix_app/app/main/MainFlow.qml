@@ -201,6 +201,8 @@ Item {
             onContentYChanged: if (restored) flow.serversContentY = contentY
             // After the list's first layout, which would put it back at the top.
             Component.onCompleted: Qt.callLater(() => {
+                if (!flow || !servers)
+                    return  // the shell went first (a sign-out)
                 servers.contentY = flow.serversContentY
                 servers.restored = true
             })

@@ -165,6 +165,8 @@ TEST(HomeFlow, RefreshesTheOutboundDelaysAndChoosesAnotherOutbound)
         }
         return false;
     };
+    // The connection runs its own latency test first.
+    ASSERT_TRUE(app.waitUntil([&app]() { return app.daemonCalls().contains(QStringLiteral("URLTest")); }));
     int round = 0;
     do {
         const qsizetype tests = app.daemonCalls().count(QStringLiteral("URLTest"));
