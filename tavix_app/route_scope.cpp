@@ -17,28 +17,6 @@ RouteScope::~RouteScope()
     }
 }
 
-QVariantMap RouteScope::provided() const
-{
-    if (!m_outer) {
-        return m_provided;
-    }
-    QVariantMap all = m_outer->provided();
-    all.insert(m_provided);
-    return all;
-}
-
-void RouteScope::setOuter(RouteScope* outer)
-{
-    if (m_outer) {
-        disconnect(m_outer, nullptr, this, nullptr);
-    }
-    m_outer = outer;
-    if (outer) {
-        connect(outer, &RouteScope::providedChanged, this, &RouteScope::providedChanged);
-    }
-    emit providedChanged();
-}
-
 QObject* RouteScope::provide(const ScopedProvider& provider)
 {
     QObject* object = provider.create(*this);
@@ -56,9 +34,6 @@ QObject* RouteScope::provide(const ScopedProvider& provider)
 
 QObject* RouteScope::value(const QString& name) const
 {
-    if (!m_provided.contains(name) && m_outer) {
-        return m_outer->value(name);
-    }
     return m_provided.value(name).value<QObject*>();
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QVariant>
 
@@ -31,8 +30,7 @@ struct ScopedProvider {
 };
 
 // The stores of one shell: created with the shell's first page, destroyed after its last page has
-// left. Pages read it through their `shell` property; the provided values are under `provided`,
-// together with those of the shells around it (its own first).
+// left. Pages read it through their `shell` property; the provided values are under `provided`.
 class RouteScope : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString key READ key CONSTANT)
@@ -42,10 +40,7 @@ public:
     ~RouteScope() override;
 
     const QString& key() const { return m_key; }
-    QVariantMap provided() const;
-
-    // The scope of the shell around this one, which ends after it: its values are seen here too.
-    void setOuter(RouteScope* outer);
+    const QVariantMap& provided() const { return m_provided; }
 
     // Creates the value now and keeps it until the scope ends; values go in reverse order.
     QObject* provide(const ScopedProvider& provider);
@@ -66,7 +61,6 @@ private:
     };
 
     QString m_key;
-    QPointer<RouteScope> m_outer;
     QVariantMap m_provided;
     std::vector<Held> m_held;
 };

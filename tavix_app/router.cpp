@@ -165,7 +165,10 @@ QVariantList Router::levels() const
     RouteScope* inner = nullptr;
     for (const ShellRoute* shell : top.shells) {
         chain += QLatin1Char('/') + shell->key;
-        inner = scope(shell->key);
+        // A shell without providers of its own hands its pages the outer shell's values.
+        if (shell->createScope || inner == nullptr) {
+            inner = scope(shell->key);
+        }
         levels.append(QVariantMap{{QStringLiteral("kind"), QStringLiteral("shell")},
                                   {QStringLiteral("key"), shell->key},
                                   {QStringLiteral("chainKey"), chain},
@@ -243,19 +246,15 @@ void Router::commit(std::vector<Entry> removed)
     // Scopes of the shown chain are made outer first, with the state of the location that needs them.
     std::vector<QString> needed;
     auto need = [&](const Entry& entry) {
-        RouteScope* outer = nullptr;
         for (const ShellRoute* shell : entry.shells) {
             if (std::find(needed.begin(), needed.end(), shell->key) == needed.end()) {
                 needed.push_back(shell->key);
                 if (scope(shell->key) == nullptr) {
                     auto created = shell->createScope ? shell->createScope(entry.state)
                                                       : std::make_unique<RouteScope>(shell->key);
-                    // An inner shell's pages see the stores of the shells around it.
-                    created->setOuter(outer);
                     m_scopes.emplace_back(shell->key, std::move(created));
                 }
             }
-            outer = scope(shell->key);
         }
     };
     need(top);

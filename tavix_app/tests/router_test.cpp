@@ -102,6 +102,20 @@ TEST_F(DesktopRouterTest, MainShellReadsTheEmailOnceAndTheBackgroundFlagAtEveryL
     EXPECT_FALSE(main->isNotBackground());
 }
 
+// The inner shell provides nothing of its own: its frame and its pages read the main shell's stores.
+TEST_F(DesktopRouterTest, PagesOfTheInnerShellSeeTheMainShellsScope)
+{
+    for (const char* path : {"/home", "/servers", "/settings", "/app_logs"}) {
+        router.go(QString::fromLatin1(path));
+        QObject* main = router.scope(MainShellScope::shellKey);
+        ASSERT_NE(main, nullptr);
+        for (const QVariant& level : router.levels()) {
+            EXPECT_EQ(level.toMap().value(QStringLiteral("scope")).value<QObject*>(), main)
+                << path << " " << level.toMap().value(QStringLiteral("component")).toString().toStdString();
+        }
+    }
+}
+
 TEST_F(DesktopRouterTest, StartsAtTheSplashThroughTheRedirectAndBuildsItOncePerVisit)
 {
     EXPECT_EQ(router.location(), QStringLiteral("/splash"));
@@ -171,32 +185,6 @@ TEST_F(DesktopRouterTest, ShellScopesLiveFromTheirFirstPageToTheirLast)
     EXPECT_NE(router.scope(MainShellScope::shellKey), nullptr);
     EXPECT_EQ(billing.storesCreated, 3);
     EXPECT_EQ(billing.storesDisposed, 2);
-}
-
-TEST_F(DesktopRouterTest, PagesOfTheInnerShellSeeTheStoresOfTheShellAroundIt)
-{
-    router.go(QStringLiteral("/home"));
-    RouteScope* main = router.scope(MainShellScope::shellKey);
-    RouteScope* inner = router.scope(QStringLiteral("mainInner"));
-    ASSERT_NE(main, nullptr);
-    ASSERT_NE(inner, nullptr);
-    auto* page = qobject_cast<RouteScope*>(pageLevel(router).value(QStringLiteral("scope")).value<QObject*>());
-    ASSERT_EQ(page, inner);
-    EXPECT_NE(main->value(QStringLiteral("billingStore")), nullptr);
-    EXPECT_EQ(inner->value(QStringLiteral("billingStore")), main->value(QStringLiteral("billingStore")));
-    EXPECT_EQ(inner->property("provided").toMap().keys(), main->provided().keys());
-
-    // A value the outer shell provides later reaches the inner pages; the inner shell's own wins.
-    QSignalSpy changed(inner, &RouteScope::providedChanged);
-    QObject late;
-    QObject own;
-    main->provide(ScopedProvider{QStringLiteral("late"), [&late](RouteScope&) { return &late; }, {}, false});
-    main->provide(ScopedProvider{QStringLiteral("shared"), [&late](RouteScope&) { return &late; }, {}, false});
-    inner->provide(ScopedProvider{QStringLiteral("shared"), [&own](RouteScope&) { return &own; }, {}, false});
-    EXPECT_EQ(changed.count(), 3);
-    EXPECT_EQ(inner->value(QStringLiteral("late")), &late);
-    EXPECT_EQ(inner->provided().value(QStringLiteral("shared")).value<QObject*>(), &own);
-    EXPECT_EQ(main->value(QStringLiteral("shared")), &late);
 }
 
 TEST_F(DesktopRouterTest, ScopeUnderAPushedPageStaysUntilItsLastPageLeaves)

@@ -22,8 +22,7 @@ QString FirstRunLayout::greetingSentence(const QString& pushing, const QString& 
                                          const QString& privacyPolicy)
 {
     auto link = [](const QString& href, const QString& text) {
-        return QStringLiteral("<a href=\"%1\" style=\"text-decoration:underline\">%2</a>")
-            .arg(href, text.toHtmlEscaped());
+        return QStringLiteral("<a href=\"%1\">%2</a>").arg(href, text.toHtmlEscaped());
     };
     return pushing.toHtmlEscaped() + QLatin1Char(' ') + QStringLiteral("<b>&quot;%1&quot;,</b>").arg(accept.toHtmlEscaped())
            + QLatin1Char(' ') + youConfirmText.toHtmlEscaped() + QLatin1Char(' ')

@@ -186,26 +186,30 @@ Item {
                 vpnStore: flow.vpnStore
                 menuInfo: flow.menuInfo
             }
+            Component.onCompleted: flow.keepPosition(this, "menuContentY")
         }
     }
 
-    // The servers list's position outlives the panel's content, which goes with every other entry.
+    // The lists of the panel keep their place while the panel's content is rebuilt for another
+    // entry: the servers list its own, both menus one between them.
     property real serversContentY: 0
+    property real menuContentY: 0
+
+    // Restored after the list's first layout, which would put it back at the top.
+    function keepPosition(view, key) {
+        Qt.callLater(() => {
+            if (!flow || !view)
+                return  // the shell went first (a sign-out)
+            view.contentY = flow[key]
+            view.contentYChanged.connect(() => { flow[key] = view.contentY })
+        })
+    }
 
     Component {
         id: serversPanel
         ListServersScreen {
-            id: servers
-            property bool restored: false
             shell: flow.shell
-            onContentYChanged: if (restored) flow.serversContentY = contentY
-            // After the list's first layout, which would put it back at the top.
-            Component.onCompleted: Qt.callLater(() => {
-                if (!flow || !servers)
-                    return  // the shell went first (a sign-out)
-                servers.contentY = flow.serversContentY
-                servers.restored = true
-            })
+            Component.onCompleted: flow.keepPosition(this, "serversContentY")
         }
     }
 }

@@ -8,6 +8,7 @@ CustomScrollbarWidget {
 
     property SettingsMenuModel model
     readonly property bool loading: model ? model.loading : false
+    property alias contentY: list.contentY
 
     objectName: "settingsMenuView"
     child: loading ? shimmer : list

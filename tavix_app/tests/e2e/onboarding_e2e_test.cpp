@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <gtest/gtest.h>
 #include <tuple>
 
@@ -54,8 +55,24 @@ FirstRunTexts russianTexts()
             tableText(ru, QStringLiteral("auhorisation"))};
 }
 
-// The brightest pixel of a link's first letters in the window: links are drawn in the sentence's
-// light colour, readable on the dark page.
+// The lightest pixel of a fresh frame inside an area of the window.
+int lightestIn(AppDriver& app, const QRectF& area)
+{
+    const QImage shot = app.frame();
+    const QRect pixels = QRectF(area.topLeft() * shot.devicePixelRatio(), area.size() * shot.devicePixelRatio())
+                             .toAlignedRect()
+                             .intersected(shot.rect());
+    int lightest = 0;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        for (int x = pixels.left(); x <= pixels.right(); ++x) {
+            lightest = std::max(lightest, QColor(shot.pixel(x, y)).lightness());
+        }
+    }
+    return lightest;
+}
+
+// Links are drawn in the sentence's light colour, readable on the dark page: the lightest pixel
+// of a link's first letters.
 int linkLightness(AppDriver& app, QQuickItem* sentence, const QString& link)
 {
     const std::optional<QPointF> at = app.linkPosition(sentence, link);
@@ -63,16 +80,7 @@ int linkLightness(AppDriver& app, QQuickItem* sentence, const QString& link)
         ADD_FAILURE() << "no link " << link.toStdString();
         return 0;
     }
-    const QImage shot = app.frame();
-    const qreal scale = shot.devicePixelRatio();
-    const QPointF corner = sentence->mapToScene(*at);
-    int lightest = 0;
-    for (int y = int(corner.y() * scale); y < int((corner.y() + 10) * scale) && y < shot.height(); ++y) {
-        for (int x = int(corner.x() * scale); x < int((corner.x() + 40) * scale) && x < shot.width(); ++x) {
-            lightest = std::max(lightest, QColor(shot.pixel(x, y)).lightness());
-        }
-    }
-    return lightest;
+    return lightestIn(app, QRectF(sentence->mapToScene(*at), QSizeF(40, 10)));
 }
 
 // Opens a document from the greeting, checks its heading and body, and goes back.
@@ -86,6 +94,7 @@ void openDocumentAndReturn(AppDriver& app, const QString& link, const QString& h
     ASSERT_NE(app.waitFor(QStringLiteral("documentsBody")), nullptr);
     EXPECT_EQ(app.text(QStringLiteral("documentsTitle")), heading);
     EXPECT_TRUE(app.text(QStringLiteral("documentsBody")).contains(body)) << app.text(QStringLiteral("documentsBody")).toStdString();
+    // The bars stand in only while the body is laid out.
     EXPECT_TRUE(app.waitUntil([&app]() { return app.find(QStringLiteral("documentsShimmer")) == nullptr; }));
     app.screenshot(shot);
     app.click(QStringLiteral("documentsBack"));
@@ -98,7 +107,10 @@ void walkFirstRun(AppDriver& app, const FirstRunTexts& texts)
     const QString prefix = QStringLiteral("onboarding_first_run_%1_").arg(texts.language);
     app.start();
     ASSERT_NE(app.waitFor(QStringLiteral("splashPage")), nullptr);
-    app.screenshot(prefix + QStringLiteral("1_splash"));
+    // The first page gets drawn, logo and all, not left a black window. (A grab right after the
+    // splash gives way to the greeting can come back black once or twice; the next ones do not.)
+    EXPECT_TRUE(app.waitUntil([&app]() { return lightestIn(app, QRectF(QPointF(), app.window()->size())) >= 180; }));
+    app.screenshot(prefix + QStringLiteral("1_start"));
 
     ASSERT_TRUE(app.waitForLocation(QStringLiteral("/greeting")));
     ASSERT_NE(app.waitFor(QStringLiteral("greetingScreen")), nullptr);
@@ -110,7 +122,8 @@ void walkFirstRun(AppDriver& app, const FirstRunTexts& texts)
     EXPECT_TRUE(sentenceText.contains(texts.termsLink)) << sentenceText.toStdString();
     EXPECT_TRUE(sentenceText.contains(texts.privacyLink)) << sentenceText.toStdString();
     for (const QString& link : {QStringLiteral("terms"), QStringLiteral("privacy")}) {
-        EXPECT_GE(linkLightness(app, sentence, link), 180) << link.toStdString() << " is drawn dark";
+        EXPECT_TRUE(app.waitUntil([&]() { return linkLightness(app, sentence, link) >= 180; }))
+            << link.toStdString() << " is drawn dark";
     }
     app.screenshot(prefix + QStringLiteral("2_greeting"));
 
@@ -169,13 +182,9 @@ QQuickItem* inputOf(AppDriver& app, const QString& field)
     return item ? item->property("inputItem").value<QQuickItem*>() : nullptr;
 }
 
-int loginRequests(AppDriver& app)
+qsizetype loginRequests(AppDriver& app)
 {
-    int count = 0;
-    for (const QJsonValue& request : app.service().requests()) {
-        count += request.toObject().value(QStringLiteral("path")).toString() == u"/api/auth/login";
-    }
-    return count;
+    return app.service().requests(QStringLiteral("/api/auth/login")).size();
 }
 
 // Waits for an error snack bar with that text (an earlier one may still be fading out).
@@ -210,7 +219,7 @@ TEST(OnboardingFlow, DemoAccountSignsInToTheMainShell)
     // Obscured from the start: the field shows only the password character.
     const QString shown = password->property("displayText").toString();
     EXPECT_EQ(shown, QString(demoPassword().size(), QChar(0x2981))) << shown.toStdString();
-    const int loginsBefore = loginRequests(app);
+    const qsizetype loginsBefore = loginRequests(app);
     app.pressKey(Qt::Key_Return);
     EXPECT_TRUE(app.waitUntil([password]() { return !password->hasActiveFocus(); }));
     EXPECT_EQ(app.location(), QStringLiteral("/auth"));
@@ -246,15 +255,18 @@ TEST(OnboardingFlow, RefusedSignInsKeepTheFormAndSayWhy)
     app.pressKey(Qt::Key_Tab);
     app.typeText(wrong);
     app.pressKey(Qt::Key_Tab);
-    QQuickItem* signIn = app.find(QStringLiteral("authSignIn"));
-    ASSERT_NE(signIn, nullptr);
-    ASSERT_TRUE(signIn->hasActiveFocus()) << "Tab from the password did not reach the sign-in button";
+    ASSERT_TRUE(app.hasFocus(QStringLiteral("authSignIn"))) << "Tab from the password did not reach the sign-in button";
     app.pressKey(Qt::Key_Space);
     ASSERT_TRUE(waitForSnackBar(app, QStringLiteral("Incorrect username or password.")));
     EXPECT_EQ(app.location(), QStringLiteral("/auth"));
     EXPECT_EQ(app.text(QStringLiteral("authEmail")), demoUser());
     EXPECT_EQ(app.text(QStringLiteral("authPassword")), wrong);
     app.screenshot(QStringLiteral("onboarding_refused_1_wrong_password"));
+    // Tab goes on in the visual order: the two links below the button.
+    for (const QString& next : {QStringLiteral("authToRegistration"), QStringLiteral("authToReset")}) {
+        app.pressKey(Qt::Key_Tab);
+        EXPECT_TRUE(app.hasFocus(next)) << next.toStdString();
+    }
 
     // Not approved: the notice, whose Ok leaves the user on the page with the form.
     ASSERT_NO_FATAL_FAILURE(tavix::e2e::signIn(app, QStringLiteral("pending@tavix.test"), demoPassword()));
@@ -275,6 +287,18 @@ TEST(OnboardingFlow, RefusedSignInsKeepTheFormAndSayWhy)
     EXPECT_EQ(app.location(), QStringLiteral("/auth"));
     EXPECT_EQ(app.text(QStringLiteral("authPassword")), demoPassword());
     app.screenshot(QStringLiteral("onboarding_refused_3_locked"));
+
+    // A failure the program has no text for gets the sign-in fallback; the next try goes through.
+    app.service().addFault({{QStringLiteral("method"), QStringLiteral("POST")},
+                            {QStringLiteral("path"), QStringLiteral("/api/auth/login")},
+                            {QStringLiteral("status"), 500},
+                            {QStringLiteral("times"), 1}});
+    ASSERT_NO_FATAL_FAILURE(tavix::e2e::signIn(app, demoUser(), demoPassword()));
+    ASSERT_TRUE(waitForSnackBar(app, QStringLiteral("Unable to sign in. Check the entered information and try again.")));
+    EXPECT_EQ(app.location(), QStringLiteral("/auth"));
+    app.screenshot(QStringLiteral("onboarding_refused_4_service_failure"));
+    app.click(QStringLiteral("authSignIn"));
+    ASSERT_TRUE(app.waitForLocation(QStringLiteral("/home")));
 }
 
 // After the first-run pages the start-up checks the internet; offline the splash page keeps the
