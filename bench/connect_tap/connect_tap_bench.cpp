@@ -38,15 +38,9 @@ QString titleMarker(QQuickItem* status, const QString& key)
     return QLatin1Char('>') + title.evaluate().toString() + QLatin1Char('<');
 }
 
-QObject* homeModel(AppDriver& app)
-{
-    const QQuickItem* home = app.find(QStringLiteral("homeScreen"));
-    return home ? home->property("model").value<QObject*>() : nullptr;
-}
-
 QString statusKey(AppDriver& app)
 {
-    const QObject* model = homeModel(app);
+    const QObject* model = tavix::e2e::homeModel(app);
     return model ? model->property("statusKey").toString() : QString();
 }
 
@@ -144,7 +138,7 @@ int measure(int rounds)
     }
     app.click(row);
     const QString chosen = row ? row->property("title").toString() : QString();
-    if (!app.waitUntil([&]() { return homeModel(app) && homeModel(app)->property("cardTitle").toString() == chosen; })
+    if (!app.waitUntil([&]() { return tavix::e2e::homeModel(app) && tavix::e2e::homeModel(app)->property("cardTitle").toString() == chosen; })
         || statusKey(app) != u"deactivatedStateTitle") {
         std::fprintf(stderr, "the home page did not show the chosen country %s disconnected (status %s)\n", qPrintable(chosen),
                      qPrintable(statusKey(app)));

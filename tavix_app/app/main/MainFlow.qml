@@ -198,6 +198,8 @@ Item {
     // Restored after the list's first layout, which would put it back at the top.
     function keepPosition(view, key) {
         Qt.callLater(() => {
+            if (!flow || !view)
+                return  // the shell went first (a sign-out)
             view.contentY = flow[key]
             view.contentYChanged.connect(() => { flow[key] = view.contentY })
         })

@@ -4,6 +4,10 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLibrary>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -50,7 +54,8 @@ AppDriver::AppDriver() : m_serviceStarted(m_service.start(QStringLiteral(TAVIX_S
     qputenv("TAVIX_API_BASE", m_service.apiBase().toUtf8());
     qputenv("TAVIX_EXTRA_CA_CERT", m_service.caPath().toUtf8());
     qputenv("VELTRA_DAEMON_RUNTIME_DIR", profile.filePath(QStringLiteral("daemon")).toUtf8());
-    qputenv("PATH", QByteArray(TAVIX_DAEMON_DIR) + ':' + qgetenv("PATH"));
+    // A daemon the program starts ends with this process, also when a flow fails half way.
+    qputenv("VELTRA_DAEMON_OWNER_PID", QByteArray::number(QCoreApplication::applicationPid()));
     // The probe host of the internet check resolves without a network.
     qputenv("TAVIX_INTERNET_PROBE_HOST", "localhost");
     // No session bus: the secure store keeps its items in the profile's file. (Unset, the bus
@@ -107,6 +112,20 @@ void AppDriver::close()
 QQuickWindow* AppDriver::window() const
 {
     return m_engine ? m_engine->view() : nullptr;
+}
+
+ServiceLocator* AppDriver::moduleLocator() const
+{
+    if (!m_engine) {
+        return nullptr;
+    }
+    // The library the engine loaded: resolving on a loaded file takes its handle, loads nothing.
+    QLibrary module(QStringLiteral(TAVIX_APP_MODULE));
+    // tavix::ServiceLocator::instance(), by its mangled name.
+    using Instance = ServiceLocator& (*)();
+    const auto instance = reinterpret_cast<Instance>(module.resolve("_ZN5tavix14ServiceLocator8instanceEv"));
+    EXPECT_NE(instance, nullptr) << module.errorString().toStdString();
+    return instance ? &instance() : nullptr;
 }
 
 QQuickItem* AppDriver::rootItem() const
@@ -178,6 +197,10 @@ QQuickItem* AppDriver::waitFor(const QString& objectName, int timeoutMs)
     QQuickItem* item = nullptr;
     waitUntil([&]() { return (item = find(objectName)) != nullptr; }, timeoutMs);
     EXPECT_NE(item, nullptr) << "no visible item " << objectName.toStdString() << " at " << location().toStdString();
+    if (item == nullptr) {
+        // What the window showed instead.
+        screenshot(QStringLiteral("missing_") + objectName);
+    }
     return item;
 }
 
@@ -213,6 +236,22 @@ void AppDriver::click(QQuickItem* item, QPointF at)
 void AppDriver::click(const QString& objectName)
 {
     click(waitFor(objectName));
+}
+
+void AppDriver::drag(QQuickItem* item, QPointF distance)
+{
+    if (item == nullptr || window() == nullptr) {
+        ADD_FAILURE() << "nothing to drag";
+        return;
+    }
+    waitForTransitions();
+    const QPointF from = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    constexpr int steps = 10;
+    QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, from.toPoint());
+    for (int step = 1; step <= steps; ++step) {
+        QTest::mouseMove(window(), (from + distance * step / steps).toPoint(), 10);
+    }
+    QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, (from + distance).toPoint(), 10);
 }
 
 std::optional<QPointF> AppDriver::linkPosition(QQuickItem* text, const QString& link) const
@@ -344,6 +383,24 @@ void AppDriver::setAnswer(const QString& channel, const QString& method, const Q
 void AppDriver::sendEvent(const QString& channel, const QString& event)
 {
     m_engine->channel(channel).sendEvent(event);
+}
+
+void AppDriver::scriptDaemon(const QJsonObject& script)
+{
+    const QDir runtime(QDir(m_profile.path()).filePath(QStringLiteral("daemon")));
+    ASSERT_TRUE(runtime.mkpath(QStringLiteral(".")));
+    QFile file(runtime.filePath(QStringLiteral("control.json")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QJsonDocument(script).toJson());
+}
+
+QStringList AppDriver::daemonCalls() const
+{
+    QFile file(QDir(m_profile.path()).filePath(QStringLiteral("daemon/calls.log")));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 void AppDriver::recordChannel(const QString& channel)

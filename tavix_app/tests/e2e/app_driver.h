@@ -15,6 +15,10 @@
 
 class QQuickWindow;
 
+namespace tavix {
+class ServiceLocator;
+}
+
 namespace tavix::e2e {
 
 // An upper bound for real processes, requests and frames, not a delay.
@@ -26,8 +30,8 @@ struct PluginCall {
 };
 
 // Drives the program as a user would: its module loaded by the engine in this process, with a
-// fresh profile pointed at the stand-in service (a child process) and the stand-in daemon on the
-// PATH. The platform's plugins are replaced by recording ones whose answers a flow may script.
+// fresh profile pointed at the stand-in service (a child process) and the stand-in daemon beside the
+// test binary. The platform's plugins are replaced by recording ones whose answers a flow may script.
 // Items are found by objectName; clicks and keys go into the window as QTest events.
 class AppDriver {
 public:
@@ -46,6 +50,10 @@ public:
     QString profilePath() const { return m_profile.path(); }
     veltra::Engine& engine() { return *m_engine; }
     QQuickWindow* window() const;
+    // The module's own service locator, which its registrations went to (the module carries its
+    // own copy of the shared kernel), reached through the symbol the module exports. A flow hands
+    // the program a test double there; null when the module is not loaded.
+    ServiceLocator* moduleLocator() const;
 
     // The router's current location ("" before the router exists).
     QString location() const;
@@ -71,6 +79,8 @@ public:
     void click(QQuickItem* item);
     void click(QQuickItem* item, QPointF at);
     void click(const QString& objectName);
+    // Presses in the middle of the item, moves the mouse by the distance in small steps and lets go.
+    void drag(QQuickItem* item, QPointF distance);
     // A click on the rich-text link with that target inside a text item; false when the item
     // shows no such link.
     bool clickLink(QQuickItem* text, const QString& link);
@@ -102,6 +112,12 @@ public:
     void setAnswer(const QString& channel, const QString& method, const QVariant& answer);
     // An event of the platform on a channel (the window manager's "close", "minimize" ...).
     void sendEvent(const QString& channel, const QString& event);
+
+    // The stand-in daemon's fault script from its next call on ("startDelayMs", "fatalWhileStarted"
+    // ...: standins/daemon/standin_control.h); an empty object takes every fault back.
+    void scriptDaemon(const QJsonObject& script);
+    // The stand-in daemon's gRPC methods that were called ("URLTest", "SelectOutbound" ...), oldest first.
+    QStringList daemonCalls() const;
 
 private:
     void recordChannel(const QString& channel);

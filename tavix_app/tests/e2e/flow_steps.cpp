@@ -85,4 +85,79 @@ void signInWithDemoAccount(AppDriver& app)
     ASSERT_NE(app.waitFor(QStringLiteral("mainFlow")), nullptr);
 }
 
+QObject* vpnStore(AppDriver& app)
+{
+    const QQuickItem* flow = app.find(QStringLiteral("mainFlow"));
+    return flow ? flow->property("vpnStore").value<QObject*>() : nullptr;
+}
+
+QObject* homeModel(AppDriver& app)
+{
+    const QQuickItem* page = app.find(QStringLiteral("homeScreen"));
+    return page ? page->property("model").value<QObject*>() : nullptr;
+}
+
+QString homeStatus(AppDriver& app)
+{
+    const QObject* model = homeModel(app);
+    return model ? model->property("statusKey").toString() : QString();
+}
+
+void waitForHomeContent(AppDriver& app)
+{
+    ASSERT_NE(app.waitFor(QStringLiteral("homeScreen")), nullptr);
+    ASSERT_NE(app.waitFor(QStringLiteral("homeContent")), nullptr);
+}
+
+QQuickItem* showServerRow(AppDriver& app, qint64 serverId)
+{
+    // The list builds the rows near its view only: drag it up until the row lies inside it.
+    QQuickItem* list = app.waitFor(QStringLiteral("serversList"));
+    if (list == nullptr) {
+        return nullptr;
+    }
+    const QString rowName = QStringLiteral("serverRow%1").arg(serverId);
+    const auto shownRow = [&]() -> QQuickItem* {
+        QQuickItem* row = app.find(rowName);
+        const QRectF view = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+        return row && view.contains(row->mapRectToScene(QRectF(0, 0, row->width(), row->height()))) ? row : nullptr;
+    };
+    for (int turn = 0; turn < 30 && shownRow() == nullptr; ++turn) {
+        app.drag(list, QPointF(0, -list->height() / 3));
+        app.waitUntil([&]() { return shownRow() != nullptr; }, 250);
+    }
+    QQuickItem* row = shownRow();
+    EXPECT_NE(row, nullptr) << rowName.toStdString() << " never scrolled into view";
+    if (row == nullptr) {
+        app.screenshot(QStringLiteral("missing_") + rowName);
+    }
+    return row;
+}
+
+void pickServer(AppDriver& app, qint64 serverId)
+{
+    QQuickItem* row = showServerRow(app, serverId);
+    ASSERT_NE(row, nullptr);
+    app.click(row);
+    const bool chosen = app.waitUntil([&app, serverId]() {
+        const QObject* store = vpnStore(app);
+        return store && store->property("selectedVPNServer").toMap().value(QStringLiteral("id")).toLongLong() == serverId;
+    });
+    ASSERT_TRUE(chosen) << "server " << serverId << " not chosen";
+}
+
+void connectVpn(AppDriver& app)
+{
+    app.click(QStringLiteral("connectButton"));
+    ASSERT_TRUE(app.waitUntil([&app]() { return homeStatus(app) == u"activeStateTitle"; }))
+        << "status " << homeStatus(app).toStdString();
+}
+
+void disconnectVpn(AppDriver& app)
+{
+    app.click(QStringLiteral("connectButton"));
+    ASSERT_TRUE(app.waitUntil([&app]() { return homeStatus(app) == u"deactivatedStateTitle"; }))
+        << "status " << homeStatus(app).toStdString();
+}
+
 }  // namespace tavix::e2e

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+class QObject;
+class QQuickItem;
+
 namespace tavix::e2e {
 
 class AppDriver;
@@ -30,5 +33,23 @@ QString tableText(const QString& language, const QString& key);
 
 // From a fresh profile's start to the main shell, signed in with the stand-in's demo account.
 void signInWithDemoAccount(AppDriver& app);
+
+// The VPN store the shell hands its pages; null outside the main shell.
+QObject* vpnStore(AppDriver& app);
+// The home page's model (what the page shows); null while the home page is not shown.
+QObject* homeModel(AppDriver& app);
+// The key of the home page's status text ("pendingStateTitle", "activeStateTitle" ...).
+QString homeStatus(AppDriver& app);
+// Waits until the home page shows its content: loading over, a server chosen.
+void waitForHomeContent(AppDriver& app);
+
+// The server's row, scrolled into the servers list's view; null when the list has no such row.
+QQuickItem* showServerRow(AppDriver& app, qint64 serverId);
+// Taps the server's row in the servers list until the store has chosen that server.
+void pickServer(AppDriver& app, qint64 serverId);
+// Taps the connect button and waits until the home page says connected.
+void connectVpn(AppDriver& app);
+// Taps the connect button and waits until the home page says disconnected.
+void disconnectVpn(AppDriver& app);
 
 }  // namespace tavix::e2e
