@@ -82,3 +82,13 @@ function(tavix_test package)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVIX_SOURCE_DIR=${PROJECT_SOURCE_DIR};${ARG_ENV}"
     TIMEOUT 600)
 endfunction()
+
+# tavix_standin_daemon_beside(<target>)
+# The program finds its engine daemon in its own folder: for a test or benchmark that runs the program
+# in-process, that is the target's folder, where the stand-in daemon appears as a link (it follows
+# every rebuild).
+function(tavix_standin_daemon_beside target)
+  add_dependencies(${target} veltra-singbox-daemon)
+  add_custom_command(TARGET ${target} POST_BUILD COMMAND ${CMAKE_COMMAND} -E create_symlink
+    "$<TARGET_FILE:veltra-singbox-daemon>" "$<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_NAME:veltra-singbox-daemon>")
+endfunction()

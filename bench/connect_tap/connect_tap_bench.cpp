@@ -151,9 +151,15 @@ int measure(int rounds)
         return 1;
     }
     const QString connected = titleMarker(status, QStringLiteral("activeStateTitle"));
+    // Right after connecting the program may still drop a tap (its busy guard); a user taps again.
     const auto disconnect = [&]() {
-        app.click(button);
-        return app.waitUntil([&]() { return statusKey(app) == u"deactivatedStateTitle"; });
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            app.click(button);
+            if (app.waitUntil([&]() { return statusKey(app) == u"deactivatedStateTitle"; }, 3000)) {
+                return true;
+            }
+        }
+        return false;
     };
 
     // A tap whose attempt ends without connecting is counted and tapped again (a user would).
