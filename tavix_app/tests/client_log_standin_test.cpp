@@ -80,7 +80,9 @@ TEST(ClientLogStandin, LaunchBatchReachesTheService)
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(entries.at(0).toObject().value(QStringLiteral("name")).toString(), QStringLiteral("launch"));
     EXPECT_EQ(entries.at(0).toObject().value(QStringLiteral("session_id")).toString(), service.sessionId());
-    EXPECT_EQ(tavix::testing::await(service.count()), 0);
+    // The service records the batch before it answers: the sent entries go once the answer is in,
+    // and nothing may still be under way when the test's objects go.
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return tavix::testing::await(service.count()) == 0; }, 30'000));
 }
 
 }  // namespace
