@@ -23,12 +23,6 @@ void passFirstRun(AppDriver& app)
 
 namespace {
 
-bool hasInputFocus(const QQuickItem* field)
-{
-    const auto* input = field->property("inputItem").value<QQuickItem*>();
-    return input != nullptr && input->hasActiveFocus();
-}
-
 // In the focused field: select all, delete, type.
 void retype(AppDriver& app, QQuickItem* field, const QString& text)
 {
@@ -45,13 +39,13 @@ void clickIntoField(AppDriver& app, const QString& fieldName)
     QQuickItem* field = app.waitFor(fieldName);
     ASSERT_NE(field, nullptr);
     app.click(field, QPointF(40, field->height() / 2));
-    ASSERT_TRUE(app.waitUntil([field]() { return hasInputFocus(field); })) << fieldName.toStdString() << " took no focus";
+    ASSERT_TRUE(app.waitUntil([&]() { return app.hasFocus(fieldName); })) << fieldName.toStdString() << " took no focus";
 }
 
 void replaceFieldText(AppDriver& app, const QString& fieldName, const QString& text)
 {
     clickIntoField(app, fieldName);
-    if (QQuickItem* field = app.find(fieldName); field != nullptr && hasInputFocus(field)) {
+    if (QQuickItem* field = app.find(fieldName); field != nullptr && app.hasFocus(fieldName)) {
         retype(app, field, text);
     }
 }
@@ -63,7 +57,7 @@ void signIn(AppDriver& app, const QString& username, const QString& password)
     app.pressKey(Qt::Key_Tab);
     QQuickItem* passwordField = app.find(QStringLiteral("authPassword"));
     ASSERT_NE(passwordField, nullptr);
-    ASSERT_TRUE(hasInputFocus(passwordField)) << "Tab did not reach the password field";
+    ASSERT_TRUE(app.hasFocus(QStringLiteral("authPassword"))) << "Tab did not reach the password field";
     retype(app, passwordField, password);
     app.click(QStringLiteral("authSignIn"));
 }
