@@ -63,8 +63,9 @@ ScopedProvider fromLocator(const QString& name)
                           false};
 }
 
-// The root view's values, for every page: the application-wide stores and the navigation facade.
-std::unique_ptr<RouteScope> createRootScope()
+}  // namespace
+
+std::unique_ptr<RouteScope> createDesktopRootScope()
 {
     auto scope = std::make_unique<RouteScope>(QStringLiteral("root"));
     scope->provide(fromLocator<SplashStore>(QStringLiteral("splashStore")));
@@ -74,8 +75,11 @@ std::unique_ptr<RouteScope> createRootScope()
     scope->provide(fromLocator<LocaleStore>(QStringLiteral("localeStore")));
     scope->provide(ScopedProvider{QStringLiteral("navigation"), [](RouteScope&) -> QObject* { return &navigationService(); },
                                   {}, false});
+    scope->provide(fromLocator<BillingHook>(QStringLiteral("billingHook")));
     return scope;
 }
+
+namespace {
 
 // The auth shell's values: one AuthStore for all its pages, the LocaleStore, and the support
 // footer's actions.
@@ -181,9 +185,15 @@ RouteTable desktopRouteTable(const DesktopRouteHooks& hooks)
                                         [](const RouteState&) { return settingsExtra(true); })}));
     mainRoutes.emplace_back(view(QStringLiteral("/app_logs"), QStringLiteral("AppLogsView")));
     mainRoutes.emplace_back(view(QStringLiteral("/v2ray_logs"), QStringLiteral("V2RayLogsView")));
-    for (const char* path : {"/settings_route", "/faq", "/contact", "/about_us", "/account",
-                             "/refferals", "/connection_history", "/connection_history_period", "/device_sessions",
-                             "/language_change", "/recovery_password", "/support", "/create_ticket", "/ticket_chat"}) {
+    for (const char* path : {"/settings_route", "/faq", "/contact", "/about_us", "/account"}) {
+        mainRoutes.emplace_back(page(QString::fromLatin1(path)));
+    }
+    mainRoutes.emplace_back(view(QStringLiteral("/refferals"), QStringLiteral("ReferralView")));
+    mainRoutes.emplace_back(view(QStringLiteral("/connection_history"), QStringLiteral("ConnectionHistoryView")));
+    mainRoutes.emplace_back(
+        view(QStringLiteral("/connection_history_period"), QStringLiteral("ConnectionHistoryPeriodView")));
+    mainRoutes.emplace_back(view(QStringLiteral("/device_sessions"), QStringLiteral("DeviceSessionsView")));
+    for (const char* path : {"/language_change", "/recovery_password", "/support", "/create_ticket", "/ticket_chat"}) {
         mainRoutes.emplace_back(page(QString::fromLatin1(path)));
     }
     mainRoutes.emplace_back(page(QStringLiteral("/selecte_option_create_ticket"), selectOptionExtra));
@@ -231,7 +241,7 @@ Router& routerDesktop()
                 spawn(serviceLocator().get<SplashStore>()->loadData(), SplashStore::logName);
             }
         };
-        hooks.createRootScope = createRootScope;
+        hooks.createRootScope = createDesktopRootScope;
         return new Router(desktopRouteTable(hooks));
     }();
     return *router;

@@ -60,7 +60,7 @@ const std::vector<Stop>& onboardingPages()
 }
 
 // The main shell's pages: home with the servers panel, the servers page, both menus, the
-// developer page and both log views.
+// developer page, both log views and the account pages (devices, history, its period, referrals).
 const std::vector<Stop>& shellPages()
 {
     static const std::vector<Stop> pages = {
@@ -71,6 +71,10 @@ const std::vector<Stop>& shellPages()
         {QStringLiteral("/developer_settings"), {}, QStringLiteral("developerView")},
         {QStringLiteral("/app_logs"), {}, QStringLiteral("appLogsView")},
         {QStringLiteral("/v2ray_logs"), {}, QStringLiteral("v2rayLogsView")},
+        {QStringLiteral("/device_sessions"), {}, QStringLiteral("deviceSessionsView")},
+        {QStringLiteral("/connection_history"), {}, QStringLiteral("connectionHistoryView")},
+        {QStringLiteral("/connection_history_period"), {}, QStringLiteral("connectionHistoryPeriodView")},
+        {QStringLiteral("/refferals"), {}, QStringLiteral("referralView")},
         {QStringLiteral("/home"), {}, QStringLiteral("connectButton")},
     };
     return pages;
