@@ -4,6 +4,7 @@
 #include "tavix_app/tests/e2e/flow_steps.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
@@ -116,11 +117,12 @@ TEST(SettingsFlow, SwitchesAreStoredAndTheLanguageChangesEverywhereAtOnce)
     QQuickItem* russianRow = app.find(QStringLiteral("languageRow_RU"));
     ASSERT_NE(russianRow, nullptr);
     EXPECT_TRUE(russianRow->property("rightIconPath").toString().endsWith(QStringLiteral("checkbox.svg")));
-    // The configuration is fetched again, in Russian.
+    // The configuration is fetched again, in Russian (a language tag's case carries no meaning).
     ASSERT_TRUE(app.waitUntil([&]() {
         const QJsonArray configs = app.service().requests(QStringLiteral("/api/app/config"));
-        return configs.size() > configsBefore && header(configs.last().toObject(), QStringLiteral("accept-language")) == u"ru";
-    }));
+        return configs.size() > configsBefore
+            && header(configs.last().toObject(), QStringLiteral("accept-language")).compare(u"ru", Qt::CaseInsensitive) == 0;
+    })) << QJsonDocument(app.service().requests(QStringLiteral("/api/app/config"))).toJson().toStdString();
     app.waitForFrame();
     app.screenshot(QStringLiteral("settings_04_language_ru"));
 
