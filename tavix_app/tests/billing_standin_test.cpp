@@ -129,10 +129,8 @@ public:
     }
     void settleInvoice(const QString& uuid, const QString& state)
     {
-        ASSERT_EQ(service->call("POST", QStringLiteral("/control/invoices"),
-                                {{QStringLiteral("uuid"), uuid}, {QStringLiteral("state"), state}})
-                      .status,
-                  200);
+        const QJsonObject body{{QStringLiteral("uuid"), uuid}, {QStringLiteral("state"), state}};
+        ASSERT_EQ(service->call("POST", QStringLiteral("/control/invoices"), body).status, 200);
     }
 
     const AppLocalizations& en() const { return *AppLocalizations::of(); }

@@ -183,10 +183,10 @@ TEST_F(BillingStoreTest, OptionsQueryFollowsCouponPlanAndAmount)
         const char* query;
     };
     const Case cases[] = {
-        {"coupon of 10% on 20", 20, QStringLiteral("USD"), 10, 0, "{\"amount\":18,\"currency\":\"USD\"}"},
-        {"no balance currency", 20, QString(), 0, 0, "{\"amount\":20,\"currency\":\"EUR\"}"},
+        {"coupon of 10% on 20", 20, QStringLiteral("USD"), 10, 0, "{\"amount\":\"18.0\",\"currency\":\"USD\"}"},
+        {"no balance currency", 20, QString(), 0, 0, "{\"amount\":\"20.0\",\"currency\":\"EUR\"}"},
         {"a plan by link", 5, QStringLiteral("EUR"), 0, 7, "{\"plan_id\":7}"},
-        {"a coupon on a plan", 10, QStringLiteral("EUR"), 50, 7, "{\"amount\":5,\"currency\":\"EUR\"}"},
+        {"a coupon on a plan", 10, QStringLiteral("EUR"), 50, 7, "{\"amount\":\"5.0\",\"currency\":\"EUR\"}"},
         {"below the minimum", 4.99, QStringLiteral("EUR"), 0, 7, "{}"},
     };
     for (const Case& c : cases) {
@@ -218,7 +218,7 @@ TEST_F(BillingStoreTest, OptionsRefreshWaitsHalfASecondAndRunsOncePerNewKey)
     timers.advance(100ms);
     ASSERT_EQ(repository.optionQueries.size(), 1);
     EXPECT_EQ(repository.optionQueries.first().first, QStringLiteral("en"));
-    EXPECT_EQ(compact(repository.optionQueries.first().second), QStringLiteral("{\"amount\":25,\"currency\":\"EUR\"}"));
+    EXPECT_EQ(compact(repository.optionQueries.first().second), QStringLiteral("{\"amount\":\"25.0\",\"currency\":\"EUR\"}"));
 
     // Changed and changed back within the pause: the key is the one that ran.
     store().validateAmountOfRefill(QStringLiteral("30"));
@@ -548,8 +548,9 @@ TEST_F(BillingStoreTest, GroupsAreFilteredSortedAndKeepTheirChosenPeriod)
 {
     signIn();
     const SubscriptionGroupModel nine = group("premium", 1, {planOption(1, 2, 9), planOption(2, 2, 50)});
-    const SubscriptionGroupModel five = group("basic", 3, {planOption(3, 1, 5)});
-    const SubscriptionGroupModel free = group(" Free ", 4, {planOption(4, 1, 0)});
+    // No option has the type of the account's fallback free plan (1): no group holds the plan.
+    const SubscriptionGroupModel five = group("basic", 3, {planOption(3, 3, 5)});
+    const SubscriptionGroupModel free = group(" Free ", 4, {planOption(4, 0, 0)});
     const SubscriptionGroupModel empty = group("empty", 0, {});
     withGroups({empty, nine, five, free});
     auto families = [this]() {

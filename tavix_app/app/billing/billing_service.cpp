@@ -126,7 +126,7 @@ QString BillingService::invoiceFilter(const QString& uuid)
 bool BillingService::matchesSearch(const BillingInfoModel& invoice, const QString& searchText)
 {
     return QString::number(invoice.balanceId).contains(searchText)
-        || QueryMapEncoder::valueText(QJsonValue(invoice.price)).contains(searchText);
+        || QueryMapEncoder::realText(invoice.price).contains(searchText);
 }
 
 QCoro::Task<> BillingService::fetchBillingInfo(QString searchBillingText)

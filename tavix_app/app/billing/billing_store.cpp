@@ -324,7 +324,7 @@ std::optional<double> BillingStore::parseAmount(const QString& text)
 
 QString BillingStore::amountText(double value)
 {
-    return QueryMapEncoder::valueText(QJsonValue(value));
+    return QueryMapEncoder::realText(value);
 }
 
 void BillingStore::validateAmountOfRefill(const QString& text)
@@ -388,10 +388,10 @@ QueryMap BillingStore::_paymentOptionsQueryParameters() const
         bool ok = false;
         const double parsed = calculationResultAmount(int(m_couponCheck.discount), amount).toDouble(&ok);
         const double discounted = ok && std::isfinite(parsed) ? parsed : amount;
-        return {{QStringLiteral("amount"), discounted}, {QStringLiteral("currency"), currency}};
+        return {{QStringLiteral("amount"), amountText(discounted)}, {QStringLiteral("currency"), currency}};
     }
     if (m_selectedPlanId == 0) {
-        return {{QStringLiteral("amount"), amount}, {QStringLiteral("currency"), currency}};
+        return {{QStringLiteral("amount"), amountText(amount)}, {QStringLiteral("currency"), currency}};
     }
     return {{QStringLiteral("plan_id"), m_selectedPlanId}};
 }

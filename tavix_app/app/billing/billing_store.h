@@ -105,7 +105,8 @@ public:
     static ServerCountryModel emptyCountry() { return {}; }
     static SubscriptionOptionModel emptyPlanOption() { return {}; }
 
-    // The shortest decimal text that reads back as the number, whole numbers with ".0".
+    // The shortest decimal text that reads back as the number, whole numbers with ".0" (the form
+    // the query carries; the options query holds its amount as this text).
     static QString amountText(double value);
     // "," as ".", then a finite decimal number; none for anything else ("nan", "inf", "1e3" too).
     static std::optional<double> parseAmount(const QString& text);
