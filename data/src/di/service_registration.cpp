@@ -136,7 +136,13 @@ QCoro::Task<> ServiceRegistration::init(ServiceLocator& locator, ServiceModule m
     factory<LineErrorMapper>(*l);
     factory<ConnectivityInterceptor>(*l);
 
-    l->registerLazySingleton<SecureStore>([module]() { return module.secureStore(); });
+    l->registerLazySingleton<SecureStore>([module, l]() {
+        // The process's timers when the composition root has them; else the clients' own, which live for good.
+        std::shared_ptr<TimerService> timers = l->isRegistered<TimerService>()
+                                                   ? l->get<TimerService>()
+                                                   : std::shared_ptr<TimerService>(std::shared_ptr<void>(), &HttpClientBuilder::timers());
+        return module.secureStore(std::move(timers));
+    });
     l->registerLazySingleton<ClientLogBatchBuilder>(
         []() { return std::make_shared<ClientLogBatchBuilder>(HttpClientBuilder::timers()); });
     // The catalog's mock source: registered with the endpoint catalog.
