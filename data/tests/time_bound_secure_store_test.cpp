@@ -94,8 +94,8 @@ TEST_F(TimeBoundSecureStoreTest, ASilentKeychainLeavesTheTokenUnreadButStored)
     auto system = std::make_shared<SystemSecureStore>(
         std::make_unique<TimeBoundSecureStore>(std::move(silent), timers),
         std::make_unique<UserFileSecureStore>(QDir(temp.dir()).filePath(QStringLiteral("secure_items.json"))));
-    AppPreferences silent(temp.store, system);
-    Started<QString> token(silent._readAuthString());
+    AppPreferences prefs(temp.store, system);
+    Started<QString> token(prefs._readAuthString());
     timers->advance(TimeBoundSecureStore::defaultLimit);
     ASSERT_TRUE(token.done());
     EXPECT_EQ(token.value(), QString());
