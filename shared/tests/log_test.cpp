@@ -236,7 +236,7 @@ TEST(SourceTreePath, OwnSourcesAreKnownByTheTreeRootWhereverTheBuildFolderLies)
         {"/src/tavix/shared/log/log.cpp", "/src/tavix/build/ci/", "shared/log/log.cpp"},
         {"../../shared/log/log.cpp", "/src/tavix/build/ci/", "shared/log/log.cpp"},
         {"../tavix/data/src/a.cpp", "/src/build-tavix/", "data/src/a.cpp"},
-        {"../../../src/tavix/tavix_app/b.cpp", "/var/tmp/pkg/build/", "tavix_app/b.cpp"},
+        {"../../../../src/tavix/tavix_app/b.cpp", "/var/tmp/pkg/build/", "tavix_app/b.cpp"},
         {"/usr/include/qcoro/task.h", "/src/tavix/build/ci/", "/usr/include/qcoro/task.h"},
         {"../../../usr/include/qcoro/task.h", "/src/tavix/build/ci/", "../../../usr/include/qcoro/task.h"},
         {"/src/tavix-other/shared/c.cpp", "/src/tavix/build/ci/", "/src/tavix-other/shared/c.cpp"},

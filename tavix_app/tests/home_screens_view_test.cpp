@@ -172,9 +172,13 @@ TEST_F(HomeScreensViewTest, AutomaticRowIsOutlinedWhileTheAutomaticServerIsSelec
     EXPECT_FALSE(border().isValid()) << "no outline for a chosen country";
 
     click(QStringLiteral("autoConnectRow"));
+    ASSERT_TRUE(store->isAutoConnecting());
+    ASSERT_FALSE(store->isAutoServerSelected());
+    EXPECT_FALSE(border().isValid()) << "choosing is not chosen";
+    h.timers.advance(VpnStore::autoConnectDelay);
     host.settle();
     ASSERT_TRUE(store->isAutoServerSelected());
-    EXPECT_FALSE(store->isAutoConnecting());
+    ASSERT_FALSE(store->isAutoConnecting());
     EXPECT_EQ(border().value<QColor>(), QColor(QStringLiteral("#FF3D83FF")));
 }
 

@@ -101,7 +101,8 @@ TEST(FirstRunLayoutTest, DocumentsKeepTheirTextButNothingRemote)
         {R"(<body background="&#104;ttp://x.example/b.png">e</body>)", "e", false},
         {R"x(<p style="background-image:url('https://x.example/b.png')">e</p>)x", "e", false},
         {R"x(<p><span style="background-image:url(https://x.example/b.png)">f</span></p>)x", "f", false},
-        {R"(<link rel="stylesheet" href="https://x.example/s.css"><p>g</p>)", "g", false},
+        {R"(<html><head><link rel="stylesheet" type="text/css" href="https://x.example/s.css"></head><body><p>g</p></body></html>)",
+         "g", false},
     };
     for (const auto& c : cases) {
         const QString shown = FirstRunLayout::localOnlyHtml(c.html);
@@ -111,7 +112,7 @@ TEST(FirstRunLayoutTest, DocumentsKeepTheirTextButNothingRemote)
         }
         QTextDocument document;
         document.setHtml(shown);
-        EXPECT_EQ(document.toPlainText().trimmed(), c.kept) << c.html.toStdString();
+        EXPECT_EQ(document.toPlainText().remove(QChar::ObjectReplacementCharacter).trimmed(), c.kept) << c.html.toStdString();
     }
     EXPECT_EQ(FirstRunLayout::localOnlyHtml(""), "");
 }

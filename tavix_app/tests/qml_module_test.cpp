@@ -1,6 +1,7 @@
 #include "shared/log/log_buffer.h"
 #include "tavix_app/app/common_ui/local_only_network_access_factory.h"
 #include "tavix_app/qml_module.h"
+#include "tavix_app/testing/qml_page_host.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QNetworkReply>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -67,25 +69,20 @@ TEST(QmlModule, RichTextFetchesNoRemotePicture)
     const QString address = QStringLiteral("http://127.0.0.1:%1/t.png").arg(server.serverPort());
     LogBuffer::instance().clear();
 
-    QQmlEngine engine;
-    registerQmlModule(engine);
-    QQmlComponent component(&engine);
-    component.setData(QStringLiteral("import QtQuick\nText { width: 200; textFormat: Text.RichText; "
-                                     "text: \"<p>a<img src='%1' width=8 height=8>b</p>\" }\n")
-                          .arg(address)
-                          .toUtf8(),
-                      QUrl(QStringLiteral("qrc:/test.qml")));
-    ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
-    std::unique_ptr<QObject> text(component.create());
+    tavix::testing::QmlPageHost host;  // the application's engine set-up, in a shown window
+    QQuickItem* text = host.show(QStringLiteral("Text { textFormat: Text.RichText; "
+                                                "text: \"<p>a<img src='%1' width=8 height=8>b</p>\" }")
+                                     .arg(address)
+                                     .toUtf8(),
+                                 {}, {200, 100});
     ASSERT_NE(text, nullptr);
-
     auto refused = [] { return !LogBuffer::instance().snapshot(LocalOnlyNetworkAccessFactory::logName).isEmpty(); };
     EXPECT_TRUE(QTest::qWaitFor([&] { return refused() || server.hasPendingConnections(); }, 10000));
     EXPECT_TRUE(refused());
     EXPECT_FALSE(server.hasPendingConnections());
 
     // The engine's own manager refuses a plain request too, and says so in the reply.
-    std::unique_ptr<QNetworkReply> reply(engine.networkAccessManager()->get(QNetworkRequest(QUrl(address))));
+    std::unique_ptr<QNetworkReply> reply(host.engine().networkAccessManager()->get(QNetworkRequest(QUrl(address))));
     EXPECT_TRUE(QTest::qWaitFor([&] { return reply->isFinished(); }, 10000));
     EXPECT_EQ(reply->error(), QNetworkReply::ContentAccessDenied);
     EXPECT_FALSE(server.hasPendingConnections());

@@ -63,7 +63,8 @@ QCoro::Task<std::optional<QString>> TimeBoundSecureStore::read(QString key)
 QCoro::Task<> TimeBoundSecureStore::write(QString key, QString value)
 {
     throwIfSilent();
-    if (!co_await withTimeout(*m_timers, m_limit, writeTo(m_inner, std::move(key), std::move(value)))) {
+    const bool inTime = co_await withTimeout(*m_timers, m_limit, writeTo(m_inner, std::move(key), std::move(value)));
+    if (!inTime) {
         ranOut();
     }
 }
@@ -71,7 +72,8 @@ QCoro::Task<> TimeBoundSecureStore::write(QString key, QString value)
 QCoro::Task<> TimeBoundSecureStore::remove(QString key)
 {
     throwIfSilent();
-    if (!co_await withTimeout(*m_timers, m_limit, removeFrom(m_inner, std::move(key)))) {
+    const bool inTime = co_await withTimeout(*m_timers, m_limit, removeFrom(m_inner, std::move(key)));
+    if (!inTime) {
         ranOut();
     }
 }
