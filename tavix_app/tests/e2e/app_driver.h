@@ -115,6 +115,9 @@ public:
     // An event of the platform on a channel (the window manager's "close", "minimize", the tray's
     // "menuItemClick" with the item's id ...).
     void sendEvent(const QString& channel, const QString& event, const QVariant& arguments = {});
+    // The window comes back to the foreground (after the browser had it): the runner's messages
+    // shown, inactive and active, offered to the engine as the host offers them.
+    void returnToForeground();
 
     // The stand-in daemon's fault script from its next call on ("startDelayMs", "fatalWhileStarted"
     // ...: standins/daemon/standin_control.h); an empty object takes every fault back.
