@@ -183,10 +183,14 @@ RouteTable desktopRouteTable(const DesktopRouteHooks& hooks)
     mainRoutes.emplace_back(view(QStringLiteral("/v2ray_logs"), QStringLiteral("V2RayLogsView")));
     for (const char* path : {"/settings_route", "/faq", "/contact", "/about_us", "/account",
                              "/refferals", "/connection_history", "/connection_history_period", "/device_sessions",
-                             "/language_change", "/recovery_password", "/support", "/create_ticket", "/ticket_chat"}) {
+                             "/language_change", "/recovery_password"}) {
         mainRoutes.emplace_back(page(QString::fromLatin1(path)));
     }
-    mainRoutes.emplace_back(page(QStringLiteral("/selecte_option_create_ticket"), selectOptionExtra));
+    mainRoutes.emplace_back(view(QStringLiteral("/support"), QStringLiteral("TicketsView")));
+    mainRoutes.emplace_back(view(QStringLiteral("/create_ticket"), QStringLiteral("CreateTicketView")));
+    mainRoutes.emplace_back(
+        view(QStringLiteral("/selecte_option_create_ticket"), QStringLiteral("SelectOptionScreen"), selectOptionExtra));
+    mainRoutes.emplace_back(view(QStringLiteral("/ticket_chat"), QStringLiteral("ChatScreen")));
     for (RouteNode& node : billing ? billing->mainTabRoutes() : placeholderBillingTabRoutes()) {
         mainRoutes.push_back(std::move(node));
     }
