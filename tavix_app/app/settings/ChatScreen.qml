@@ -23,7 +23,7 @@ AppScaffold {
     appBarConfig: AppBarConfig { title: page.ticketTitle; titleMaxLines: 2 }
     Component.onCompleted: ticketTitle = userStore ? userStore.selectedTicket.name : ""
 
-    ChatScreenState { id: state }
+    ChatScreenState { id: chatState }
 
     body: Item {
         id: content
@@ -89,7 +89,7 @@ AppScaffold {
                 width: ListView.view ? ListView.view.width - 10 : 0
                 text: model.text
                 own: model.userId !== 0
-                time: model.created !== "" ? state.formatDate(model.created) : ""
+                time: model.created !== "" ? chatState.formatDate(model.created) : ""
             }
 
             NumberAnimation {
@@ -156,7 +156,7 @@ AppScaffold {
                 hintStyle: UIThemes.withColor(UIThemes.textStyle(500, "caption12Medium"), "#FF7C7F90")
                 text: page.userStore ? page.userStore.messageText : ""
                 onTextEdited: typed => {
-                    if (page.userStore) page.userStore.handleFieldChange(UserStore.message, typed)
+                    if (page.userStore) page.userStore.handleFieldChange(UserStore.Field.message, typed)
                 }
                 Component.onCompleted: inputItem.activeFocusOnTab = true
             }

@@ -57,7 +57,7 @@ AppScaffold {
                         textStyle: UIThemes.withColor(UIThemes.textStyle(500, "caption12Medium"), UIThemes.colorWhite)
                         text: page.userStore ? page.userStore.ticketSubjectText : ""
                         onTextEdited: typed => {
-                            if (page.userStore) page.userStore.handleFieldChange(UserStore.ticketSubject, typed)
+                            if (page.userStore) page.userStore.handleFieldChange(UserStore.Field.ticketSubject, typed)
                         }
                         Component.onCompleted: inputItem.activeFocusOnTab = true
                     }
@@ -73,7 +73,7 @@ AppScaffold {
                         text: form.priorityText
                         chosen: form.priorityChosen
                         accessibleName: L10n.t ? L10n.t.priority : ""
-                        onTapped: form.openOption(TicketOptionKind.priority)
+                        onTapped: form.openPriorities()
                     }
                 }
 
@@ -87,7 +87,7 @@ AppScaffold {
                         text: form.departmentText
                         chosen: form.departmentChosen
                         accessibleName: L10n.t ? L10n.t.department : ""
-                        onTapped: form.openOption(TicketOptionKind.department)
+                        onTapped: form.openDepartments()
                     }
                 }
 
@@ -113,7 +113,7 @@ AppScaffold {
                             clip: true
                             boundsBehavior: Flickable.StopAtBounds
                             contentWidth: width
-                            contentHeight: message.contentHeight
+                            contentHeight: message.height
                             function ensureVisible(r) {
                                 if (contentY >= r.y)
                                     contentY = r.y
@@ -125,6 +125,8 @@ AppScaffold {
                                 objectName: "ticketMessage"
                                 property bool syncing: false
                                 width: messageScroller.width - 8
+                                // At least the box's text area, so a press anywhere in it lands here.
+                                height: Math.max(messageScroller.height, contentHeight)
                                 // Enter inserts a line break: the text area keeps its keys.
                                 wrapMode: TextEdit.Wrap
                                 textFormat: TextEdit.PlainText
@@ -136,7 +138,7 @@ AppScaffold {
                                 Accessible.name: L10n.t ? L10n.t.message : ""
                                 Accessible.multiLine: true
                                 onCursorRectangleChanged: messageScroller.ensureVisible(cursorRectangle)
-                                onTextChanged: if (!syncing && page.userStore) page.userStore.handleFieldChange(UserStore.message, text)
+                                onTextChanged: if (!syncing && page.userStore) page.userStore.handleFieldChange(UserStore.Field.message, text)
                                 function show(value) {
                                     if (text === value)
                                         return

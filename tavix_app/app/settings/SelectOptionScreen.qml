@@ -13,10 +13,10 @@ AppScaffold {
     property QtObject userStore: provided.userStore || null
 
     objectName: "selectOptionScreen"
-    appBarConfig: AppBarConfig { title: config.title; titleMaxLines: 1 }
+    appBarConfig: AppBarConfig { title: optionConfig.title; titleMaxLines: 1 }
 
     OptionConfig {
-        id: config
+        id: optionConfig
         objectName: "optionConfig"
         userStore: page.userStore
         typeOption: page.parameters ? page.parameters.typeOption : undefined
@@ -30,12 +30,12 @@ AppScaffold {
             boundsBehavior: Flickable.StopAtBounds
             spacing: 3
             rightMargin: 10
-            model: config
+            model: optionConfig
             delegate: MenuRowWidget {
                 id: row
                 required property int index
                 required property var model
-                readonly property bool checked: model.id === config.currentId
+                readonly property bool checked: model.id === optionConfig.currentId
                 objectName: "option_" + model.id
                 title: model.title
                 shape: "svgWithIcon"
@@ -55,11 +55,11 @@ AppScaffold {
                 Accessible.role: Accessible.RadioButton
                 Accessible.checkable: true
                 Accessible.checked: checked
-                Accessible.onPressAction: config.choose(index)
-                onCardPressed: config.choose(index)
-                Keys.onReturnPressed: config.choose(index)
-                Keys.onEnterPressed: config.choose(index)
-                Keys.onSpacePressed: config.choose(index)
+                Accessible.onPressAction: optionConfig.choose(index)
+                onCardPressed: optionConfig.choose(index)
+                Keys.onReturnPressed: optionConfig.choose(index)
+                Keys.onEnterPressed: optionConfig.choose(index)
+                Keys.onSpacePressed: optionConfig.choose(index)
                 Rectangle {
                     anchors.fill: parent
                     radius: row.borderRadius

@@ -16,7 +16,7 @@ Item {
 
     objectName: "ticketsView"
 
-    TicketsViewState { id: state }
+    TicketsViewState { id: ticketsState }
 
     CustomTextField {
         id: search
@@ -33,7 +33,7 @@ Item {
         text: page.userStore ? page.userStore.searchTicketText : ""
         onTextEdited: typed => {
             if (page.userStore) {
-                page.userStore.handleFieldChange(UserStore.searchTicket, typed)
+                page.userStore.handleFieldChange(UserStore.Field.searchTicket, typed)
                 page.userStore.handleTaskSearch(typed)
             }
         }
@@ -138,7 +138,7 @@ Item {
                     required property var model
                     width: ListView.view ? ListView.view.width - 10 : 0
                     title: model.name
-                    bellColor: state.getPriorityColor(model.priority)
+                    bellColor: ticketsState.getPriorityColor(model.priority)
                     onTapped: if (page.userStore) page.userStore.openDetailsTicket({ "id": model.id })
                 }
             }

@@ -60,7 +60,9 @@ public:
     // the ticket and, once the form is closed, the shell shows its sent-ticket dialog.
     Q_INVOKABLE void send();
     // The option picker for that kind.
-    Q_INVOKABLE void openOption(tavix::TicketOptionKind::Value kind);
+    void openOption(TicketOptionKind::Value kind);
+    Q_INVOKABLE void openPriorities() { openOption(TicketOptionKind::priority); }
+    Q_INVOKABLE void openDepartments() { openOption(TicketOptionKind::department); }
 
 signals:
     void storesChanged();
