@@ -91,12 +91,12 @@ int main(int argc, char** argv)
     AppPlatformConfig::init();
     LocalizationScope::instance().load(QLocale(QStringLiteral("en")));
 
-    testing::FakeTimerService timers;
-    testing::FakeFrameScheduler frames;
+    tavix::testing::FakeTimerService timers;
+    tavix::testing::FakeFrameScheduler frames;
     NavigationService navigation(timers, &frames);
-    testing::UserServiceHarness users(navigation, timers);
-    testing::MainServiceHarness main(timers);
-    UserStore store(UserStore::Collaborators{&users.service, &users.vpn, &main.service, &navigation, &timers, &frames},
+    tavix::testing::UserServiceHarness users(navigation, timers);
+    tavix::testing::MainServiceHarness mainHarness(timers);
+    UserStore store(UserStore::Collaborators{&users.service, &users.vpn, &mainHarness.service, &navigation, &timers, &frames},
                     QString());
     users.service.setLoadingInitData(false);
 

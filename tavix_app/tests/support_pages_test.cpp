@@ -400,6 +400,31 @@ TEST_F(SupportPagesTest, OpeningTheListSendsNothingAndShowsItsState)
     host.screenshot(QStringLiteral("tickets_list"));
 }
 
+TEST_F(SupportPagesTest, EmptyAndFullListsRefreshWhenPulled)
+{
+    users.service.setLoadingInitData(false);
+    EXPECT_CALL(*users.user, fetchTickets(_)).WillRepeatedly(ReturnTask(TicketPage(pageOf<TicketModel>(3))));
+    ASSERT_NE(show("TicketsView"), nullptr);
+    for (const char* name : {"ticketsEmpty", "ticketsList"}) {
+        SCOPED_TRACE(name);
+        QQuickItem* view = host.item(QString::fromLatin1(name));
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(view->isVisible());
+        const QPointF from = view->mapToScene(QPointF(view->width() / 2, 60));
+        QTest::mousePress(&host.window(), Qt::LeftButton, Qt::NoModifier, from.toPoint());
+        for (int step = 1; step <= 10; ++step) {
+            QTest::mouseMove(&host.window(), (from + QPointF(0, 22 * step)).toPoint(), 10);
+        }
+        QTest::mouseRelease(&host.window(), Qt::LeftButton, Qt::NoModifier, (from + QPointF(0, 220)).toPoint(), 10);
+        host.settle();
+        EXPECT_TRUE(store.isRefreshTickets());
+        timers.advance(1s);
+        host.settle();
+        EXPECT_FALSE(store.isRefreshTickets());
+        EXPECT_EQ(all(QStringLiteral("ticketRow")).size(), 3);
+    }
+}
+
 TEST_F(SupportPagesTest, TypingSearchesAndTheFieldKeepsTheStoresText)
 {
     users.service.setLoadingInitData(false);
@@ -607,6 +632,24 @@ TEST_F(SupportPagesTest, InputEndsAtTheScrollbarOnlyWhileTheListScrolls)
     host.settle();
     ASSERT_TRUE(send.done());
     EXPECT_EQ(box->width(), full - 10);
+    // The rows were updated in place, some to the other side: each bubble sits on its own side.
+    const QQuickItem* list = host.item(QStringLiteral("chatList"));
+    const qreal right = list->mapToScene(QPointF(list->width() - 10, 0)).x();
+    const qreal left = list->mapToScene(QPointF()).x();
+    for (const QString& side : {QStringLiteral("ownMessage"), QStringLiteral("staffMessage")}) {
+        const QList<QQuickItem*> rows = all(side);
+        ASSERT_FALSE(rows.isEmpty());
+        for (QQuickItem* row : rows) {
+            auto* bubble = row->findChild<QQuickItem*>(QStringLiteral("messageBubble"));
+            const qreal x = bubble->mapToScene(QPointF()).x();
+            if (side == u"ownMessage") {
+                EXPECT_NEAR(x + bubble->width(), right, 0.5);
+                EXPECT_LT(bubble->width(), 320.5);
+            } else {
+                EXPECT_NEAR(x, left, 0.5);
+            }
+        }
+    }
     host.screenshot(QStringLiteral("ticket_chat_long"));
 }
 

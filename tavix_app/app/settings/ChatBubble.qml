@@ -20,8 +20,8 @@ Item {
     Rectangle {
         id: bubble
         objectName: "messageBubble"
-        anchors.right: entry.own ? parent.right : undefined
-        anchors.left: entry.own ? undefined : parent.left
+        // Placed by x, not anchors: a row whose message changes sides keeps no stale anchor.
+        x: entry.own ? entry.width - width : 0
         width: Math.min(entry.maxBubbleWidth, Math.min(entry.width, body.implicitWidth + 40))
         height: body.height + 30
         radius: 10
@@ -33,8 +33,7 @@ Item {
             height: 10
             color: entry.bubbleColor
             anchors.bottom: parent.bottom
-            anchors.right: entry.own ? parent.right : undefined
-            anchors.left: entry.own ? undefined : parent.left
+            x: entry.own ? bubble.width - width : 0
         }
 
         Text {
@@ -57,8 +56,7 @@ Item {
         visible: entry.time !== ""
         anchors.top: bubble.bottom
         anchors.topMargin: 4
-        anchors.right: entry.own ? parent.right : undefined
-        anchors.left: entry.own ? undefined : parent.left
+        x: entry.own ? entry.width - width : 0
         text: entry.time
         textFormat: Text.PlainText
         textStyle: UIThemes.caption10Regular

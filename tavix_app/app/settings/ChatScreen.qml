@@ -11,8 +11,10 @@ AppScaffold {
     property var parameters: ({})
     readonly property var provided: shell && shell.provided ? shell.provided : ({})
     property QtObject userStore: provided.userStore || null
-    // Read once: leaving clears the store's selection while this page is still on its way out.
+    // Read once, as soon as the store is there: leaving clears the store's selection while this
+    // page is still on its way out.
     property string ticketTitle: ""
+    property bool titleRead: false
     readonly property bool loading: userStore ? userStore.isLoadingMessagesTicket : false
     readonly property bool closed: userStore ? userStore.selectedTicket.state === 3 : false
     readonly property bool sending: userStore ? userStore.isSendingMessage : false
@@ -21,7 +23,14 @@ AppScaffold {
 
     objectName: "chatScreen"
     appBarConfig: AppBarConfig { title: page.ticketTitle; titleMaxLines: 2 }
-    Component.onCompleted: ticketTitle = userStore ? userStore.selectedTicket.name : ""
+    function readTitle() {
+        if (!titleRead && userStore) {
+            ticketTitle = userStore.selectedTicket.name
+            titleRead = true
+        }
+    }
+    Component.onCompleted: readTitle()
+    onUserStoreChanged: readTitle()
 
     ChatScreenState { id: chatState }
 
@@ -39,7 +48,8 @@ AppScaffold {
             child: page.loading ? placeholder : list
         }
 
-        // Five shimmering bubbles, counted from the bottom: left, right, left, right, left.
+        // Five shimmering bubbles, counted from the bottom: left, right, left, right, left. Their
+        // corners are all round: a square corner laid over the translucent shimmer would show.
         ListView {
             id: placeholder
             objectName: "chatPlaceholder"
@@ -61,15 +71,6 @@ AppScaffold {
                     width: Math.min(320, slot.width)
                     height: 40
                     borderRadius: 10
-                }
-                // The square corner: bottom left on the left, bottom right on the right.
-                Rectangle {
-                    x: slot.onLeft ? 0 : slot.width - 10
-                    y: 30
-                    width: 10
-                    height: 10
-                    color: Qt.rgba(UIThemes.pendingLinearGradientEnd.r, UIThemes.pendingLinearGradientEnd.g,
-                                   UIThemes.pendingLinearGradientEnd.b, 0.4)
                 }
             }
         }

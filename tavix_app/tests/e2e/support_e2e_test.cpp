@@ -162,7 +162,8 @@ TEST(SupportFlow, SearchPullAndANewTicket)
 
     // A pull reloads.
     before = ticketLists(app).size();
-    app.drag(app.find(QStringLiteral("ticketsList")), QPointF(0, 220));
+    // Pulled past bounds the list moves less than the mouse: far enough to arm the refresh.
+    app.drag(app.find(QStringLiteral("ticketRow")), QPointF(0, 380));
     ASSERT_TRUE(app.waitUntil([&]() { return ticketLists(app).size() == before + 1; }));
     ASSERT_TRUE(waitForList(app));
     EXPECT_EQ(ticketTitles(app).size(), 3);
@@ -255,8 +256,8 @@ QQuickItem* ticketRow(AppDriver& app, const QString& subject)
 void openTicket(AppDriver& app, const QString& subject, bool screenshotLoading = false)
 {
     ASSERT_TRUE(waitForList(app));
+    ASSERT_TRUE(app.waitUntil([&]() { return ticketRow(app, subject) != nullptr; }));
     QQuickItem* row = ticketRow(app, subject);
-    ASSERT_NE(row, nullptr);
     app.click(row);
     ASSERT_TRUE(app.waitForLocation(QStringLiteral("/ticket_chat")));
     ASSERT_NE(app.waitFor(QStringLiteral("chatScreen")), nullptr);
@@ -322,14 +323,12 @@ TEST(SupportFlow, ConversationSendRepliesAndClosing)
     // A reply of the staff shows on reopening.
     app.click(QStringLiteral("app_bar_back"));
     ASSERT_TRUE(app.waitForLocation(QStringLiteral("/support")));
-    const qint64 ticketId = app.service()
-                                .requests(QStringLiteral("/api/support_message"))
-                                .last()
-                                .toObject()
-                                .value(QStringLiteral("body"))
-                                .toObject()
-                                .value(QStringLiteral("ticket_id"))
-                                .toInteger();
+    qint64 ticketId = 0;
+    for (const QJsonValue& entry : app.service().requests(QStringLiteral("/api/support_message"))) {
+        if (entry.toObject().value(QStringLiteral("method")).toString() == u"POST") {
+            ticketId = entry.toObject().value(QStringLiteral("body")).toObject().value(QStringLiteral("ticket_id")).toInteger();
+        }
+    }
     ASSERT_GT(ticketId, 0);
     ASSERT_EQ(app.service()
                       .call("POST", QStringLiteral("/control/support_reply"),
