@@ -53,6 +53,12 @@ TEST(MenuIconAssets, EveryRowIconIsBundledAndDraws)
                              "assets/desktop_icons/tight_arrow_right.svg"}) {
         icons.append({QStringLiteral("menu row arrow"), QString::fromLatin1(path)});
     }
+    // The marks and cards of the settings pages.
+    for (const char* path : {"assets/desktop_icons/checkbox.svg", "assets/icons/faq_arrow.svg",
+                             "assets/desktop_icons/contacts_browser.svg", "assets/desktop_icons/contacts_tlg.svg",
+                             "assets/desktop_icons/contacts_mail.svg"}) {
+        icons.append({QStringLiteral("settings page icon"), QString::fromLatin1(path)});
+    }
     // The support pages' bell, selection chevron and send mark.
     for (const char* path : {"assets/desktop_icons/bell.svg", "assets/desktop_icons/chevron_right.svg",
                              "assets/desktop_icons/chat_send.svg"}) {
