@@ -105,7 +105,11 @@ void search(AppDriver& app, const QString& text)
 // On the form: the picker of that row, the option with that id, and back.
 void pick(AppDriver& app, const QString& row, int id)
 {
+    // Right after the picker's pop the first press may still go to the page that left: tap again.
     app.click(row);
+    if (!app.waitForLocation(QStringLiteral("/selecte_option_create_ticket"), 3000)) {
+        app.click(row);
+    }
     ASSERT_TRUE(app.waitForLocation(QStringLiteral("/selecte_option_create_ticket")));
     const QString option = QStringLiteral("option_%1").arg(id);
     ASSERT_NE(app.waitFor(option), nullptr);
@@ -114,6 +118,8 @@ void pick(AppDriver& app, const QString& row, int id)
     app.screenshot(QStringLiteral("support_picker_") + row);
     app.click(QStringLiteral("app_bar_back"));
     ASSERT_TRUE(app.waitForLocation(QStringLiteral("/create_ticket")));
+    // The picker is gone from the screen before the form's rows take clicks again.
+    ASSERT_TRUE(app.waitUntil([&]() { return !visible(app, QStringLiteral("selectOptionScreen")); }));
 }
 
 bool waitForSnackBar(AppDriver& app, const QString& text)
