@@ -107,7 +107,7 @@ void pick(AppDriver& app, const QString& row, int id)
 {
     // Right after the picker's pop the first press may still go to the page that left: tap again.
     app.click(row);
-    if (!app.waitForLocation(QStringLiteral("/selecte_option_create_ticket"), 3000)) {
+    if (!app.waitUntil([&]() { return app.location() == u"/selecte_option_create_ticket"; }, 3000)) {
         app.click(row);
     }
     ASSERT_TRUE(app.waitForLocation(QStringLiteral("/selecte_option_create_ticket")));
