@@ -186,10 +186,11 @@ RouteTable desktopRouteTable(const DesktopRouteHooks& hooks)
     mainRoutes.emplace_back(
         view(QStringLiteral("/connection_history_period"), QStringLiteral("ConnectionHistoryPeriodView")));
     mainRoutes.emplace_back(view(QStringLiteral("/device_sessions"), QStringLiteral("DeviceSessionsView")));
-    for (const char* path : {"/support", "/create_ticket", "/ticket_chat"}) {
-        mainRoutes.emplace_back(page(QString::fromLatin1(path)));
-    }
-    mainRoutes.emplace_back(page(QStringLiteral("/selecte_option_create_ticket"), selectOptionExtra));
+    mainRoutes.emplace_back(view(QStringLiteral("/support"), QStringLiteral("TicketsView")));
+    mainRoutes.emplace_back(view(QStringLiteral("/create_ticket"), QStringLiteral("CreateTicketView")));
+    mainRoutes.emplace_back(
+        view(QStringLiteral("/selecte_option_create_ticket"), QStringLiteral("SelectOptionScreen"), selectOptionExtra));
+    mainRoutes.emplace_back(view(QStringLiteral("/ticket_chat"), QStringLiteral("ChatScreen")));
     // Without a hook (the router's own tests) the billing places still exist.
     for (RouteNode& node : billing ? billing->mainTabRoutes() : billingMainTabRoutes()) {
         mainRoutes.push_back(std::move(node));
