@@ -167,8 +167,13 @@ TEST_F(DeveloperViewTest, AccessDialogInRussianDarkensThePageAndKeepsItsLabelsRe
     QMetaObject::invokeMethod(dialog, "openEmpty");
     settle();
     settle();
+    // The black page stays black (the style's own barrier would lighten it), under the theme's
+    // barrier.
     const QColor dimmed = window.grabWindow().pixelColor(corner);
-    EXPECT_LT(dimmed.lightness(), page.lightness()) << dimmed.name().toStdString();
+    EXPECT_LE(dimmed.lightness(), page.lightness()) << dimmed.name().toStdString();
+    auto* barrier = tavix::testing::findItem(window.contentItem(), QStringLiteral("developer_access_barrier"));
+    ASSERT_NE(barrier, nullptr);
+    EXPECT_EQ(barrier->property("color").value<QColor>(), UIThemes(Brightness::dark).barrierColor());
     EXPECT_THAT(tavix::testing::foreignFontTexts(window.contentItem(), families), ::testing::IsEmpty());
     auto* title = tavix::testing::findItem(window.contentItem(), QStringLiteral("developer_switch_server"))
                       ->findChild<QQuickItem*>(QStringLiteral("app_button_title"));

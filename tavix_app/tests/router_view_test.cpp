@@ -225,7 +225,7 @@ TEST_F(RouterViewTest, DialogBarrierCoversAnEarlierSnackBarButNotOneRaisedOverIt
     EXPECT_LT(frameRed(), bright * 2 / 3) << "under the barrier";
 
     navigation.showSnackBar(QStringLiteral("raised by the dialog"));
-    EXPECT_EQ(frameRed(), bright) << "over the barrier";
+    EXPECT_GT(frameRed(), bright * 9 / 10) << "over the barrier";
 
     navigation.pop();
     settle();

@@ -82,7 +82,7 @@ Item {
             compare(pressed.count, 1)
             // The title may shrink to fit, never grow beyond its style.
             const title = findChild(button, "app_button_title")
-            compare(title.fontSizeMode, Text.HorizontalFit)
+            compare(title.fontSizeMode, Text.Fit)
             compare(title.font.pixelSize, 12)
         }
 
