@@ -1,15 +1,15 @@
 import QtQuick
-import Tavix
 
 // A plain root view for the host's tests and the bare window of the start-up benchmark.
 Rectangle {
     objectName: "placeholderRootView"
     color: "#05050B"
 
-    StyledText {
+    Text {
         anchors.centerIn: parent
         text: "TavixVPN"
-        color: UIThemes.colorWhite
-        textStyle: UIThemes.title28Bold
+        color: "white"
+        font.pixelSize: 32
+        font.bold: true
     }
 }
