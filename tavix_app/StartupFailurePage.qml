@@ -15,6 +15,8 @@ Rectangle {
             objectName: "startupFailureTitle"
             width: parent.width
             text: L10n.t ? L10n.t.errorUnknownExceptionTitle : ""
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             color: "white"
             font.pixelSize: 20
             font.bold: true
@@ -26,6 +28,8 @@ Rectangle {
             objectName: "startupFailureMessage"
             width: parent.width
             text: L10n.t ? L10n.t.errorUnknownExceptionMessage : ""
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             color: "#C8CCD4"
             font.pixelSize: 14
             wrapMode: Text.Wrap

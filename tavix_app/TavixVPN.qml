@@ -73,6 +73,8 @@ Item {
                 objectName: "quittingText"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: L10n.t ? L10n.t.quittingApp : ""
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 color: "white"
                 font.pixelSize: 14
                 font.bold: true

@@ -1,5 +1,6 @@
 #include "tavix_app/qml_module.h"
 
+#include "tavix_app/app/common_ui/accessibility_factory.h"
 #include "tavix_app/app/common_ui/svg_image_provider.h"
 #include "tavix_app/resources/app_fonts.h"
 
@@ -15,6 +16,7 @@ void registerQmlModule(QQmlEngine& engine)
     // Qt 6.4 places a module with resource prefix "/" under qrc:/<URI>/.
     engine.addImportPath(QStringLiteral("qrc:/"));
     AppFonts::load();
+    installAccessibilityFactory();
     engine.addImageProvider(SvgImageProvider::providerId, new SvgImageProvider());
 }
 

@@ -1,45 +1,23 @@
 import QtQuick
+import Tavix
 
 // One dialog over a barrier. The dialog's type comes from the request; a type that does not
 // exist yet is drawn as a plain dialog. While it is the top dialog it keeps the keyboard focus
 // (its first action has it at first); Escape closes it where a tap on the barrier would, and the
 // focus goes back where it was.
-FocusScope {
+DialogFocusScope {
     id: frame
     objectName: "dialogFrame"
 
     property QtObject dialog
     property Item content
-    property Item returnFocusTo: null
     property bool closing: false
     readonly property bool topmost: parent !== null && parent.children[parent.children.length - 1] === frame
 
     anchors.fill: parent
+    active: false
+    holdsFocus: topmost && !closing
     Keys.onEscapePressed: frame.dialog.dismissByBarrier()
-
-    function holds(item) {
-        for (let at = item; at; at = at.parent) {
-            if (at === frame)
-                return true
-        }
-        return false
-    }
-    function takeFocus() {
-        const first = frame.nextItemInFocusChain(true)
-        if (first && holds(first))
-            first.forceActiveFocus(Qt.TabFocusReason)
-        else
-            frame.forceActiveFocus()
-    }
-
-    Connections {
-        target: frame.Window.window
-        // Tab past the last action (or a click behind the barrier) would reach the page below.
-        function onActiveFocusItemChanged() {
-            if (frame.topmost && !frame.closing && !frame.holds(frame.Window.activeFocusItem))
-                Qt.callLater(() => { if (frame.topmost && !frame.closing) frame.takeFocus() })
-        }
-    }
 
     Component.onCompleted: {
         let item = null
@@ -60,18 +38,15 @@ FocusScope {
         if ("dialog" in item)
             item.dialog = dialog
         content = item
-        returnFocusTo = Window.activeFocusItem
-        takeFocus()
+        active = true
     }
 
     Connections {
         target: frame.dialog
         function onClosed() {
             frame.closing = true
-            const back = frame.holds(frame.Window.activeFocusItem) ? frame.returnFocusTo : null
+            frame.active = false
             frame.destroy()
-            if (back && back.visible)
-                back.forceActiveFocus()
         }
     }
 

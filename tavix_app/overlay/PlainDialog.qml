@@ -1,4 +1,5 @@
 import QtQuick
+import Tavix
 
 // A title, a message and one button; stands in until the UI kit's dialogs exist.
 Rectangle {
@@ -13,6 +14,9 @@ Rectangle {
     implicitHeight: column.implicitHeight + 48
     radius: 12
     color: "#1C1C28"
+    Accessible.role: Accessible.Dialog
+    Accessible.name: box.title
+    Accessible.description: box.message
 
     Column {
         id: column
@@ -23,17 +27,23 @@ Rectangle {
         Text {
             width: parent.width
             text: box.title
+            textFormat: Text.PlainText
             color: "white"
             font.pixelSize: 18
             font.bold: true
             wrapMode: Text.Wrap
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
         }
         Text {
             width: parent.width
             text: box.message
+            textFormat: Text.PlainText
             color: "#C8C8D8"
             font.pixelSize: 14
             wrapMode: Text.Wrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
         Rectangle {
             objectName: "plainDialogOk"
@@ -42,18 +52,20 @@ Rectangle {
             height: 36
             radius: 8
             color: "#3D5AFE"
-            Accessible.role: Accessible.Button
-            Accessible.name: "OK"
 
             Text {
+                id: okLabel
                 anchors.centerIn: parent
                 text: "OK"
                 color: "white"
                 font.pixelSize: 14
             }
-            MouseArea {
-                anchors.fill: parent
-                onClicked: box.dialog.close(true)
+            CustomInkWell {
+                type: CustomInkWell.Type.GestureDetector
+                hasOnTap: true
+                accessibleName: okLabel.text
+                focusRingRadius: 8
+                onTapped: box.dialog.close(true)
             }
         }
     }

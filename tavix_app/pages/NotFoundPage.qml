@@ -17,12 +17,16 @@ Rectangle {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "not found"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             color: "white"
             font.pixelSize: 24
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: parent.parent.routePath
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             color: "#9A9AB0"
             font.pixelSize: 14
         }

@@ -14,6 +14,8 @@ Rectangle {
         objectName: "placeholderPath"
         anchors.centerIn: parent
         text: parent.routePath
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         color: "white"
         font.pixelSize: 24
     }

@@ -19,6 +19,7 @@ Rectangle {
     }
 
     component SectionHeader: StyledText {
+        accessibleRole: Accessible.Heading
         textStyle: UIThemes.title16SemiBold
         font.pixelSize: 18
         color: UIThemes.colorWhite
@@ -26,6 +27,7 @@ Rectangle {
     }
 
     component FieldLabel: StyledText {
+        accessibleRole: Accessible.StaticText
         textStyle: UIThemes.caption12Medium
         color: UIThemes.inactiveText
         bottomPadding: 4
@@ -70,6 +72,7 @@ Rectangle {
             FieldLabel { text: "Base URL" }
             CustomInputField {
                 objectName: "developerUrl"
+                accessibleName: "Base URL"
                 width: parent.width
                 height: 48
                 text: state.url
@@ -89,6 +92,7 @@ Rectangle {
             FieldLabel { text: "Порт (оставьте пустым для дефолтного)" }
             CustomInputField {
                 objectName: "developerPort"
+                accessibleName: "Порт"
                 width: parent.width
                 height: 48
                 text: state.port
@@ -112,6 +116,7 @@ Rectangle {
                 width: parent.width
                 height: 48
                 StyledText {
+                    id: logsSwitchLabel
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Логи приложения включены"
                     textStyle: UIThemes.body14Regular
@@ -122,6 +127,7 @@ Rectangle {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     valueSwitch: state.logsEnabled
+                    accessibleName: logsSwitchLabel.text
                     onChanged: (value) => state.toggleLogs(value)
                 }
             }

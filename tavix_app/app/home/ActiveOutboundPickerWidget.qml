@@ -20,6 +20,8 @@ Item {
         text: L10n.t ? L10n.t.protocolTitle : ""
         color: "#8A8DA8"
         font.pixelSize: 12
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
     }
     SvgIcon {
         id: refreshIcon
@@ -39,10 +41,14 @@ Item {
             loops: Animation.Infinite
             onStopped: refreshIcon.rotation = 0
         }
-        MouseArea {
-            anchors.fill: parent
+        CustomInkWell {
             anchors.margins: -6
-            onClicked: picker.model.refreshOutbounds()
+            type: CustomInkWell.Type.GestureDetector
+            hasOnTap: true
+            busy: picker.refreshing
+            accessibleName: L10n.t ? L10n.t.a11yRefreshProtocols : ""
+            focusRingRadius: 4
+            onTapped: picker.model.refreshOutbounds()
         }
     }
     SegmentedControlWidget {

@@ -78,6 +78,8 @@ Item {
                         text: (L10n.t ? L10n.t.yourIpLabel : "") + "<b>" + homeModel.ip + "</b>"
                         color: "white"
                         font.pixelSize: 14
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: AccessibleText.plain(text, textFormat)
                     }
                     Text {
                         objectName: "locationName"
@@ -85,6 +87,9 @@ Item {
                         color: homeModel.isOwnAddress ? "#8A8DA8" : "white"
                         font.pixelSize: homeModel.isOwnAddress ? 12 : 18
                         font.weight: homeModel.isOwnAddress ? Font.Normal : Font.Bold
+                        textFormat: Text.PlainText
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: AccessibleText.plain(text, textFormat)
                     }
                 }
             }
@@ -98,6 +103,7 @@ Item {
         }
         Item { width: 1; height: 17 }
         Text {
+            id: statusLine
             objectName: "statusLine"
             anchors.horizontalCenter: parent.horizontalCenter
             textFormat: Text.StyledText
@@ -105,6 +111,13 @@ Item {
                   + (L10n.t && homeModel.statusKey ? L10n.t[homeModel.statusKey] : "") + "</font>"
             color: "white"
             font.pixelSize: 16
+            Accessible.role: Accessible.StaticText
+            Accessible.name: AccessibleText.plain(text, textFormat)
+            // A changed status is read out; the focus stays where it is.
+            Announcement {
+                text: statusLine.Accessible.name
+                active: content.visible
+            }
         }
         Item { width: 1; height: 18 }
         Item {

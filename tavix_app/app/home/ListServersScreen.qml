@@ -53,21 +53,15 @@ Item {
                         required property var modelData
                         readonly property bool selected: screen.vpnStore ? screen.vpnStore.currentTabVariant === modelData.tab
                                                                          : modelData.tab === 0
-                        objectName: "tab" + modelData.tab
                         width: tabRow.width / 2
                         height: 32
                         radius: 10
                         color: selected ? "#FF3D83FF" : "transparent"
-                        activeFocusOnTab: true
-                        border.width: activeFocus ? 1 : 0
-                        border.color: "white"
                         function activate() {
                             if (!selected && screen.vpnStore) {
                                 screen.vpnStore.setCurrentTabVariant(modelData.tab)
                             }
                         }
-                        Keys.onReturnPressed: activate()
-                        Keys.onEnterPressed: activate()
                         Row {
                             anchors.centerIn: parent
                             spacing: 6
@@ -83,7 +77,16 @@ Item {
                                 font.pixelSize: 13
                             }
                         }
-                        MouseArea { anchors.fill: parent; onClicked: tabButton.activate() }
+                        CustomInkWell {
+                            objectName: "tab" + tabButton.modelData.tab
+                            type: CustomInkWell.Type.GestureDetector
+                            hasOnTap: true
+                            accessibleRole: Accessible.PageTab
+                            accessibleName: L10n.t ? L10n.t[tabButton.modelData.key] : ""
+                            selected: tabButton.selected
+                            focusRingRadius: 10
+                            onTapped: tabButton.activate()
+                        }
                     }
                 }
             }
@@ -123,9 +126,7 @@ Item {
             borderCardColor: screen.vpnStore && screen.vpnStore.isAutoServerSelected ? "#FF3D83FF" : undefined
             isDisabledCard: screen.isAutoConnecting
             hasOnCardPressed: true
-            activeFocusOnTab: true
-            Keys.onReturnPressed: onCardPressed()
-            Keys.onEnterPressed: onCardPressed()
+            selected: screen.vpnStore ? screen.vpnStore.isAutoServerSelected : false
             onCardPressed: {
                 if (!screen.isAutoConnecting && screen.vpnStore) {
                     screen.vpnStore.chooseAutoServer()
@@ -169,9 +170,18 @@ Item {
             boundsBehavior: Flickable.StopAtBounds
             model: rowsModel
             spacing: 4
-            // Tab enters the list, the arrows move between rows, Enter picks the row.
+            // Tab enters the list, the arrows move between rows (the row takes the focus, so
+            // assistive technology follows), Enter or Space picks the row.
             keyNavigationEnabled: true
             activeFocusOnTab: true
+            Accessible.role: Accessible.List
+            Accessible.name: L10n.t ? L10n.t.navigationServers : ""
+            function focusCurrentRow() {
+                const row = currentItem ? currentItem.item : null
+                if (row && !currentItem.isTitle)
+                    row.takeFocus()
+            }
+            onCurrentItemChanged: if (activeFocus) focusCurrentRow()
             function chooseCurrent() {
                 const row = currentItem
                 if (row && !row.isTitle && row.isEnabled && screen.vpnStore) {
@@ -179,9 +189,16 @@ Item {
                 }
             }
             // Rows that came after the list was made leave it without a current row.
-            onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
+            onActiveFocusChanged: {
+                if (!activeFocus)
+                    return
+                if (currentIndex < 0 && count > 0)
+                    currentIndex = 0
+                focusCurrentRow()
+            }
             Keys.onReturnPressed: chooseCurrent()
             Keys.onEnterPressed: chooseCurrent()
+            Keys.onSpacePressed: chooseCurrent()
             highlightMoveDuration: 0
             highlight: Rectangle {
                 color: "transparent"
@@ -216,6 +233,8 @@ Item {
                               : rowLoader.sectionKind === 1 ? L10n.t.freeServersTitle : L10n.t.premiumServersTitle
                         color: "white"
                         font.pixelSize: 14
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
                     }
                 }
                 Component {
@@ -229,6 +248,7 @@ Item {
                         level: rowLoader.speedLevel
                         isDisabled: !rowLoader.isEnabled
                         borderColor: rowLoader.isSelected ? "#FF3D83FF" : "transparent"
+                        selected: rowLoader.isSelected
                         onTapped: if (rowLoader.isEnabled) screen.vpnStore.chooseServer(rowLoader.serverId)
                         onFavouriteTapped: screen.vpnStore.tapFavourite(rowLoader.serverId)
                     }

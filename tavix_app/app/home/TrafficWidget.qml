@@ -24,6 +24,8 @@ Rectangle {
             text: L10n.t ? L10n.t.trafficUsed : ""
             color: "white"
             font.pixelSize: 14
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
     }
     Text {
@@ -36,6 +38,8 @@ Rectangle {
               + card.limitText + " " + (L10n.t ? L10n.t.megabytesShort : "") + "</font>"
         color: "white"
         font.pixelSize: 14
+        Accessible.role: Accessible.StaticText
+        Accessible.name: AccessibleText.plain(text, textFormat)
     }
     Rectangle {
         id: track
