@@ -49,6 +49,11 @@ FocusScope {
         if (!holds(current))
             returnFocusTo = current
         takeFocus()
+        // What the dialog shows may only be laid out once its bindings have run.
+        Qt.callLater(() => {
+            if (scope && scope.active && stops().indexOf(scope.Window.activeFocusItem) < 0)
+                scope.takeFocus()
+        })
     }
     function end() {
         const back = returnFocusTo

@@ -85,14 +85,24 @@ QAccessibleInterface* AccessibleTree::waitFor(QAccessible::Role role, const QStr
 
 void AccessibleTree::press(QAccessible::Role role, const QString& name)
 {
-    // A page transition may still run: press once it is over, where a user would.
+    // A page transition may still run: press once it is over, where a user would. Qt shows the
+    // links of a text as parts of it too; the control is the one that offers the press.
     m_app.waitForTransitions();
-    QAccessibleInterface* control = waitFor(role, name);
-    ASSERT_NE(control, nullptr);
-    QAccessibleActionInterface* actions = control->actionInterface();
-    ASSERT_NE(actions, nullptr) << name.toStdString();
-    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction())) << name.toStdString();
-    actions->doAction(QAccessibleActionInterface::pressAction());
+    QAccessibleInterface* control = nullptr;
+    const auto pressable = [&]() {
+        walk(root(), [&](QAccessibleInterface* at, int) {
+            QAccessibleActionInterface* actions = at->actionInterface();
+            if (at->role() == role && at->text(QAccessible::Name) == name && actions
+                && actions->actionNames().contains(QAccessibleActionInterface::pressAction())) {
+                control = at;
+            }
+            return control != nullptr;
+        });
+        return control != nullptr;
+    };
+    ASSERT_TRUE(m_app.waitUntil(pressable)) << "nothing to press named " << name.toStdString() << " in\n"
+                                            << dump().toStdString();
+    control->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
 }
 
 void AccessibleTree::focus(QAccessible::Role role, const QString& name)
