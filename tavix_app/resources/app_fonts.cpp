@@ -4,8 +4,25 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QResource>
 
 namespace tavix {
+
+namespace {
+
+// An uncompressed resource is added as it lies in the library, which stays loaded: the font
+// database keeps no copy of the file.
+int addFont(const QString& path)
+{
+    const QResource resource(path);
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression && resource.size() > 0) {
+        return QFontDatabase::addApplicationFontFromData(
+            QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), static_cast<qsizetype>(resource.size())));
+    }
+    return QFontDatabase::addApplicationFont(path);
+}
+
+}  // namespace
 
 QStringList AppFonts::load()
 {
@@ -18,7 +35,7 @@ QStringList AppFonts::load()
         QStringList added;
         for (const char* file : files) {
             const QString path = QStringLiteral(":/assets/fonts/") + QLatin1String(file);
-            const int id = QFontDatabase::addApplicationFont(path);
+            const int id = addFont(path);
             if (id < 0) {
                 Log::e(QStringLiteral("Font not loaded: %1").arg(path), QStringLiteral("AppFonts"));
                 continue;

@@ -2,15 +2,13 @@
 
 #include "tavix_app/app/common_ui/asset_widget.h"
 
+#include "tavix_app/app/common_ui/remote_svg_fetch.h"
+
 #include "data/src/repositories/source/remote/client/base/cancel_token.h"
-#include "data/src/repositories/source/remote/client/base/http_client_builder.h"
-#include "data/src/repositories/source/remote/client/base/qt_http_transport.h"
 
 #include "shared/async/spawn.h"
-#include "shared/log/log.h"
 
 #include <QPointer>
-#include <QUrl>
 
 namespace tavix {
 
@@ -50,11 +48,7 @@ void NetworkSvgWidgetState::setAddresses(const QStringList& addresses)
         m_cancel->cancel();
     }
     if (!m_client) {
-        HttpBaseOptions options;
-        options.connectTimeout = timeout;
-        options.receiveTimeout = timeout;
-        options.sendTimeout = timeout;
-        m_client = HttpClientBuilder::createClient(options);
+        m_client = RemoteSvgFetch::createClient();
     }
     m_cancel = std::make_shared<CancelToken>();
     m_loading = true;
@@ -86,24 +80,8 @@ QCoro::Task<> NetworkSvgWidgetState::load(Generation::Token token, QStringList c
 QCoro::Task<QByteArray> NetworkSvgWidgetState::fetchSvg(std::shared_ptr<HttpClient> client,
                                                         std::shared_ptr<CancelToken> cancel, QString address)
 {
-    const QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty()) {
-        co_return QByteArray();
-    }
-    RequestOptions options = client->compose(QStringLiteral("GET"), address);
-    options.cancelToken = cancel;
-    options.extra.insert(QtHttpTransport::maxResponseBytesKey, AssetWidget::maxSvgBytes);
-    try {
-        const HttpResponse response = co_await client->fetch(std::move(options));
-        if (response.statusCode != 200) {
-            Log::d(QStringLiteral("Failed to load SVG: HTTP %1").arg(response.statusCode.value_or(0)),
-                   QStringLiteral("NetworkSvg"));
-            co_return QByteArray();
-        }
-        co_return AssetWidget::isSvgDocument(response.rawBody) ? response.rawBody : QByteArray();
-    } catch (const std::exception&) {
-        co_return QByteArray();  // the next address is tried
-    }
+    const std::optional<QByteArray> body = co_await RemoteSvgFetch::fetch(std::move(client), std::move(cancel), address);
+    co_return body && AssetWidget::isSvgDocument(*body) ? *body : QByteArray();
 }
 
 }  // namespace tavix

@@ -9,7 +9,6 @@
 
 #include <QCoro/QCoroTask>
 
-#include <chrono>
 #include <memory>
 
 namespace tavix {
@@ -29,8 +28,6 @@ class NetworkSvgWidgetState : public QObject {
     Q_PROPERTY(QByteArray svgBytes READ svgBytes NOTIFY resultChanged)
 
 public:
-    static constexpr std::chrono::seconds timeout{15};
-
     explicit NetworkSvgWidgetState(QObject* parent = nullptr);
     ~NetworkSvgWidgetState() override;
 

@@ -40,11 +40,13 @@ QJsonObject paymentSystem(const QString& origin, const QString& name, const QStr
             {QStringLiteral("options"), options}};
 }
 
+// An option's icon is named after the option; only "card.svg" and "crypto.svg" exist, so the
+// others answer 404 and the client shows its fallback.
 QJsonObject paymentOption(const QString& origin, const QString& name, const QString& currency, const QString& en,
-                          const QString& ru, const QJsonArray& networks)
+                          const QString& ru, const QJsonArray& networks, const QString& iconName = QStringLiteral("card.svg"))
 {
     return {{QStringLiteral("currency"), currency},     {QStringLiteral("description_en"), en},
-            {QStringLiteral("description_ru"), ru},     {QStringLiteral("icon"), origin + QStringLiteral("/static/card.svg")},
+            {QStringLiteral("description_ru"), ru},     {QStringLiteral("icon"), origin + QStringLiteral("/static/") + iconName},
             {QStringLiteral("name"), name},             {QStringLiteral("networks"), networks}};
 }
 
@@ -179,9 +181,11 @@ ApiReply BillingEndpoints::paymentOptions(const ApiRequest& request)
                       QJsonArray{paymentOption(origin, QStringLiteral("usdt"), QStringLiteral("USDT"),
                                                QStringLiteral("Tether"), QStringLiteral("Tether"),
                                                QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("TRON")},
-                                                                      {QStringLiteral("network"), QStringLiteral("tron")}}}),
+                                                                      {QStringLiteral("network"), QStringLiteral("tron")}}},
+                                               QStringLiteral("crypto.svg")),
                                  paymentOption(origin, QStringLiteral("btc"), QStringLiteral("BTC"),
-                                               QStringLiteral("Bitcoin"), QStringLiteral("Биткоин"), {})})};
+                                               QStringLiteral("Bitcoin"), QStringLiteral("Биткоин"), {},
+                                               QStringLiteral("btc.svg"))})};
     if (!webOnly) {
         systems.push_back(paymentSystem(origin, QStringLiteral("store"), QStringLiteral("card.svg"), false, {}));
     }
@@ -393,16 +397,18 @@ ApiReply BillingEndpoints::payPage(const ApiRequest& request)
 ApiReply BillingEndpoints::icon(const ApiRequest& request)
 {
     const QString name = request.path.section(QLatin1Char('/'), -1);
-    const QByteArray colour = name == QLatin1String("card.svg")     ? "#3b82f6"
-                              : name == QLatin1String("crypto.svg") ? "#f59e0b"
-                                                                    : QByteArray();
-    if (colour.isEmpty()) {
-        throw ApiError::notFound();
+    if (name == QLatin1String("card.svg")) {
+        return ApiReply::text("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><circle cx=\"12\" "
+                              "cy=\"12\" r=\"10\" fill=\"#3b82f6\"/></svg>",
+                              "image/svg+xml");
     }
-    return ApiReply::text("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><circle cx=\"12\" cy=\"12\" "
-                          "r=\"10\" fill=\""
-                              + colour + "\"/></svg>",
-                          "image/svg+xml");
+    if (name == QLatin1String("crypto.svg")) {
+        // Colours in a class rule, as some payment providers draw them.
+        return ApiReply::text("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><style>.coin{fill:#f59e0b;"
+                              "stroke:#7c2d12}</style><circle class=\"coin\" cx=\"12\" cy=\"12\" r=\"10\"/></svg>",
+                              "image/svg+xml");
+    }
+    throw ApiError::notFound();
 }
 
 }  // namespace tavix::standin
