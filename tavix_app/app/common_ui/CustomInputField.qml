@@ -149,6 +149,8 @@ Rectangle {
             hasOnTap: true
             hoverEffect: true
             accessibleName: L10n.t ? (state.obscured ? L10n.t.a11yShowPassword : L10n.t.a11yHidePassword) : ""
+            // Tab goes from the field to the form's next control; the tree's press reaches it.
+            tabStop: false
             onTapped: state.obscured = !state.obscured
         }
     }

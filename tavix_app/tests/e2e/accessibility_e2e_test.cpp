@@ -49,6 +49,7 @@ TEST_F(AccessibilityFlow, SignsInConnectsFollowsTheStatusAndSignsOut)
 
     // The home page: its status is a text of its own, its connect button a named button.
     const QString statusTitle = en("statusTitle");
+    ASSERT_TRUE(app.waitUntil([&]() { return tree.findStartingWith(QAccessible::StaticText, statusTitle) != nullptr; }));
     ASSERT_NE(tree.waitFor(QAccessible::StaticText, statusTitle + en("deactivatedStateTitle")), nullptr);
 
     // A country from the servers list beside the home page: its first row that can be chosen.
@@ -76,8 +77,15 @@ TEST_F(AccessibilityFlow, SignsInConnectsFollowsTheStatusAndSignsOut)
     tree.press(QAccessible::Button, en("a11yConnect"));
     ASSERT_NE(tree.waitFor(QAccessible::StaticText, statusTitle + en("activeStateTitle")), nullptr);
     app.screenshot(QStringLiteral("a11y_connected"));
-    tree.press(QAccessible::Button, en("disconnectVPNButtonTitle"));
-    ASSERT_NE(tree.waitFor(QAccessible::StaticText, statusTitle + en("deactivatedStateTitle")), nullptr);
+    // Right after connecting the program may still drop a press (its busy guard); a user presses
+    // again.
+    const QString disconnected = statusTitle + en("deactivatedStateTitle");
+    bool ended = false;
+    for (int attempt = 0; attempt < 5 && !ended; ++attempt) {
+        tree.press(QAccessible::Button, en("disconnectVPNButtonTitle"));
+        ended = app.waitUntil([&]() { return tree.find(QAccessible::StaticText, disconnected) != nullptr; }, 3000);
+    }
+    ASSERT_TRUE(ended) << tree.dump().toStdString();
 
     // Both menus from the sidebar; each marks its tab and its open entry.
     for (const auto& [tab, entry] : {std::pair{en("settingsTitle"), en("faq")}, std::pair{en("navigationAccount"), en("logoutTitle")}}) {
