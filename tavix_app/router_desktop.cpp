@@ -181,9 +181,17 @@ RouteTable desktopRouteTable(const DesktopRouteHooks& hooks)
                                         [](const RouteState&) { return settingsExtra(true); })}));
     mainRoutes.emplace_back(view(QStringLiteral("/app_logs"), QStringLiteral("AppLogsView")));
     mainRoutes.emplace_back(view(QStringLiteral("/v2ray_logs"), QStringLiteral("V2RayLogsView")));
-    for (const char* path : {"/settings_route", "/faq", "/contact", "/about_us", "/account",
-                             "/refferals", "/connection_history", "/connection_history_period", "/device_sessions",
-                             "/language_change", "/recovery_password", "/support", "/create_ticket", "/ticket_chat"}) {
+    for (const auto& [path, component] : {std::pair{"/settings_route", "SettingsView"},
+                                          std::pair{"/language_change", "LanguageChangeView"},
+                                          std::pair{"/faq", "FAQBodyView"},
+                                          std::pair{"/contact", "ContactsScreen"},
+                                          std::pair{"/about_us", "AboutUsView"},
+                                          std::pair{"/account", "AccountView"},
+                                          std::pair{"/recovery_password", "RecoveryPasswordView"}}) {
+        mainRoutes.emplace_back(view(QString::fromLatin1(path), QString::fromLatin1(component)));
+    }
+    for (const char* path : {"/refferals", "/connection_history", "/connection_history_period", "/device_sessions",
+                             "/support", "/create_ticket", "/ticket_chat"}) {
         mainRoutes.emplace_back(page(QString::fromLatin1(path)));
     }
     mainRoutes.emplace_back(page(QStringLiteral("/selecte_option_create_ticket"), selectOptionExtra));

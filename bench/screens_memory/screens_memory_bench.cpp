@@ -60,7 +60,8 @@ const std::vector<Stop>& onboardingPages()
 }
 
 // The main shell's pages: home with the servers panel, the servers page, both menus, the
-// developer page and both log views.
+// settings, language, questions, contacts, about, account and password pages, the developer page
+// and both log views.
 const std::vector<Stop>& shellPages()
 {
     static const std::vector<Stop> pages = {
@@ -68,6 +69,13 @@ const std::vector<Stop>& shellPages()
         {QStringLiteral("/servers"), {}, QStringLiteral("listServersScreen")},
         {QStringLiteral("/settings"), {}, QStringLiteral("settingsScreen")},
         {QStringLiteral("/personal_settings"), {}, QStringLiteral("settingsScreen")},
+        {QStringLiteral("/settings_route"), {}, QStringLiteral("settingsView")},
+        {QStringLiteral("/language_change"), {}, QStringLiteral("languageChangeView")},
+        {QStringLiteral("/faq"), {}, QStringLiteral("faqBodyView")},
+        {QStringLiteral("/contact"), {}, QStringLiteral("contactsScreen")},
+        {QStringLiteral("/about_us"), {}, QStringLiteral("aboutUsView")},
+        {QStringLiteral("/account"), {}, QStringLiteral("accountView")},
+        {QStringLiteral("/recovery_password"), {}, QStringLiteral("recoveryPasswordView")},
         {QStringLiteral("/developer_settings"), {}, QStringLiteral("developerView")},
         {QStringLiteral("/app_logs"), {}, QStringLiteral("appLogsView")},
         {QStringLiteral("/v2ray_logs"), {}, QStringLiteral("v2rayLogsView")},

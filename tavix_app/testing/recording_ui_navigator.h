@@ -6,12 +6,14 @@
 
 namespace tavix::testing {
 
-// Keeps the snack bars the controls ask for and counts the pops; pushes go nowhere.
+// Keeps the snack bars and the pushed routes the controls ask for and counts the pops; pushes go
+// nowhere.
 class RecordingUiNavigator final : public UiNavigator::Handler {
 public:
     QStringList snackBars;
+    QStringList pushes;
     int pops = 0;
-    void push(const QString&) override {}
+    void push(const QString& route) override { pushes << route; }
     void pop() override { ++pops; }
     void showPlainSnackBar(const QString& text, std::chrono::milliseconds) override { snackBars << text; }
 };

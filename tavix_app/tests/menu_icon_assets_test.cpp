@@ -53,6 +53,12 @@ TEST(MenuIconAssets, EveryRowIconIsBundledAndDraws)
                              "assets/desktop_icons/tight_arrow_right.svg"}) {
         icons.append({QStringLiteral("menu row arrow"), QString::fromLatin1(path)});
     }
+    // The marks and cards of the settings pages.
+    for (const char* path : {"assets/desktop_icons/checkbox.svg", "assets/icons/faq_arrow.svg",
+                             "assets/desktop_icons/contacts_browser.svg", "assets/desktop_icons/contacts_tlg.svg",
+                             "assets/desktop_icons/contacts_mail.svg"}) {
+        icons.append({QStringLiteral("settings page icon"), QString::fromLatin1(path)});
+    }
     for (const auto& [name, path] : icons) {
         if (path.isEmpty()) {
             continue;  // the two list entries of the settings menu have none

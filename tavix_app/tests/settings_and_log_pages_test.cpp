@@ -98,6 +98,12 @@ TEST_F(SettingsAndLogPagesTest, SettingsPageListsItsMenuAndATapOpensTheEntry)
     EXPECT_EQ(router.location(), QStringLiteral("/faq"));
     EXPECT_EQ(store.settingsOpenMenu(), S::faq);
     EXPECT_TRUE(faq->property("selected").toBool());
+
+    // Another interface language renames the rows shown.
+    LocalizationScope::instance().load(QLocale(QLocale::Russian));
+    settle();
+    EXPECT_EQ(faq->property("name").toString(), AppLocalizations::of()->faq());
+    EXPECT_NE(AppLocalizations::of()->faq(), QStringLiteral("FAQ"));
 }
 
 TEST_F(SettingsAndLogPagesTest, PersonalPageShowsTheAdditionalTextsUnfiltered)

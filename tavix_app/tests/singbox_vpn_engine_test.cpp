@@ -155,6 +155,25 @@ TEST_F(SingboxVpnEngineTest, StatusFollowsTheWaitsWhenTheStreamLags)
     EXPECT_EQ(statuses.last(), QStringLiteral("DISCONNECTED"));
 }
 
+TEST_F(SingboxVpnEngineTest, AStartTheStreamReportsEndsThePauseBetweenReads)
+{
+    // The first read after the start finds the service still starting; the next read follows the
+    // stream's "started" at once instead of an hour's pause later.
+    timings.statePollDelay = std::chrono::hours(1);
+    auto engine = readyEngine();
+    writeControl(R"({"startDelayMs":200})");
+    Started<> start(engine->start(subUrl, stages));
+    ASSERT_TRUE(driveUntil([&] { return start.done() || stages.stages.size() == 4; }));
+    const qint64 waitBegan = timers.monotonicMs();
+    ASSERT_TRUE(driveUntil([&] { return start.done(); }));
+    EXPECT_FALSE(start.error());
+    EXPECT_LT(timers.monotonicMs() - waitBegan, std::chrono::milliseconds(timings.statePollDelay).count());
+    EXPECT_EQ(stages.results.last(), QStringLiteral("success"));
+    EXPECT_EQ(statuses.last(), QStringLiteral("CONNECTED"));
+    writeControl("{}");
+    finish(engine->stop());
+}
+
 TEST_F(SingboxVpnEngineTest, StartWhileRunningStopsFirst)
 {
     auto engine = readyEngine();

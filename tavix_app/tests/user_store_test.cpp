@@ -301,6 +301,28 @@ TEST_F(UserStoreTest, RefusedPasswordChangeNamesTheCauseAndKeepsTheFields)
     }
 }
 
+TEST_F(UserStoreTest, SecondPasswordChangeWhileOneRunsIsDropped)
+{
+    signIn();
+    Completion<Either<bool>> reply;
+    EXPECT_CALL(*user, changePassword(1, QStringLiteral("new-password"), QStringLiteral("old-password")))
+        .WillOnce(Pending(reply));
+    store().handleFieldChange(Field::oldPassword, QStringLiteral("old-password"));
+    store().handleFieldChange(Field::newPassword, QStringLiteral("new-password"));
+    store().handleFieldChange(Field::confirmNewPassword, QStringLiteral("new-password"));
+
+    Started<> first(store().recoveryPasswordTask());
+    EXPECT_TRUE(store().isChangingPassword());
+    Started<> second(store().recoveryPasswordTask());
+    EXPECT_TRUE(second.done());  // dropped, no second request
+
+    reply.complete(Either<bool>(true));
+    ASSERT_TRUE(first.done());
+    EXPECT_FALSE(store().isChangingPassword());
+    EXPECT_EQ(store().newPasswordText(), QString());
+    EXPECT_EQ(navigation.snackBarMessage(), en().passwordChanged());
+}
+
 TEST_F(UserStoreTest, LeavingThePasswordPageEmptiesItsFields)
 {
     store().openRecoveryView();

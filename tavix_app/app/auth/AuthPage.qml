@@ -30,7 +30,8 @@ AuthFlowSampleScreen {
             horizontalAlignment: Text.AlignHCenter
         }
         Item { width: 1; height: 18 }
-        AuthField {
+        StoreField {
+            reportsCaret: true
             objectName: "authEmail"
             width: parent.width
             store: page.store
@@ -44,7 +45,8 @@ AuthFlowSampleScreen {
             inputMethodHints: Qt.ImhEmailCharactersOnly
         }
         Item { width: 1; height: 15 }
-        AuthField {
+        StoreField {
+            reportsCaret: true
             objectName: "authPassword"
             width: parent.width
             store: page.store

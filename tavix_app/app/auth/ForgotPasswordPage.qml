@@ -32,7 +32,8 @@ AuthFlowSampleScreen {
             horizontalAlignment: Text.AlignHCenter
         }
         Item { width: 1; height: 18 }
-        AuthField {
+        StoreField {
+            reportsCaret: true
             objectName: "forgotPasswordEmail"
             width: parent.width
             store: page.store

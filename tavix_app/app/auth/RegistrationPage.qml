@@ -55,7 +55,8 @@ AuthFlowSampleScreen {
                 horizontalAlignment: Text.AlignHCenter
             }
             Item { width: 1; height: 18 }
-            AuthField {
+            StoreField {
+                reportsCaret: true
                 objectName: "registrationEmail"
                 width: parent.width
                 store: page.store
@@ -69,7 +70,8 @@ AuthFlowSampleScreen {
                 inputMethodHints: Qt.ImhEmailCharactersOnly
             }
             Item { width: 1; height: 15 }
-            AuthField {
+            StoreField {
+                reportsCaret: true
                 objectName: "registrationPassword"
                 width: parent.width
                 store: page.store
@@ -81,7 +83,8 @@ AuthFlowSampleScreen {
                 passwordToggle: true
             }
             Item { width: 1; height: 15 }
-            AuthField {
+            StoreField {
+                reportsCaret: true
                 objectName: "registrationRepeatPassword"
                 width: parent.width
                 store: page.store
@@ -142,7 +145,8 @@ AuthFlowSampleScreen {
                 width: parent.width
                 height: page.refCodeProgress * (15 + refCodeField.height)
                 clip: true
-                AuthField {
+                StoreField {
+                    reportsCaret: true
                     id: refCodeField
                     objectName: "registrationRefCode"
                     y: 15

@@ -1,5 +1,7 @@
 #include "tavix_app/app/logic/locale_store.h"
 
+#include "shared/async/spawn.h"
+
 namespace tavix {
 
 LocaleStore::LocaleStore(std::shared_ptr<LocaleService> service, QObject* parent)
@@ -13,6 +15,11 @@ LocaleStore::LocaleStore(std::shared_ptr<LocaleService> service, QObject* parent
 QCoro::Task<> LocaleStore::changeLocalization(LanguageFlags::Value language)
 {
     co_await m_service->changeLocalization(language);
+}
+
+void LocaleStore::chooseLanguage(LanguageFlags::Value language)
+{
+    spawn(changeLocalization(language), QStringLiteral("LocaleStore.changeLocalization"));
 }
 
 }  // namespace tavix

@@ -20,6 +20,8 @@ public:
     bool isLoadingLocale() const { return m_service->isLoading(); }
 
     QCoro::Task<> changeLocalization(LanguageFlags::Value language);
+    // The language page's tap: runs changeLocalization on its own.
+    Q_INVOKABLE void chooseLanguage(tavix::LanguageFlags::Value language);
 
 signals:
     void selectedLanguageChanged();

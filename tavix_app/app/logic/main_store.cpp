@@ -256,6 +256,21 @@ QCoro::Task<> MainStore::openContactEmail()
     return _openExternal(m_c.main->openContactEmail());
 }
 
+void MainStore::visitWebsite()
+{
+    spawn(openWebsite(), QStringLiteral("MainStore.openWebsite"));
+}
+
+void MainStore::messageTelegramBot()
+{
+    spawn(openTelegramBot(), QStringLiteral("MainStore.openTelegramBot"));
+}
+
+void MainStore::writeContactEmail()
+{
+    spawn(openContactEmail(), QStringLiteral("MainStore.openContactEmail"));
+}
+
 void MainStore::bumpDebugRevision()
 {
     ++m_debugMenuRevision;

@@ -77,6 +77,10 @@ public:
     QCoro::Task<> openTelegramBot();
     QCoro::Task<> openWebsite();
     QCoro::Task<> openContactEmail();
+    // The pages' taps on the links above: each runs on its own.
+    Q_INVOKABLE void visitWebsite();
+    Q_INVOKABLE void messageTelegramBot();
+    Q_INVOKABLE void writeContactEmail();
 
     Q_INVOKABLE void bumpDebugRevision();
 

@@ -258,6 +258,11 @@ QCoro::Task<> UserStore::setCouponTask()
 
 QCoro::Task<> UserStore::recoveryPasswordTask()
 {
+    // Two changes in a row would both change the password, and the second would then report a
+    // wrong current password for a change that happened.
+    if (m_isChangingPassword) {
+        co_return;
+    }
     runInAction([this]() {
         const QString error = m_newPasswordText == m_confirmNewPasswordText
                                   ? app_methods::validatePassword(m_newPasswordText)
@@ -275,8 +280,13 @@ QCoro::Task<> UserStore::recoveryPasswordTask()
         overrides.insert(QStringLiteral("error.wrong_auth"), texts->errorOldpassword());
     }
     auto onError = reportingTo(&AppLocalizations::passwordChangeError, std::move(overrides));
+    setFlag(m_isChangingPassword, true, &UserStore::isChangingPasswordChanged);
     const bool changed = co_await m_service.recoveryPassword(m_newPasswordText, m_oldPasswordText, std::move(onError));
-    if (!alive || !changed) {
+    if (!alive) {
+        co_return;
+    }
+    setFlag(m_isChangingPassword, false, &UserStore::isChangingPasswordChanged);
+    if (!changed) {
         co_return;
     }
     _clearPasswords();

@@ -63,6 +63,8 @@ class UserStore final : public QObject {
     Q_PROPERTY(QString newPasswordError READ newPasswordError NOTIFY newPasswordErrorChanged)
     Q_PROPERTY(QString confirmNewPasswordText READ confirmNewPasswordText NOTIFY confirmNewPasswordTextChanged)
     Q_PROPERTY(QString confirmNewPasswordError READ confirmNewPasswordError NOTIFY confirmNewPasswordErrorChanged)
+    // A password change is on its way: a second one is dropped.
+    Q_PROPERTY(bool isChangingPassword READ isChangingPassword NOTIFY isChangingPasswordChanged)
 
     Q_PROPERTY(bool isRefreshTickets READ isRefreshTickets NOTIFY isRefreshTicketsChanged)
     Q_PROPERTY(QString searchTicketText READ searchTicketText NOTIFY searchTicketTextChanged)
@@ -123,6 +125,7 @@ public:
     const QString& newPasswordError() const { return m_newPasswordError; }
     const QString& confirmNewPasswordText() const { return m_confirmNewPasswordText; }
     const QString& confirmNewPasswordError() const { return m_confirmNewPasswordError; }
+    bool isChangingPassword() const { return m_isChangingPassword; }
     bool isRefreshTickets() const { return m_isRefreshTickets; }
     const QString& searchTicketText() const { return m_searchTicketText; }
     const TicketModel& selectedTicket() const { return m_selectedTicket; }
@@ -190,6 +193,7 @@ signals:
     void newPasswordErrorChanged();
     void confirmNewPasswordTextChanged();
     void confirmNewPasswordErrorChanged();
+    void isChangingPasswordChanged();
     void isRefreshTicketsChanged();
     void searchTicketTextChanged();
     void selectedTicketChanged();
@@ -238,6 +242,7 @@ private:
     QString m_newPasswordError;
     QString m_confirmNewPasswordText;
     QString m_confirmNewPasswordError;
+    bool m_isChangingPassword = false;
     bool m_isRefreshTickets = false;
     QString m_searchTicketText;
     TicketModel m_selectedTicket;

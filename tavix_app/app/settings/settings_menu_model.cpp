@@ -89,7 +89,13 @@ SettingsMenuModel::SettingsMenuModel(Services services, QObject* parent)
     if (m_services.billing != nullptr) {
         connect(m_services.billing, &BillingHook::balanceChanged, this, &SettingsMenuModel::rebuild);
     }
-    connect(&LocalizationScope::instance(), &LocalizationScope::currentChanged, this, &SettingsMenuModel::rebuild);
+    // The rows stay the same entries in another language: their names change in place.
+    connect(&LocalizationScope::instance(), &LocalizationScope::currentChanged, this, [this]() {
+        rebuild();
+        if (!m_rows.isEmpty()) {
+            emit dataChanged(index(0), index(int(m_rows.size()) - 1), {nameRole});
+        }
+    });
 }
 
 SettingsMenuModel::~SettingsMenuModel() = default;

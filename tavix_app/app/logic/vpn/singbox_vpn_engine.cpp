@@ -1,5 +1,6 @@
 #include "tavix_app/app/logic/vpn/singbox_vpn_engine.h"
 
+#include "shared/async/completion.h"
 #include "shared/async/spawn.h"
 #include "shared/async/with_timeout.h"
 #include "shared/log/log.h"
@@ -387,6 +388,16 @@ QCoro::Task<> SingboxVpnEngine::_stopInternal()
     }
 }
 
+QCoro::Task<> SingboxVpnEngine::_pauseBeforeNextRead()
+{
+    // The daemon reports a change of state on its stream as it happens: the next read then goes
+    // at once, so a session shows as started as soon as the daemon has it, not a pause later.
+    Completion<> woken;
+    const TimerHandle pause = timers().singleShot(m_services.timings.statePollDelay, [woken]() mutable { woken.complete(); });
+    const auto change = m_client.serviceStateStream().listen([woken](ServiceState) mutable { woken.complete(); });
+    co_await woken;
+}
+
 QCoro::Task<bool> SingboxVpnEngine::_waitUntilServiceStarted(std::chrono::milliseconds limit)
 {
     const Stopwatch stopwatch(timers());
@@ -401,7 +412,7 @@ QCoro::Task<bool> SingboxVpnEngine::_waitUntilServiceStarted(std::chrono::millis
         } else if (state == ServiceState::stopped && sawStarting) {
             co_return false;
         }
-        co_await timers().sleep(m_services.timings.statePollDelay);
+        co_await _pauseBeforeNextRead();
     }
     co_return false;
 }
@@ -413,7 +424,7 @@ QCoro::Task<bool> SingboxVpnEngine::_waitUntilServiceStopped(std::chrono::millis
         if (co_await m_client.getServiceState() == ServiceState::stopped) {
             co_return true;
         }
-        co_await timers().sleep(m_services.timings.statePollDelay);
+        co_await _pauseBeforeNextRead();
     }
     co_return false;
 }

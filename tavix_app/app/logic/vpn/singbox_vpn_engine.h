@@ -79,6 +79,8 @@ private:
     void _logConfigHttp(qint64 durationMs, std::optional<int> status, std::optional<QString> error);
     QCoro::Task<bool> _waitUntilServiceStarted(std::chrono::milliseconds limit);
     QCoro::Task<bool> _waitUntilServiceStopped(std::chrono::milliseconds limit);
+    // The pause between two reads of a wait; a state on the daemon's status stream ends it early.
+    QCoro::Task<> _pauseBeforeNextRead();
     TimerService& timers() const { return *m_services.desktop->environment().timers; }
 
     AppEventSink* m_bus;

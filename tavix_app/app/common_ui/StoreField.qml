@@ -1,17 +1,20 @@
 import QtQuick
 import Tavix
 
-// A field of the sign-in pages over the shell's store: the store keeps the text; every change of
-// the value, the caret or the selection (a click into the field is enough) goes to the store,
-// which clears the field's errors. Enter only drops the focus.
+// A form field over a store that keeps its text: the field shows the store's text (a clear in the
+// store reaches it), and reports its changes through the store's `handleFieldChange`, which clears
+// the field's error. Text edits always report; with `reportsCaret` a move of the caret or the
+// selection reports too (a click into the field is enough to clear its error). Enter only drops the
+// focus.
 CustomInputField {
     id: field
 
     property QtObject store
-    property int storeField: 0          // AuthStore::Field: email 0, password 1, repeated 2, referral 3
+    property int storeField: 0          // the store's Field enumeration value
     property string storeText
     property string errorKey
     property bool dropWhitespace: false
+    property bool reportsCaret: false
     property bool syncing: false
 
     height: 46
@@ -47,6 +50,7 @@ CustomInputField {
 
     Connections {
         target: field.inputItem
+        enabled: field.reportsCaret
         function onCursorPositionChanged() { field.report() }
         function onSelectionStartChanged() { field.report() }
         function onSelectionEndChanged() { field.report() }
