@@ -4,6 +4,7 @@
 #include "shared/config/service_locator.h"
 #include "tavix_app/app/app_config/app_config_store.h"
 #include "tavix_app/app/auth/auth_support_link.h"
+#include "tavix_app/app/billing/billing_routes.h"
 #include "tavix_app/app/catalog/catalog_store.h"
 #include "tavix_app/app/endpoints/endpoint_store.h"
 #include "tavix_app/app/logic/auth_service.h"
@@ -141,20 +142,6 @@ ShellRoute shell(const QString& key, const QString& frame, std::vector<RouteNode
     return ShellRoute{key, frame, {}, std::move(routes)};
 }
 
-// The billing feature's places while no hook is registered: same paths, plain pages.
-std::vector<RouteNode> placeholderBillingTabRoutes()
-{
-    return {page(QStringLiteral("/my_subscriptions")), page(QStringLiteral("/balance")),
-            shell(QStringLiteral("refill"), QStringLiteral("PlainShellFrame"),
-                  {page(QStringLiteral("/select_payment_system"))}),
-            page(QStringLiteral("/subscriptions_list")), page(QStringLiteral("/select_vip_country"))};
-}
-
-std::vector<RouteNode> placeholderBillingExtraRoutes()
-{
-    return {page(QStringLiteral("/payment_url"))};
-}
-
 }  // namespace
 
 RouteTable desktopRouteTable(const DesktopRouteHooks& hooks)
@@ -195,7 +182,8 @@ RouteTable desktopRouteTable(const DesktopRouteHooks& hooks)
         mainRoutes.emplace_back(page(QString::fromLatin1(path)));
     }
     mainRoutes.emplace_back(page(QStringLiteral("/selecte_option_create_ticket"), selectOptionExtra));
-    for (RouteNode& node : billing ? billing->mainTabRoutes() : placeholderBillingTabRoutes()) {
+    // Without a hook (the router's own tests) the billing places still exist.
+    for (RouteNode& node : billing ? billing->mainTabRoutes() : billingMainTabRoutes()) {
         mainRoutes.push_back(std::move(node));
     }
     ShellRoute main{MainShellScope::shellKey, QStringLiteral("MainFlow"),
@@ -215,7 +203,7 @@ RouteTable desktopRouteTable(const DesktopRouteHooks& hooks)
         showing(animated(QStringLiteral("/notif_permit")), QStringLiteral("NotificationsRequestScreen")));
     table.routes.emplace_back(view(QStringLiteral("/developer_settings"), QStringLiteral("DeveloperView")));
     table.routes.emplace_back(std::move(main));
-    for (RouteNode& node : billing ? billing->extraRoutes() : placeholderBillingExtraRoutes()) {
+    for (RouteNode& node : billing ? billing->extraRoutes() : extraBillingRoutes()) {
         table.routes.push_back(std::move(node));
     }
     table.redirects.push_back({QStringLiteral("/"), QStringLiteral("/splash")});

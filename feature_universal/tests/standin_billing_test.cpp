@@ -175,7 +175,7 @@ TEST_F(StandinBilling, PaymentsCarryTheirKeysAndCouponsNone)
     ASSERT_FALSE(reused.has_value());
     EXPECT_EQ(reused.error().httpErrorCode(), 422);
 
-    const BodyMap vip{{QStringLiteral("plan_type"), 3}, {QStringLiteral("plan_id"), 9}, {QStringLiteral("pay_method"), QStringLiteral("card")},
+    const BodyMap vip{{QStringLiteral("plan_type"), 4}, {QStringLiteral("plan_id"), 9}, {QStringLiteral("pay_method"), QStringLiteral("card")},
                       {QStringLiteral("payment_system"), QStringLiteral("card")}, {QStringLiteral("to_currency"), QStringLiteral("card")},
                       {QStringLiteral("add_data"), QJsonObject{{QStringLiteral("country_id"), 30}}},
                       {QStringLiteral("platform"), QStringLiteral("windows")}};
@@ -183,7 +183,7 @@ TEST_F(StandinBilling, PaymentsCarryTheirKeysAndCouponsNone)
     ASSERT_TRUE(planLink.has_value()) << planLink.error().toString().toStdString();
     EXPECT_NE(planLink->invoiceId, link->invoiceId);
 
-    const BodyMap vipCredit{{QStringLiteral("plan_type"), 3}, {QStringLiteral("plan_id"), 9},
+    const BodyMap vipCredit{{QStringLiteral("plan_type"), 4}, {QStringLiteral("plan_id"), 9},
                             {QStringLiteral("add_data"), QJsonObject{{QStringLiteral("country_id"), 30}}}};
     const auto tooDear = run(use<SetNewPlanUseCase>()->execute(vipCredit, QStringLiteral("key-credit-1")));
     ASSERT_FALSE(tooDear.has_value());

@@ -78,7 +78,7 @@ TEST_F(BillingTest, IdempotencyKeysReplayOrRefuse)
 
 TEST_F(BillingTest, PlansBoughtFromTheBalanceOrByLink)
 {
-    const QJsonObject vip{{QStringLiteral("plan_type"), 3}, {QStringLiteral("plan_id"), 9},
+    const QJsonObject vip{{QStringLiteral("plan_type"), 4}, {QStringLiteral("plan_id"), 9},
                           {QStringLiteral("add_data"), QJsonObject{{QStringLiteral("country_id"), 30}}}};
     const HttpResult tooDear = pay(QStringLiteral("/billing/use_credit"), vip, "credit-1");
     EXPECT_EQ(tooDear.status, 400);
@@ -100,7 +100,10 @@ TEST_F(BillingTest, PlansBoughtFromTheBalanceOrByLink)
                                  .value(QStringLiteral("_active_plans"))
                                  .toArray();
     EXPECT_EQ(plans.size(), 3);
-    EXPECT_EQ(plans.first().toObject().value(QStringLiteral("type_")).toInt(), 3);
+    EXPECT_EQ(plans.first().toObject().value(QStringLiteral("type_")).toInt(), 4);
+    EXPECT_EQ(plans.first().toObject().value(QStringLiteral("count_of_active_private_vpn")).toInt(), 1);
+    // The VIP plan comes beside the main plan, which stays the Pro one.
+    EXPECT_EQ(get(QStringLiteral("/subscription/active"), m_token).json().value(QStringLiteral("type_")).toInt(), 2);
 
     EXPECT_EQ(pay(QStringLiteral("/billing/initiate"), QJsonObject{{QStringLiteral("plan_type"), 1},
                                                                    {QStringLiteral("plan_id"), 10},
@@ -108,6 +111,34 @@ TEST_F(BillingTest, PlansBoughtFromTheBalanceOrByLink)
                   "link-2")
                   .status,
               404);  // retired option
+}
+
+TEST_F(BillingTest, TheControlPaysOrClosesAnOpenInvoiceOnce)
+{
+    const double before = balance();
+    const auto created = [&](const QByteArray& key) {
+        return pay(QStringLiteral("/payment/fund_balance"), topUp, key).json().value(QStringLiteral("invoice_uuid")).toString();
+    };
+    const QString paid = created("control-1");
+    const auto settle = [&](const QString& uuid, const QString& state) {
+        return control("POST", QStringLiteral("/invoices"), {{QStringLiteral("uuid"), uuid}, {QStringLiteral("state"), state}}).status;
+    };
+    EXPECT_EQ(settle(paid, QStringLiteral("paid")), 200);
+    EXPECT_EQ(invoiceState(paid), 2);
+    EXPECT_DOUBLE_EQ(balance(), before + 18.0);
+    EXPECT_EQ(settle(paid, QStringLiteral("closed")), 409);
+
+    QJsonObject other = topUp;
+    other.insert(QStringLiteral("amount"), 30.0);
+    const QString closed =
+        pay(QStringLiteral("/payment/fund_balance"), other, "control-2").json().value(QStringLiteral("invoice_uuid")).toString();
+    EXPECT_EQ(settle(closed, QStringLiteral("closed")), 200);
+    EXPECT_EQ(invoiceState(closed), 3);
+    EXPECT_DOUBLE_EQ(balance(), before + 18.0);
+    EXPECT_EQ(settle(closed, QStringLiteral("paid")), 409);
+
+    EXPECT_EQ(settle(QStringLiteral("no-such-invoice"), QStringLiteral("paid")), 404);
+    EXPECT_EQ(settle(closed, QStringLiteral("pending")), 400);
 }
 
 TEST_F(BillingTest, CouponsAndPaymentOptions)

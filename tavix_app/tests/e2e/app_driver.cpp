@@ -1,5 +1,7 @@
 #include "tavix_app/tests/e2e/app_driver.h"
 
+#include "engine/include/veltra/plugin_registrar.h"
+
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -383,6 +385,15 @@ void AppDriver::setAnswer(const QString& channel, const QString& method, const Q
 void AppDriver::sendEvent(const QString& channel, const QString& event)
 {
     m_engine->channel(channel).sendEvent(event);
+}
+
+void AppDriver::returnToForeground()
+{
+    for (const auto& [message, wparam] : {std::pair<unsigned, uintptr_t>{VELTRA_WM_SHOWWINDOW, 1},
+                                          {VELTRA_WM_ACTIVATE, VELTRA_WA_INACTIVE},
+                                          {VELTRA_WM_ACTIVATE, VELTRA_WA_ACTIVE}}) {
+        m_engine->handleTopLevelMessage(veltra::WindowMessage{nullptr, message, wparam, 0});
+    }
 }
 
 void AppDriver::scriptDaemon(const QJsonObject& script)

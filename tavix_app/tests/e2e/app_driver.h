@@ -112,6 +112,9 @@ public:
     void setAnswer(const QString& channel, const QString& method, const QVariant& answer);
     // An event of the platform on a channel (the window manager's "close", "minimize" ...).
     void sendEvent(const QString& channel, const QString& event);
+    // The window comes back to the foreground (after the browser had it): the runner's messages
+    // shown, inactive and active, offered to the engine as the host offers them.
+    void returnToForeground();
 
     // The stand-in daemon's fault script from its next call on ("startDelayMs", "fatalWhileStarted"
     // ...: standins/daemon/standin_control.h); an empty object takes every fault back.

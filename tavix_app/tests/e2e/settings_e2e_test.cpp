@@ -36,6 +36,24 @@ void openFromSidebar(AppDriver& app, int sidebarEntry, int menuEntry, const QStr
     app.waitForFrame();
 }
 
+// From a fresh start, signed in with the demo account, to a page of a menu.
+void startOn(AppDriver& app, int sidebarEntry, int menuEntry, const QString& page)
+{
+    app.start();
+    ASSERT_NO_FATAL_FAILURE(signInWithDemoAccount(app));
+    ASSERT_NO_FATAL_FAILURE(waitForHomeContent(app));
+    ASSERT_NO_FATAL_FAILURE(openFromSidebar(app, sidebarEntry, menuEntry, page));
+}
+
+int patchRequests(AppDriver& app)
+{
+    int patches = 0;
+    for (const QJsonValue& request : app.service().requests()) {
+        patches += request.toObject().value(QStringLiteral("method")).toString() == u"PATCH";
+    }
+    return patches;
+}
+
 bool snackBarShows(AppDriver& app, const QString& message)
 {
     return app.waitUntil([&]() {
@@ -84,10 +102,7 @@ QStringList launched(AppDriver& app, const QString& scheme)
 TEST(SettingsFlow, SwitchesAreStoredAndTheLanguageChangesEverywhereAtOnce)
 {
     AppDriver app;
-    app.start();
-    ASSERT_NO_FATAL_FAILURE(signInWithDemoAccount(app));
-    ASSERT_NO_FATAL_FAILURE(waitForHomeContent(app));
-    ASSERT_NO_FATAL_FAILURE(openFromSidebar(app, sidebarSettings, settingsEntry, QStringLiteral("settingsView")));
+    ASSERT_NO_FATAL_FAILURE(startOn(app, sidebarSettings, settingsEntry, QStringLiteral("settingsView")));
     EXPECT_EQ(app.text(QStringLiteral("settingsLanguageCode")), QStringLiteral("EN"));
     app.screenshot(QStringLiteral("settings_01_page"));
 
@@ -136,10 +151,7 @@ TEST(SettingsFlow, SwitchesAreStoredAndTheLanguageChangesEverywhereAtOnce)
 TEST(SettingsFlow, AnOpenQuestionIsClosedAfterALanguageChange)
 {
     AppDriver app;
-    app.start();
-    ASSERT_NO_FATAL_FAILURE(signInWithDemoAccount(app));
-    ASSERT_NO_FATAL_FAILURE(waitForHomeContent(app));
-    ASSERT_NO_FATAL_FAILURE(openFromSidebar(app, sidebarSettings, faqEntry, QStringLiteral("faqBodyView")));
+    ASSERT_NO_FATAL_FAILURE(startOn(app, sidebarSettings, faqEntry, QStringLiteral("faqBodyView")));
     QQuickItem* first = app.waitFor(QStringLiteral("faqItem_0"));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->property("question").toString(), QStringLiteral("Question 1?"));
@@ -175,10 +187,7 @@ TEST(SettingsFlow, AnOpenQuestionIsClosedAfterALanguageChange)
 TEST(SettingsFlow, ContactCardsOpenTheSiteTheAboutPageAndTheMail)
 {
     AppDriver app;
-    app.start();
-    ASSERT_NO_FATAL_FAILURE(signInWithDemoAccount(app));
-    ASSERT_NO_FATAL_FAILURE(waitForHomeContent(app));
-    ASSERT_NO_FATAL_FAILURE(openFromSidebar(app, sidebarSettings, contactsEntry, QStringLiteral("contactsScreen")));
+    ASSERT_NO_FATAL_FAILURE(startOn(app, sidebarSettings, contactsEntry, QStringLiteral("contactsScreen")));
     ASSERT_NE(app.waitFor(QStringLiteral("contactWebsite")), nullptr);
     app.screenshot(QStringLiteral("contacts_01_cards"));
 
@@ -245,21 +254,14 @@ TEST(AccountFlow, PasswordChangeRefusesThenSucceedsAndTheNewPasswordSignsIn)
     EXPECT_EQ(fieldError(app, QStringLiteral("confirmNewPassword")), mismatch);
     app.waitForFrame();
     app.screenshot(QStringLiteral("account_04_mismatch"));
-    int patches = 0;
-    for (const QJsonValue& request : app.service().requests()) {
-        patches += request.toObject().value(QStringLiteral("method")).toString() == u"PATCH";
-    }
+    const int patches = patchRequests(app);
 
     ASSERT_NO_FATAL_FAILURE(changePassword(app, oldPassword, newPassword, newPassword));
     EXPECT_TRUE(snackBarShows(app, tableText(QStringLiteral("en"), QStringLiteral("passwordChanged"))));
     EXPECT_EQ(app.text(QStringLiteral("oldPassword")), QString());
     EXPECT_EQ(app.location(), QStringLiteral("/recovery_password"));
     app.screenshot(QStringLiteral("account_05_changed"));
-    int patchesAfter = 0;
-    for (const QJsonValue& request : app.service().requests()) {
-        patchesAfter += request.toObject().value(QStringLiteral("method")).toString() == u"PATCH";
-    }
-    EXPECT_EQ(patchesAfter, patches + 1);
+    EXPECT_EQ(patchRequests(app), patches + 1);
 
     app.click(QStringLiteral("navigation_item_%1").arg(sidebarPersonal));
     app.click(menuItem(exitEntry));
@@ -275,10 +277,7 @@ TEST(AccountFlow, PasswordChangeRefusesThenSucceedsAndTheNewPasswordSignsIn)
 TEST(AccountFlow, DeletionIsAskedCancelledThenConfirmedAndEndsInTheSignIn)
 {
     AppDriver app;
-    app.start();
-    ASSERT_NO_FATAL_FAILURE(signInWithDemoAccount(app));
-    ASSERT_NO_FATAL_FAILURE(waitForHomeContent(app));
-    ASSERT_NO_FATAL_FAILURE(openFromSidebar(app, sidebarPersonal, accountEntry, QStringLiteral("accountView")));
+    ASSERT_NO_FATAL_FAILURE(startOn(app, sidebarPersonal, accountEntry, QStringLiteral("accountView")));
 
     app.click(QStringLiteral("accountDelete"));
     QQuickItem* ask = app.waitFor(QStringLiteral("deleteAccountOverlay"));

@@ -66,6 +66,8 @@ void BillingEndpoints::registerRoutes(RouteTable& routes)
     routes.add(QStringLiteral("POST"), QStringLiteral("/api/billing/use_credit"), this, &BillingEndpoints::useCredit);
     routes.add(QStringLiteral("GET"), QStringLiteral("/pay/{key}"), this, &BillingEndpoints::payPage);
     routes.add(QStringLiteral("GET"), QStringLiteral("/static/{key}"), this, &BillingEndpoints::icon);
+    // Loopback only, as every /control path: settles an invoice as its payment page would, or closes it.
+    routes.add(QStringLiteral("POST"), QStringLiteral("/control/invoices"), this, &BillingEndpoints::settleControl);
 }
 
 ApiReply BillingEndpoints::balance(const ApiRequest& request)
@@ -358,21 +360,25 @@ ApiReply BillingEndpoints::useCredit(const ApiRequest& request)
     });
 }
 
-ApiReply BillingEndpoints::payPage(const ApiRequest& request)
+BillingEndpoints::Settlement BillingEndpoints::settle(const QString& uuid, bool paid)
 {
-    const QString uuid = request.path.section(QLatin1Char('/'), -1);
     return m_context.db.transaction([&] {
         const std::optional<QVariantMap> invoice =
             m_context.db.row(QStringLiteral("SELECT * FROM invoices WHERE uuid = ?"), {uuid});
         if (!invoice) {
-            return htmlPage(QStringLiteral("Unknown invoice."), 404);
+            return Settlement::unknown;
         }
         if (invoice->value(QStringLiteral("state")).toInt() != 1) {
-            return htmlPage(QStringLiteral("This invoice is already settled."));
+            return Settlement::alreadySettled;
         }
         const qint64 invoiceId = invoice->value(QStringLiteral("id")).toLongLong();
-        const qint64 userId = invoice->value(QStringLiteral("user_id")).toLongLong();
         const QString now = ServiceTime::nowText();
+        if (!paid) {
+            m_context.db.exec(QStringLiteral("UPDATE invoices SET state = 3, close_date = ?, updated = ? WHERE id = ?"),
+                              {now, now, invoiceId});
+            return Settlement::settled;
+        }
+        const qint64 userId = invoice->value(QStringLiteral("user_id")).toLongLong();
         QString expireAfter = QStringLiteral("");
         if (invoice->value(QStringLiteral("kind")).toString() == QLatin1String("fund")) {
             m_context.db.exec(QStringLiteral("UPDATE users SET balance = balance + ?, updated = ? WHERE id = ?"),
@@ -390,8 +396,40 @@ ApiReply BillingEndpoints::payPage(const ApiRequest& request)
         m_context.db.exec(QStringLiteral("UPDATE users SET ref_amount = ref_amount + ? WHERE id = "
                                          "(SELECT inviter_id FROM users WHERE id = ?)"),
                           {invoice->value(QStringLiteral("price")).toDouble() / 10.0, userId});
-        return htmlPage(QStringLiteral("Payment complete. You can return to TavixVPN."));
+        return Settlement::settled;
     });
+}
+
+ApiReply BillingEndpoints::payPage(const ApiRequest& request)
+{
+    switch (settle(request.path.section(QLatin1Char('/'), -1), true)) {
+    case Settlement::unknown:
+        return htmlPage(QStringLiteral("Unknown invoice."), 404);
+    case Settlement::alreadySettled:
+        return htmlPage(QStringLiteral("This invoice is already settled."));
+    case Settlement::settled:
+        break;
+    }
+    return htmlPage(QStringLiteral("Payment complete. You can return to TavixVPN."));
+}
+
+ApiReply BillingEndpoints::settleControl(const ApiRequest& request)
+{
+    const JsonReader body = request.jsonBody();
+    const QString uuid = requireText(body, QStringLiteral("uuid"));
+    const QString state = requireText(body, QStringLiteral("state"));
+    if (state != QLatin1String("paid") && state != QLatin1String("closed")) {
+        throw ApiError::badRequest(QStringLiteral("error.invoice.state"));
+    }
+    switch (settle(uuid, state == QLatin1String("paid"))) {
+    case Settlement::unknown:
+        throw ApiError::notFound();
+    case Settlement::alreadySettled:
+        throw ApiError(409, QStringLiteral("error.invoice.settled"));
+    case Settlement::settled:
+        break;
+    }
+    return ApiReply::json(QJsonObject{{QStringLiteral("uuid"), uuid}, {QStringLiteral("state"), state}});
 }
 
 ApiReply BillingEndpoints::icon(const ApiRequest& request)

@@ -9,7 +9,8 @@
 namespace tavix::standin {
 
 // Balance, invoices, plan groups, payment options, coupons, the three payment requests (with
-// idempotency keys) and the payment page that marks an invoice paid when it is opened.
+// idempotency keys), the payment page that marks an invoice paid when it is opened, and the test
+// control that pays or closes an invoice.
 class BillingEndpoints {
 public:
     explicit BillingEndpoints(ServiceContext& context);
@@ -25,6 +26,8 @@ private:
     ApiReply initiate(const ApiRequest& request);
     ApiReply useCredit(const ApiRequest& request);
     ApiReply payPage(const ApiRequest& request);
+    // {"uuid", "state": "paid" | "closed"}: 404 for an unknown invoice, 409 for a settled one.
+    ApiReply settleControl(const ApiRequest& request);
     ApiReply icon(const ApiRequest& request);
 
     // Runs a payment once per idempotency key: a repeat with the same body gets the first
@@ -39,6 +42,10 @@ private:
     qint64 createInvoice(qint64 userId, const QString& kind, double price, double amount, const QString& payMethod,
                          qint64 planId, qint64 planType, const QString& coupon, int discount, qint64 countryId,
                          int state);
+
+    enum class Settlement { settled, unknown, alreadySettled };
+    // Pays an open invoice (credits a top-up, grants a plan) or closes it.
+    Settlement settle(const QString& uuid, bool paid);
 
     ServiceContext& m_context;
     PlanRecords m_plans;

@@ -63,11 +63,14 @@ QList<QVariantMap> PlanRecords::activePlans(qint64 userId)
 
 std::optional<QVariantMap> PlanRecords::mainPlan(qint64 userId)
 {
-    const QList<QVariantMap> plans = activePlans(userId);
-    if (plans.isEmpty()) {
-        return std::nullopt;
+    // The main plan is free or Pro (types 1 to 3); a VIP plan (4 to 6) comes beside it.
+    for (const QVariantMap& plan : activePlans(userId)) {
+        const int type = plan.value(QStringLiteral("type")).toInt();
+        if (type >= 1 && type <= 3) {
+            return plan;
+        }
     }
-    return plans.front();
+    return std::nullopt;
 }
 
 QJsonObject PlanRecords::userPlanJson(const QVariantMap& plan)
@@ -113,7 +116,8 @@ QJsonObject PlanRecords::userPlanJson(const QVariantMap& plan)
             {QStringLiteral("auto_renewal"), plan.value(QStringLiteral("auto_renewal")).toInt() != 0},
             {QStringLiteral("balance_id"), plan.value(QStringLiteral("user_id")).toLongLong()},
             {QStringLiteral("number_of_vpn_connects"), details.value(QStringLiteral("number_of_vpn_connects")).toInt()},
-            {QStringLiteral("count_of_active_private_vpn"), plan.value(QStringLiteral("type")).toInt() == 3 ? 1 : 0},
+            {QStringLiteral("count_of_active_private_vpn"),
+             plan.value(QStringLiteral("type")).toInt() >= 4 && plan.value(QStringLiteral("type")).toInt() <= 6 ? 1 : 0},
             {QStringLiteral("plan"), details}};
 }
 

@@ -141,7 +141,7 @@ void DemoSeeder::seedPlans()
     constexpr Group groups[] = {
         {"basic", false, 1, 1, 3.99, "Basic", "Базовый"},
         {"premium", false, 2, 5, 6.99, "Premium", "Премиум"},
-        {"vip", true, 3, 5, 14.99, "VIP: own server", "VIP: свой сервер"},
+        {"vip", true, 4, 5, 14.99, "VIP: own server", "VIP: свой сервер"},
     };
     constexpr int durations[] = {1, 6, 12};
     constexpr int discounts[] = {0, 15, 30};

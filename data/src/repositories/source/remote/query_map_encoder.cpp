@@ -41,11 +41,7 @@ QString QueryMapEncoder::valueText(const QJsonValue& value)
         if (number.typeId() == QMetaType::LongLong) {
             return QString::number(number.toLongLong());
         }
-        QString text = QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-        if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')) && !text.contains(QLatin1Char('n'))) {
-            text += QStringLiteral(".0");
-        }
-        return text;
+        return realText(value.toDouble());
     }
     case QJsonValue::Array:
     case QJsonValue::Object:
@@ -55,6 +51,15 @@ QString QueryMapEncoder::valueText(const QJsonValue& value)
         break;
     }
     return {};
+}
+
+QString QueryMapEncoder::realText(double value)
+{
+    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')) && !text.contains(QLatin1Char('n'))) {
+        text += QStringLiteral(".0");
+    }
+    return text;
 }
 
 }  // namespace tavix

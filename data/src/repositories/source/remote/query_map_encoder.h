@@ -18,6 +18,10 @@ public:
     // The same for members whose order is fixed.
     static QueryParameters toParameters(const QList<QPair<QString, QJsonValue>>& entries);
     static QString valueText(const QJsonValue& value);
+    // A real number as the query carries it: the shortest text that reads back as the number,
+    // whole numbers with ".0" ("12.0", "9.99"). A QJsonValue keeps a whole double as an integer,
+    // so a caller that needs the real form puts this text into its map.
+    static QString realText(double value);
 };
 
 }  // namespace tavix
