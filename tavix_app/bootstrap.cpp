@@ -1,5 +1,6 @@
 #include "tavix_app/bootstrap.h"
 
+#include "data/src/repositories/source/preference/preferences_store.h"
 #include "data/src/repositories/source/remote/client/base/qt_http_transport.h"
 #include "engine/include/veltra/engine.h"
 #include "shared/async/guarded_call.h"
@@ -66,6 +67,10 @@ public:
     explicit AppSession(veltra::Engine& engine) : QObject(&engine), frames(engine) {}
     ~AppSession() override
     {
+        // Preference writes still pending resume their callers now, before any of them goes.
+        if (serviceLocator().isRegistered<PreferencesStore>()) {
+            serviceLocator().get<PreferencesStore>()->drain();
+        }
         rootState.reset();
         // The start-up's last step may still wait for the configuration when the engine ends:
         // the steps stay, and find nothing registered any more.

@@ -1,6 +1,7 @@
 #include "tavix_app/qml_module.h"
 
 #include "tavix_app/app/common_ui/accessibility_factory.h"
+#include "tavix_app/app/common_ui/local_only_network_access_factory.h"
 #include "tavix_app/app/common_ui/svg_image_provider.h"
 #include "tavix_app/resources/app_fonts.h"
 
@@ -18,6 +19,10 @@ void registerQmlModule(QQmlEngine& engine)
     AppFonts::load();
     installAccessibilityFactory();
     engine.addImageProvider(SvgImageProvider::providerId, new SvgImageProvider());
+    // The engine fetches nothing outside the program by itself. It does not own its factory: one
+    // serves every engine of the process.
+    static LocalOnlyNetworkAccessFactory localOnly;
+    engine.setNetworkAccessManagerFactory(&localOnly);
 }
 
 } // namespace tavix

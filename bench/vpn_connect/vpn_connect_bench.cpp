@@ -9,6 +9,7 @@
 #include "data/src/dev/dev_config.h"
 #include "data/src/di/service_module.h"
 #include "data/src/di/service_registration.h"
+#include "data/src/repositories/source/preference/preferences_store.h"
 #include "data/src/repositories/source/remote/client/base/http_client_builder.h"
 #include "data/src/repositories/source/remote/client/base/qt_http_transport.h"
 #include "standins/service/testing/standin_service_process.h"
@@ -173,6 +174,9 @@ int measure()
         startOnly.push_back(bench::timedMs([&] { raw.startOnly(subUrl); }));
         raw.stop();
     }
+    // Session writes still pending (the engine's last report clears the saved session) go on while
+    // the service and the repositories they reach are all here.
+    locator.get<PreferencesStore>()->drain();
     HttpClientBuilder::resetEnvironment();
 
     const double productMs = bench::median(product);

@@ -21,10 +21,12 @@
 #include "data/testing/scoped_http_environment.h"
 #include "data/testing/settle.h"
 #include "data/testing/temp_preferences.h"
+#include "error_log_capture.h"
 
 #include "shared/testing/support/async_test.h"
 #include "shared/testing/support/qt_printers.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QTimeZone>
@@ -294,6 +296,30 @@ TEST_F(Repositories, SignInStoresOnlyWhenApproved)
     EXPECT_EQ(http.transport->requests().size(), sent);
     EXPECT_FALSE(run(auth.fetchIsAuth()));
     EXPECT_EQ(auth.fetchUsername().value(), QStringLiteral(" u@x "));
+}
+
+// On a shared computer the next person must not find the account signed in after a sign-out.
+TEST_F(Repositories, SignOutThatCannotRemoveTheTokenSaysSo)
+{
+    replyJson(R"({"token":"T1"})");
+    ASSERT_EQ(run(auth.requestLogin(QStringLiteral("u@x"), QStringLiteral("p"))), Either<bool>(true));
+    const QString saved = preferences.dir() + QStringLiteral("/saved.json");
+    ASSERT_TRUE(QFile::copy(preferences.path(), saved));
+    ASSERT_TRUE(QFile::remove(preferences.path()));
+    ASSERT_TRUE(QDir().mkdir(preferences.path()));  // no file can be written in its place
+
+    ErrorLogCapture errors;
+    const Either<bool> signedOut = run(auth.requestLogout());
+    EXPECT_FALSE(errors.reasons().isEmpty()) << "the failed sign-out is logged";
+
+    // The next start reads what the disk holds: the file as it was before the sign-out.
+    ASSERT_TRUE(QDir(preferences.path()).removeRecursively());
+    ASSERT_TRUE(QFile::copy(saved, preferences.path()));
+    TempPreferences& next = preferences;
+    next.reopen();
+    const bool signedInAgain = run(AuthRemoteDataSource(nullptr, next.prefs).fetchIsAuth());
+    EXPECT_FALSE(signedOut == Either<bool>(true) && signedInAgain) << "reported signed out, yet the next start is signed in";
+    EXPECT_EQ(signedOut, Either<bool>(false));
 }
 
 TEST_F(Repositories, ApprovedSignInWithoutTokenStoresTheNameOnly)

@@ -1,18 +1,14 @@
 #include "shared/log/stack_trace.h"
 
+#include "shared/log/source_tree_path.h"
+
 namespace tavix {
 
 QString StackTrace::frameOf(const std::source_location& location)
 {
-    QString file = QString::fromUtf8(location.file_name());
-    const QString root = QStringLiteral(TAVIX_SOURCE_ROOT);
-    if (file.startsWith(root)) {
-        file = file.mid(root.size());
-    }
-    // The compiler cache hands sources over relative to the build folder (build/<preset>).
-    while (file.startsWith(QLatin1String("../"))) {
-        file = file.mid(3);
-    }
+    // Recognised by the tree's root, not by the path's shape: a packager's build folder may lie anywhere.
+    const QString file = SourceTreePath::of(QString::fromUtf8(location.file_name()), QStringLiteral(TAVIX_SOURCE_ROOT),
+                                            QStringLiteral(TAVIX_BUILD_ROOT));
     return QStringLiteral("package:%1:%2:%3").arg(file).arg(location.line()).arg(location.column());
 }
 

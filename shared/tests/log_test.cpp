@@ -1,6 +1,7 @@
 #include "shared/log/diagnostic_stack_trace.h"
 #include "shared/log/log.h"
 #include "shared/log/log_buffer.h"
+#include "shared/log/source_tree_path.h"
 
 #include "shared/testing/support/fake_timer_service.h"
 
@@ -220,6 +221,29 @@ TEST(DiagnosticStackTrace, NoOwnFrameGivesNoneAndLongResultsAreCut)
         frames << QStringLiteral("package:tavix_app/%1.cpp:1:1").arg(longPath);
     }
     EXPECT_EQ(DiagnosticStackTrace::format(StackTrace::fromFrames(frames))->size(), 1024);
+}
+
+// A packager's build folder may lie outside the checkout, and the compiler cache then hands the
+// sources over relative to it.
+TEST(SourceTreePath, OwnSourcesAreKnownByTheTreeRootWhereverTheBuildFolderLies)
+{
+    const QString tree = QStringLiteral("/src/tavix/");
+    const struct {
+        QString file;
+        QString buildRoot;
+        QString path;
+    } cases[] = {
+        {"/src/tavix/shared/log/log.cpp", "/src/tavix/build/ci/", "shared/log/log.cpp"},
+        {"../../shared/log/log.cpp", "/src/tavix/build/ci/", "shared/log/log.cpp"},
+        {"../tavix/data/src/a.cpp", "/src/build-tavix/", "data/src/a.cpp"},
+        {"../../../../src/tavix/tavix_app/b.cpp", "/var/tmp/pkg/build/", "tavix_app/b.cpp"},
+        {"/usr/include/qcoro/task.h", "/src/tavix/build/ci/", "/usr/include/qcoro/task.h"},
+        {"../../../usr/include/qcoro/task.h", "/src/tavix/build/ci/", "../../../usr/include/qcoro/task.h"},
+        {"/src/tavix-other/shared/c.cpp", "/src/tavix/build/ci/", "/src/tavix-other/shared/c.cpp"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SourceTreePath::of(c.file, tree, c.buildRoot), c.path) << c.file.toStdString();
+    }
 }
 
 TEST(StackTrace, CurrentRecordsThisSourceFileRelativeToTheTree)

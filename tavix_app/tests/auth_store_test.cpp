@@ -244,6 +244,8 @@ TEST_F(AuthStoreTest, RefusedRequestsShowTheParsedTextAndKeepTheFields)
          [](AuthStore& s) { return s.forgotPasswordTask(); }, en().forgetPasswordError()},
         {"name taken", refusal(QStringLiteral("error.username_not_unique")),
          [](AuthStore& s) { return s.validateRegistrationRequestTask(); }, en().usernameNotUnique()},
+        {"registration refused, unknown code", refusal(QStringLiteral("error.other")),
+         [](AuthStore& s) { return s.validateRegistrationRequestTask(); }, en().registrationFailed()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

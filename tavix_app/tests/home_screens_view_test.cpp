@@ -158,6 +158,30 @@ TEST_F(HomeScreensViewTest, ServersListShowsSectionsPicksARowAndKeepsFavouritesA
     EXPECT_TRUE(shown(QStringLiteral("serversEmpty")));
 }
 
+// The automatic row is outlined while the automatic server is the chosen one, whatever the connection does.
+TEST_F(HomeScreensViewTest, AutomaticRowIsOutlinedWhileTheAutomaticServerIsSelected)
+{
+    show("ListServersScreen");
+    load();
+    QQuickItem* autoRow = item(QStringLiteral("autoConnectRow"));
+    ASSERT_NE(autoRow, nullptr);
+    const auto border = [autoRow] { return autoRow->property("borderCardColor"); };
+
+    click(QStringLiteral("serverRow2"));
+    ASSERT_FALSE(store->isAutoServerSelected());
+    EXPECT_FALSE(border().isValid()) << "no outline for a chosen country";
+
+    click(QStringLiteral("autoConnectRow"));
+    ASSERT_TRUE(store->isAutoConnecting());
+    ASSERT_FALSE(store->isAutoServerSelected());
+    EXPECT_FALSE(border().isValid()) << "choosing is not chosen";
+    h.timers.advance(VpnStore::autoConnectDelay);
+    host.settle();
+    ASSERT_TRUE(store->isAutoServerSelected());
+    ASSERT_FALSE(store->isAutoConnecting());
+    EXPECT_EQ(border().value<QColor>(), QColor(QStringLiteral("#FF3D83FF")));
+}
+
 TEST_F(HomeScreensViewTest, ServersListTakesTabsAndRowsFromTheKeyboard)
 {
     show("ListServersScreen");

@@ -23,6 +23,7 @@
 
 #include <QQmlComponent>
 #include <QQuickItem>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -298,6 +299,24 @@ TEST_F(MainFlowViewTest, MenusShimmerUntilAServerIsChosenButNotAfterAFailedServe
     EXPECT_FALSE(host.shown(QStringLiteral("settingsMenuShimmer")));
     host.click(QStringLiteral("menuItem_%1").arg(int(S::support)));
     EXPECT_EQ(main.settingsOpenMenu(), S::support);
+}
+
+// The home page's quota card, read as the user sees it: "used / limit MB".
+TEST_F(MainFlowViewTest, HomeQuotaCardShowsUsedThenLimit)
+{
+    const TrafficQuotaModel quota{.isLimited = true, .day = QStringLiteral("2026-01-01"),
+                                  .totalBytes = 1000LL * 1048576, .usedBytes = 120LL * 1048576};
+    account.setSignedIn(true);
+    account.quota = quota;
+    ON_CALL(*users.user, fetchTrafficQuota()).WillByDefault(ReturnTask(Either<TrafficQuotaModel>(quota)));
+    show(false, {}, "HomeScreen { objectName: \"shownPage\"; shell: scope }");
+    loadServers();
+    QQuickItem* amounts = host.item(QStringLiteral("trafficAmounts"));
+    ASSERT_NE(amounts, nullptr);
+    ASSERT_TRUE(host.shown(QStringLiteral("trafficWidget")));
+    QTextDocument shown;
+    shown.setHtml(amounts->property("text").toString());
+    EXPECT_EQ(shown.toPlainText(), QStringLiteral("120 MB / 1000 MB"));
 }
 
 TEST_F(MainFlowViewTest, PageBackgroundFollowsIsNotBackground)

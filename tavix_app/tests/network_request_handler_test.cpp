@@ -8,6 +8,7 @@
 #include "tavix_app/l10n/localization_scope.h"
 
 #include <QLocale>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -166,6 +167,28 @@ TEST_F(NetworkRequestHandlerTest, TextsAreThoseOfTheLanguageWhenTheFailureArrive
     EXPECT_EQ(topDialog()->properties().value(QStringLiteral("title")).toString(),
               AppLocalizations::of()->errorNoInternetTitle());
     EXPECT_EQ(AppLocalizations::of()->localeName(), QStringLiteral("de"));
+}
+
+// The dialog and its actions belong to the navigation, which may keep them after the handler is gone.
+TEST_F(NetworkRequestHandlerTest, ADialogThatOutlivesItsHandlerReachesNothingOfIt)
+{
+    canImport = true;
+    for (const bool importCompleted : {false, true}) {
+        SCOPED_TRACE(importCompleted ? "recovery completed" : "dialog closed");
+        auto owner = std::make_unique<NetworkRequestHandler>(NetworkRequestHandler::Collaborators{
+            &navigation, [this]() { return canImport; }, []() -> QCoro::Task<> { co_return; }});
+        Started<std::optional<int>> call(owner->handle<int>(failingWith(K::noInternet)));
+        DialogSession* dialog = topDialog();
+        ASSERT_NE(dialog, nullptr);
+        QPointer<ErrorDialogActions> recovery = recoveryOf(dialog);
+        ASSERT_NE(recovery, nullptr);
+        owner.reset();
+        if (importCompleted) {
+            recovery->recoveryCompleted();
+        }
+        dialog->close();
+        EXPECT_EQ(topDialog(), nullptr);
+    }
 }
 
 TEST_F(NetworkRequestHandlerTest, WithoutANavigatorTheGateIsClearedAndNothingIsThrown)

@@ -1,6 +1,7 @@
 #include "tavix_app/app/auth/auth_text.h"
 #include "tavix_app/app/auth/first_run_layout.h"
 
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 using namespace tavix;
@@ -82,22 +83,38 @@ TEST(FirstRunLayoutTest, GreetingSentenceEscapesEveryPieceAndLinksBothDocuments)
 
 TEST(FirstRunLayoutTest, DocumentsKeepTheirTextButNothingRemote)
 {
+    // `kept` is the visible text; a document with nothing remote is shown as written.
     const struct {
         QString html;
-        QString shown;
+        QString kept;
+        bool asWritten;
     } cases[] = {
-        {"<p>Terms</p>", "<p>Terms</p>"},
-        {R"(<p>a<img src="https://x.example/t.png" width=1>b</p>)", "<p>ab</p>"},
-        {R"(<IMG SRC='//x.example/t.png'>c)", "c"},
-        {R"(<img src="qrc:/assets/logo.png">)", R"(<img src="qrc:/assets/logo.png">)"},
-        {R"(<td background="http://x.example/b.png">d</td>)", "<td >d</td>"},
-        {R"x(<p style="background:url('https://x.example/b.png')">e</p>)x", R"(<p style="background:none">e</p>)"},
-        {R"(<link rel="stylesheet" href="https://x.example/s.css"><p>f</p>)", "<p>f</p>"},
-        {"", ""},
+        {"<p>Terms</p>", "Terms", true},
+        {R"(<img src="qrc:/assets/logo.png">Logo)", "Logo", true},
+        {R"(<p>a<img src="https://x.example/t.png" width=1>b</p>)", "ab", false},
+        {R"(<IMG SRC='//x.example/t.png'>c)", "c", false},
+        {R"(<p>a<img src="&#104;ttps://x.example/t.png">b</p>)", "ab", false},
+        {R"(<p>a<img src="&#x68;ttp://x.example/t.png">b</p>)", "ab", false},
+        {R"(<p>a<img src="http&#58;//x.example/t.png">b</p>)", "ab", false},
+        {R"(<p>a<img src=http://x.example/t.png>b</p>)", "ab", false},
+        {R"(<table><tr><td background="http://x.example/b.png">d</td></tr></table>)", "d", false},
+        {R"(<body background="&#104;ttp://x.example/b.png">e</body>)", "e", false},
+        {R"x(<p style="background-image:url('https://x.example/b.png')">e</p>)x", "e", false},
+        {R"x(<p><span style="background-image:url(https://x.example/b.png)">f</span></p>)x", "f", false},
+        {R"(<html><head><link rel="stylesheet" type="text/css" href="https://x.example/s.css"></head><body><p>g</p></body></html>)",
+         "g", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(FirstRunLayout::localOnlyHtml(c.html), c.shown) << c.html.toStdString();
+        const QString shown = FirstRunLayout::localOnlyHtml(c.html);
+        EXPECT_FALSE(shown.contains("x.example")) << c.html.toStdString() << " -> " << shown.toStdString();
+        if (c.asWritten) {
+            EXPECT_EQ(shown, c.html);
+        }
+        QTextDocument document;
+        document.setHtml(shown);
+        EXPECT_EQ(document.toPlainText().remove(QChar::ObjectReplacementCharacter).trimmed(), c.kept) << c.html.toStdString();
     }
+    EXPECT_EQ(FirstRunLayout::localOnlyHtml(""), "");
 }
 
 }  // namespace

@@ -311,6 +311,33 @@ TEST_F(SingboxVpnEngineTest, StopFailuresPassOnAndKeepTheOptions)
     finish(engine->stop());
 }
 
+// The outbounds' URL tests belong to the session: a stop ends them, also one the daemon refuses.
+TEST_F(SingboxVpnEngineTest, UrlTestsEndWithTheSession)
+{
+    for (const QByteArray& control : {QByteArray("{}"), QByteArray(R"({"stopService":"fail","stopMessage":"stuck"})")}) {
+        SCOPED_TRACE(control.toStdString());
+        writeControl("{}");
+        auto engine = readyEngine();
+        finish(engine->start(subUrl, stages));
+        const auto urlTests = [this] { return daemonCalls().count(QStringLiteral("URLTest")); };
+        const qsizetype before = urlTests();
+        timers.advance(timings.pingInterval);
+        ASSERT_TRUE(driveUntil([&] { return urlTests() > before; })) << "the session tests its outbounds";
+
+        writeControl(control);
+        Started<> stop(engine->stop());
+        ASSERT_TRUE(driveUntil([&] { return stop.done(); }));
+        const qsizetype atStop = urlTests();
+        for (int i = 0; i < 3; ++i) {
+            timers.advance(timings.pingInterval);
+        }
+        finish(engine->refreshState());  // a later call to the daemon: a URL test sent before it has landed
+        EXPECT_EQ(urlTests(), atStop);
+        writeControl("{}");
+        finish(engine->stop());
+    }
+}
+
 TEST_F(SingboxVpnEngineTest, EngineFaultsGoToLogAndFaultCallbacks)
 {
     auto engine = readyEngine();

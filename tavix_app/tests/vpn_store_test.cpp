@@ -585,6 +585,30 @@ TEST_F(VpnStoreTest, AnAddressSearchAsksTheServiceForTheLastTextOnly)
     EXPECT_FALSE(store->isSearchingByIp());
 }
 
+TEST_F(VpnStoreTest, AnOlderAddressSearchAnsweringLastChangesNothing)
+{
+    build();
+    h().log.clear();
+    Completion<> older;
+    h().serverGate = older;
+    store->setSearchText(QStringLiteral("10.0.0.1"));
+    h().timers.advance(1s);
+    Completion<> newer;
+    h().serverGate = newer;
+    store->setSearchText(QStringLiteral("10.0.0.2"));
+    h().timers.advance(1s);
+    EXPECT_EQ(h().log.filter(QStringLiteral("servers free")),
+              QStringList({"servers free 10.0.0.1", "servers free 10.0.0.2"}));
+
+    newer.complete();
+    settle();
+    EXPECT_EQ(ids(store->filteredFreeServers()), QList<qint64>({2}));
+    older.complete();
+    settle();
+    EXPECT_EQ(ids(store->filteredFreeServers()), QList<qint64>({2})) << "the older search's answer is dropped";
+    EXPECT_FALSE(store->isSearchingByIp());
+}
+
 // ---- favourites ---------------------------------------------------------------------------
 
 TEST_F(VpnStoreTest, AFavouriteFlipsAtOnceAndPersistsAtTheService)

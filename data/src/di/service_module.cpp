@@ -62,9 +62,9 @@ QCoro::Task<std::shared_ptr<PreferencesStore>> ServiceModule::prefs()
     co_return co_await PreferencesStore::open(path);
 }
 
-std::shared_ptr<SecureStore> ServiceModule::secureStore() const
+std::shared_ptr<SecureStore> ServiceModule::secureStore(std::shared_ptr<TimerService> timers) const
 {
-    return SystemSecureStore::create(QDir(m_dataDir).filePath(secureFallbackFileName));
+    return SystemSecureStore::create(QDir(m_dataDir).filePath(secureFallbackFileName), std::move(timers));
 }
 
 }  // namespace tavix

@@ -9,6 +9,7 @@ namespace tavix {
 
 class PreferencesStore;
 class SecureStore;
+class TimerService;
 
 // Module of the data package's registration that opens the per-user stores.
 class ServiceModule {
@@ -29,8 +30,9 @@ public:
     // failure of that second opening, propagates.
     QCoro::Task<std::shared_ptr<PreferencesStore>> prefs();
 
-    // The operating system's secure store; a user-only file where no keychain runs.
-    std::shared_ptr<SecureStore> secureStore() const;
+    // The operating system's secure store, each keychain call bounded on `timers`; a user-only
+    // file where no keychain runs.
+    std::shared_ptr<SecureStore> secureStore(std::shared_ptr<TimerService> timers) const;
 
 private:
     QString m_dataDir;

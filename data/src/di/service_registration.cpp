@@ -114,11 +114,12 @@ QCoro::Task<> ServiceRegistration::init(ServiceLocator& locator, ServiceModule m
     // fails the registration.
     std::shared_ptr<PreferencesStore> store = co_await module.prefs();
     // Changes made just before the program ends (a sign-out, then quit) must still reach the
-    // file: the loop that would finish them is gone by then.
+    // file: the loop that would finish them is gone by then. What waits on them goes on now,
+    // while everything it reaches still exists.
     if (QCoreApplication* app = QCoreApplication::instance()) {
         QObject::connect(app, &QCoreApplication::aboutToQuit, app, [weak = std::weak_ptr<PreferencesStore>(store)]() {
             if (const auto prefs = weak.lock()) {
-                prefs->flush();
+                prefs->drain();
             }
         });
     }
@@ -136,7 +137,13 @@ QCoro::Task<> ServiceRegistration::init(ServiceLocator& locator, ServiceModule m
     factory<LineErrorMapper>(*l);
     factory<ConnectivityInterceptor>(*l);
 
-    l->registerLazySingleton<SecureStore>([module]() { return module.secureStore(); });
+    l->registerLazySingleton<SecureStore>([module, l]() {
+        // The process's timers when the composition root has them; else the clients' own, which live for good.
+        std::shared_ptr<TimerService> timers = l->isRegistered<TimerService>()
+                                                   ? l->get<TimerService>()
+                                                   : std::shared_ptr<TimerService>(std::shared_ptr<void>(), &HttpClientBuilder::timers());
+        return module.secureStore(std::move(timers));
+    });
     l->registerLazySingleton<ClientLogBatchBuilder>(
         []() { return std::make_shared<ClientLogBatchBuilder>(HttpClientBuilder::timers()); });
     // The catalog's mock source: registered with the endpoint catalog.

@@ -11,6 +11,12 @@
 
 #include "shared/json/json_reader.h"
 
+#if defined(Q_OS_LINUX)
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+#endif
+
 namespace tavix::testing {
 
 QJsonValue StandinServiceProcess::Reply::json() const
@@ -43,6 +49,15 @@ bool StandinServiceProcess::start(const QString& program)
     }
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
+#if defined(Q_OS_LINUX)
+    // The service ends with the test or benchmark that started it, even one that crashed.
+    m_process->setChildProcessModifier([parent = ::getpid()]() {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) {
+            ::_exit(1);  // the parent went before the line above took effect
+        }
+    });
+#endif
     m_process->start(program, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"), m_dir.path(),
                                QStringLiteral("--seed"), QStringLiteral("demo"), QStringLiteral("--pbkdf2-iterations"),
                                QStringLiteral("1000")});

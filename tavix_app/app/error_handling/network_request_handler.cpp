@@ -6,6 +6,7 @@
 #include "tavix_app/app/logic/navigation_service.h"
 #include "tavix_app/l10n/app_localizations.h"
 
+#include <exception>
 #include <memory>
 
 namespace tavix {
@@ -115,9 +116,11 @@ QCoro::Task<> NetworkRequestHandler::showErrorDialog(QString message, QString ti
     });
     if (recovery) {
         actions.reset(new ErrorDialogActions([recoveryDismissed]() { *recoveryDismissed = true; },
-                                             [this, recoveryDismissed]() {
+                                             [this, alive = m_alive.token(), recoveryDismissed]() {
                                                  *recoveryDismissed = true;
-                                                 m_isErrorDialogShowing = false;
+                                                 if (alive) {
+                                                     m_isErrorDialogShowing = false;
+                                                 }
                                              }));
         builder = [title, message, target = actions.get()]() {
             return DialogRequest{NavigationService::errorDialogComponent,
@@ -128,7 +131,12 @@ QCoro::Task<> NetworkRequestHandler::showErrorDialog(QString message, QString ti
         };
         reshowWhile = [recoveryDismissed]() { return !*recoveryDismissed; };
     }
-    std::function<void()> completion = [this]() { m_isErrorDialogShowing = false; };
+    // The dialog may outlive this handler (a new composition at sign-out, the end of the program).
+    std::function<void()> completion = [this, alive = m_alive.token()]() {
+        if (alive) {
+            m_isErrorDialogShowing = false;
+        }
+    };
     co_await m_collaborators.navigation->showErrorDialog(title, message, std::move(completion), std::move(builder),
                                                          std::move(reshowWhile));
 }
@@ -146,13 +154,19 @@ QCoro::Task<> NetworkRequestHandler::_forceReauth()
         co_return;
     }
     _isReauthInProgress = true;
+    const LivenessToken alive = m_alive.token();
+    std::exception_ptr failure;
     try {
         co_await m_collaborators.forceReauth();
     } catch (...) {
-        _isReauthInProgress = false;
-        throw;
+        failure = std::current_exception();
     }
-    _isReauthInProgress = false;
+    if (alive) {
+        _isReauthInProgress = false;
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
 }
 
 void NetworkRequestHandler::reset()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/state/liveness.h"
 #include "tavix_app/app/logic/vpn/request_failure_handler.h"
 
 #include <QCoro/QCoroTask>
@@ -52,6 +53,7 @@ private:
 
     Collaborators m_collaborators;
     bool m_isErrorDialogShowing = false;
+    Liveness m_alive;
 };
 
 }  // namespace tavix

@@ -108,6 +108,11 @@ void AppDriver::close()
 {
     sendEvent(QStringLiteral("window_manager"), QStringLiteral("close"));
     EXPECT_TRUE(waitUntil([this]() { return methods(QStringLiteral("window_manager")).contains(QStringLiteral("destroy")); }));
+    end();
+}
+
+void AppDriver::end()
+{
     m_engine.reset();
 }
 
@@ -382,9 +387,9 @@ void AppDriver::setAnswer(const QString& channel, const QString& method, const Q
     m_answers[channel][method] = answer;
 }
 
-void AppDriver::sendEvent(const QString& channel, const QString& event)
+void AppDriver::sendEvent(const QString& channel, const QString& event, const QVariant& arguments)
 {
-    m_engine->channel(channel).sendEvent(event);
+    m_engine->channel(channel).sendEvent(event, arguments);
 }
 
 void AppDriver::returnToForeground()

@@ -45,6 +45,8 @@ public:
     // The window manager's close button; waits until the program asks to be destroyed, then ends
     // the engine.
     void close();
+    // Ends the engine as the host does once the program asked its window to go.
+    void end();
 
     testing::StandinServiceProcess& service() { return m_service; }
     QString profilePath() const { return m_profile.path(); }
@@ -110,8 +112,9 @@ public:
     QStringList methods(const QString& channel) const;
     // The answer a plugin gives to a method from now on.
     void setAnswer(const QString& channel, const QString& method, const QVariant& answer);
-    // An event of the platform on a channel (the window manager's "close", "minimize" ...).
-    void sendEvent(const QString& channel, const QString& event);
+    // An event of the platform on a channel (the window manager's "close", "minimize", the tray's
+    // "menuItemClick" with the item's id ...).
+    void sendEvent(const QString& channel, const QString& event, const QVariant& arguments = {});
     // The window comes back to the foreground (after the browser had it): the runner's messages
     // shown, inactive and active, offered to the engine as the host offers them.
     void returnToForeground();

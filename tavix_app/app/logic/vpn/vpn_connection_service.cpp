@@ -157,11 +157,15 @@ void VpnConnectionService::_setStatus(VPNStatus status)
 QCoro::Task<> VpnConnectionService::initialize()
 {
     m_initializing = true;
+    const std::shared_ptr<bool> alive = m_alive;
     std::exception_ptr failure;
     try {
         co_await m_engine->initialize();
     } catch (...) {
         failure = std::current_exception();
+    }
+    if (!*alive) {
+        co_return;
     }
     m_initializing = false;
     if (failure) {
@@ -315,7 +319,9 @@ QCoro::Task<> VpnConnectionService::actionConnectVpn(bool isAuto, qint64 country
     const qint64 attemptId = ++m_connectAttempts;
     const quint64 generation = m_disconnectGeneration;
     auto attempt = std::make_shared<Attempt>(attemptId, *m_bus, *m_env.timers,
-                                             [this, generation] { return m_disconnectGeneration != generation; });
+                                             [this, alive = m_alive, generation] {
+                                                 return !*alive || m_disconnectGeneration != generation;
+                                             });
     m_runningAttempt = attempt;
     const Stopwatch stopwatch(*m_env.timers);
     VpnAppEvent started(VpnEventType::connectStarted);
@@ -326,6 +332,7 @@ QCoro::Task<> VpnConnectionService::actionConnectVpn(bool isAuto, qint64 country
     started.isAuto = isAuto;
     _emitVpnEvent(std::move(started));
 
+    const std::shared_ptr<bool> alive = m_alive;
     std::exception_ptr failure;
     bool cancelled = false;
     try {
@@ -336,11 +343,14 @@ QCoro::Task<> VpnConnectionService::actionConnectVpn(bool isAuto, qint64 country
         failure = std::current_exception();
     }
     // A session that may have started after the user disconnected is stopped before the attempt ends.
-    if ((cancelled || attempt->trace.isCancelled()) && attempt->trace.reached(VpnConnectionStage::engineConnect)) {
+    if (*alive && (cancelled || attempt->trace.isCancelled()) && attempt->trace.reached(VpnConnectionStage::engineConnect)) {
         failure = nullptr;
         co_await _stopCancelledAttempt();
     }
     attempt->ended.complete();
+    if (!*alive) {
+        co_return;
+    }
     if (m_runningAttempt == attempt) {
         m_runningAttempt.reset();
     }
@@ -362,19 +372,27 @@ QCoro::Task<> VpnConnectionService::actionConnectVpn(bool isAuto, qint64 country
 
 QCoro::Task<> VpnConnectionService::_stopCancelledAttempt()
 {
+    const std::shared_ptr<bool> alive = m_alive;
     try {
         co_await m_engine->stop();
     } catch (...) {
-        _recordError(std::current_exception());
+        if (*alive) {
+            _recordError(std::current_exception());
+        }
     }
 }
 
 QCoro::Task<> VpnConnectionService::_actionConnectVpn(bool isAuto, qint64 countryId, OnError onError, qint64 serverId,
                                                       VpnConnectionTrace& trace)
 {
+    // Each step below goes on only while the service is there: the program may end under an attempt.
+    const std::shared_ptr<bool> alive = m_alive;
     const auto isTrue = [](const bool& value) { return std::optional<bool>(value); };
     const auto networkCheck = [this] { return hasNetworkConnection(); };
     const bool online = co_await trace.run<bool>(VpnConnectionStage::networkCheck, networkCheck, isTrue);
+    if (!*alive) {
+        co_return;
+    }
     if (!online) {
         _setStatus(VPNStatus::disconnected);
         _showSnackBar(QStringLiteral("errorNoInternetMessage"));
@@ -385,6 +403,9 @@ QCoro::Task<> VpnConnectionService::_actionConnectVpn(bool isAuto, qint64 countr
     if (m_pendingCleanup) {
         const Completion<> pending = *m_pendingCleanup;
         co_await pending;
+        if (!*alive) {
+            co_return;
+        }
         if (m_pendingCleanup && *m_pendingCleanup == pending) {
             m_pendingCleanup.reset();
         }
@@ -404,6 +425,9 @@ QCoro::Task<> VpnConnectionService::_actionConnectVpn(bool isAuto, qint64 countr
     };
     const auto answered = [](const std::optional<bool>& value) { return std::optional<bool>(value.has_value()); };
     const auto health = co_await trace.run<std::optional<bool>>(VpnConnectionStage::healthcheck, healthcheck, answered);
+    if (!*alive) {
+        co_return;
+    }
     if (!health) {
         _setStatus(VPNStatus::disconnected);
         co_return;
@@ -417,7 +441,10 @@ QCoro::Task<> VpnConnectionService::_actionConnectVpn(bool isAuto, qint64 countr
         }
         co_return result;
     };
-    const auto refused = [this, onError](const RemoteException& error) {
+    const auto refused = [this, alive, onError](const RemoteException& error) {
+        if (!*alive) {
+            return;
+        }
         _setStatus(VPNStatus::error);
         if (onError) {
             onError(error);
@@ -429,6 +456,9 @@ QCoro::Task<> VpnConnectionService::_actionConnectVpn(bool isAuto, qint64 countr
     const auto ordered = [](const std::optional<VpnConfigModel>& value) { return std::optional<bool>(value.has_value()); };
     const auto order =
         co_await trace.run<std::optional<VpnConfigModel>>(VpnConnectionStage::networkStart, networkStart, ordered);
+    if (!*alive) {
+        co_return;
+    }
     if (!order) {
         _setStatus(VPNStatus::error);
         co_return;
@@ -449,6 +479,9 @@ QCoro::Task<> VpnConnectionService::_actionConnectVpn(bool isAuto, qint64 countr
     };
     const PermissionResult permission =
         co_await trace.run<PermissionResult>(VpnConnectionStage::vpnPermission, requestPermission, granted, refusalKind);
+    if (!*alive) {
+        co_return;
+    }
     if (permission == PermissionResult::denied) {
         _handlePermissionDenied();
         co_return;
@@ -464,6 +497,9 @@ QCoro::Task<> VpnConnectionService::_actionConnectVpn(bool isAuto, qint64 countr
         throw;
     } catch (...) {
         startFailure = std::current_exception();
+    }
+    if (!*alive) {
+        co_return;
     }
     if (startFailure) {
         if (trace.isCancelled()) {
@@ -481,11 +517,17 @@ QCoro::Task<> VpnConnectionService::_actionConnectVpn(bool isAuto, qint64 countr
         setConnectVpnServerId(order->vpnServerId);
     });
     co_await _persistSessionInfo(order->ip, order->countryCode);
+    if (!*alive) {
+        co_return;
+    }
     if (!isAuto && m_selectedServer) {
         const ServerModel selected = m_selectedServer();
         if (selected.id > 0 && m_lastSavedConnectedServerId != selected.id && m_saveLastConnected) {
             m_lastSavedConnectedServerId = selected.id;
             co_await m_saveLastConnected(selected);
+            if (!*alive) {
+                co_return;
+            }
         }
     }
     co_await m_useCases.saveSpParam->execute(
@@ -495,11 +537,15 @@ QCoro::Task<> VpnConnectionService::_actionConnectVpn(bool isAuto, qint64 countr
 QCoro::Task<VpnConnectionService::PermissionResult> VpnConnectionService::_requestVpnPermission(quint64 faultGeneration,
                                                                                                 VpnConnectionTrace& trace)
 {
+    const std::shared_ptr<bool> alive = m_alive;
     std::exception_ptr failure;
     try {
         co_return co_await m_engine->requestPermission() ? PermissionResult::granted : PermissionResult::denied;
     } catch (...) {
         failure = std::current_exception();
+    }
+    if (!*alive) {
+        co_return PermissionResult::failed;
     }
     trace.setCaughtError(failure, StackTrace::current());
     if (VpnPermissionErrorClassifier::isExpectedDeviceError(failure)) {
@@ -534,7 +580,11 @@ void VpnConnectionService::_handlePermissionDenied()
 
 QCoro::Task<> VpnConnectionService::_cleanupAfterPermissionDenied()
 {
+    const std::shared_ptr<bool> alive = m_alive;
     co_await _clearSessionInfo();
+    if (!*alive) {
+        co_return;
+    }
     const Either<bool> result = co_await m_useCases.setVpnDisconnect->execute();
     if (!result) {
         Log::e(QStringLiteral("VPN operation failed"), logName, result.error().toString());
@@ -576,11 +626,15 @@ QCoro::Task<> VpnConnectionService::disconnectForReconnect()
 QCoro::Task<> VpnConnectionService::_disconnectPreservingDisplayInfo(bool reconnect)
 {
     m_preservingDisplayInfo = true;
+    const std::shared_ptr<bool> alive = m_alive;
     std::exception_ptr failure;
     try {
         co_await _disconnect(true, reconnect);
     } catch (...) {
         failure = std::current_exception();
+    }
+    if (!*alive) {
+        co_return;
     }
     m_preservingDisplayInfo = false;
     if (failure) {
@@ -597,12 +651,16 @@ QCoro::Task<> VpnConnectionService::_disconnect(bool preserveDisplayInfo, bool r
     started.reconnect = reconnect;
     _emitVpnEvent(std::move(started));
 
+    const std::shared_ptr<bool> alive = m_alive;
     std::optional<bool> backendNotified;
     std::exception_ptr failure;
     try {
         backendNotified = co_await _performDisconnect(preserveDisplayInfo);
     } catch (...) {
         failure = std::current_exception();
+    }
+    if (!*alive) {
+        co_return;
     }
     --m_disconnectsInProgress;
     VpnAppEvent finished(VpnEventType::disconnectFinished);
@@ -628,16 +686,23 @@ QCoro::Task<bool> VpnConnectionService::_performDisconnect(bool preserveDisplayI
     Log::i(QStringLiteral("Disconnect requested: status=") + vpnStatusName(m_status) + QStringLiteral(", notifyBackend=true"),
            logName);
     _setStatus(VPNStatus::disconnecting);
+    const std::shared_ptr<bool> alive = m_alive;
     // An attempt that already asked the daemon to start ends with its own stop first.
     if (const std::shared_ptr<Attempt> attempt = m_runningAttempt;
         attempt && attempt->trace.reached(VpnConnectionStage::engineConnect) && !attempt->ended.isDone()) {
         co_await attempt->ended;
+        if (!*alive) {
+            co_return false;
+        }
     }
     std::exception_ptr stopFailure;
     try {
         co_await m_engine->stop();
     } catch (...) {
         stopFailure = std::current_exception();
+    }
+    if (!*alive) {
+        co_return false;
     }
     if (stopFailure) {
         _recordError(stopFailure);
@@ -648,10 +713,17 @@ QCoro::Task<bool> VpnConnectionService::_performDisconnect(bool preserveDisplayI
     if (!preserveDisplayInfo) {
         _clearVpnDisplayInfo();
         co_await _clearSessionInfo();
+        if (!*alive) {
+            co_return false;
+        }
     }
     _setStatus(VPNStatus::disconnected);
     bool notified = false;
-    if (co_await hasNetworkConnection()) {
+    const bool online = co_await hasNetworkConnection();
+    if (!*alive) {
+        co_return false;
+    }
+    if (online) {
         notified = (co_await m_useCases.setVpnDisconnect->execute()).has_value();
     }
     Log::i(QStringLiteral("Disconnect completed: backendNotified=") + (notified ? QStringLiteral("true") : QStringLiteral("false")),
@@ -688,7 +760,11 @@ QCoro::Task<> VpnConnectionService::_clearSessionInfo()
 
 QCoro::Task<> VpnConnectionService::_persistSessionInfo(QString ip, QString countryCode)
 {
+    const std::shared_ptr<bool> alive = m_alive;
     co_await m_useCases.saveSpParam->execute(lastConnectIpKey, std::move(ip));
+    if (!*alive) {
+        co_return;
+    }
     co_await m_useCases.saveSpParam->execute(lastConnectCountryKey, std::move(countryCode));
 }
 
@@ -696,6 +772,9 @@ QCoro::Task<> VpnConnectionService::_restoreSessionInfo()
 {
     const std::shared_ptr<bool> alive = m_alive;
     const QString ip = co_await m_useCases.fetchSpParam->execute(lastConnectIpKey);
+    if (!*alive) {
+        co_return;
+    }
     const QString country = co_await m_useCases.fetchSpParam->execute(lastConnectCountryKey);
     if (!*alive || (ip.isEmpty() && country.isEmpty())) {
         co_return;

@@ -71,10 +71,11 @@ QCoro::Task<QString> AppPreferences::_readAuthString()
     co_return QString();
 }
 
-QCoro::Task<> AppPreferences::clearAuthData()
+QCoro::Task<bool> AppPreferences::clearAuthData()
 {
-    co_await m_encrypted.remove(accessTokenKey);
+    const bool removed = co_await m_encrypted.remove(accessTokenKey);
     co_await removeSavedPassword();
+    co_return removed;
 }
 
 QCoro::Task<> AppPreferences::removeSavedPassword()
@@ -88,39 +89,53 @@ AppPreferences::DevSettings AppPreferences::_captureDevSettings() const
     return DevSettings{fetchSpParam(devOverrideUrlKey), fetchSpParam(devOverridePortKey), getBoolParam(devLogsEnabledKey)};
 }
 
-QCoro::Task<> AppPreferences::_restoreDevSettings(DevSettings settings)
+QCoro::Task<bool> AppPreferences::_restoreDevSettings(DevSettings settings)
 {
     co_await saveSpParam(devOverrideUrlKey, settings.overrideUrl);
     co_await saveSpParam(devOverridePortKey, settings.overridePort);
-    co_await saveBoolParam(devLogsEnabledKey, settings.logsEnabled);
+    co_return co_await saveBoolParam(devLogsEnabledKey, settings.logsEnabled);
 }
 
-QCoro::Task<> AppPreferences::_clearSettingsKeys()
+QCoro::Task<bool> AppPreferences::_clearSettingsKeys()
 {
+    bool written = false;
     for (SettingsPrefKey key : allSettingsKeys) {
-        co_await m_store->remove(settingsPrefKeyName(key));
+        written = co_await m_store->remove(settingsPrefKeyName(key));
     }
+    co_return written;
 }
 
-QCoro::Task<> AppPreferences::clearCurrentUserData()
+QCoro::Task<bool> AppPreferences::clearCurrentUserData()
 {
+    // Every write replaces the whole file from the copy in memory, which lost the token at once:
+    // the token is gone from the disk as soon as any write from the removal on has landed.
+    bool tokenGone = false;
+    bool failed = false;
     try {
         const std::optional<QString> name = m_store->getString(usernameKey);
         const std::optional<QString> language = m_store->getString(localizationKey);
         const std::optional<QString> privacy = m_store->getString(privacyKey);
         const DevSettings dev = _captureDevSettings();
 
-        co_await clearAuthData();
-        co_await _clearSettingsKeys();
+        tokenGone = co_await clearAuthData();
+        tokenGone = co_await _clearSettingsKeys() || tokenGone;
 
-        co_await m_store->setString(usernameKey, name.value_or(QString()));
-        co_await m_store->setString(localizationKey, language.value_or(QString()));
-        co_await m_store->setString(privacyKey, privacy.value_or(QString()));
-        co_await _restoreDevSettings(dev);
+        tokenGone = co_await m_store->setString(usernameKey, name.value_or(QString())) || tokenGone;
+        tokenGone = co_await m_store->setString(localizationKey, language.value_or(QString())) || tokenGone;
+        tokenGone = co_await m_store->setString(privacyKey, privacy.value_or(QString())) || tokenGone;
+        tokenGone = co_await _restoreDevSettings(dev) || tokenGone;
     } catch (const std::exception& error) {
         Log::e(QStringLiteral("Ошибка при очистке данных пользователя"), logName, QString::fromUtf8(error.what()),
                StackTrace::current());
+        failed = true;
     }
+    if (!failed && !tokenGone) {
+        Log::e(QStringLiteral("Ошибка при очистке данных пользователя"), logName,
+               QStringLiteral("The preferences file could not be written: the access token is still stored in %1")
+                   .arg(m_store->path()),
+               StackTrace::current());
+    }
+    co_return tokenGone;
 }
 
 QCoro::Task<bool> AppPreferences::saveUsername(QString name)

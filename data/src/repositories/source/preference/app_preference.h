@@ -45,10 +45,12 @@ public:
     QCoro::Task<bool> saveAccessToken(QString token);
     // The token; "" when none is stored or it cannot be read (damaged data is then cleared).
     QCoro::Task<QString> _readAuthString();
-    QCoro::Task<> clearAuthData();
+    // Yields whether the file no longer holds the token.
+    QCoro::Task<bool> clearAuthData();
     QCoro::Task<> removeSavedPassword();
     // Sign-out: drops the credentials and the VPN settings, keeps what belongs to the installation.
-    QCoro::Task<> clearCurrentUserData();
+    // Yields whether the token is gone from the file: false (logged) leaves the next start signed in.
+    QCoro::Task<bool> clearCurrentUserData();
 
     QCoro::Task<bool> saveUsername(QString name);
     std::optional<QString> username() const;
@@ -75,8 +77,9 @@ private:
     };
 
     DevSettings _captureDevSettings() const;
-    QCoro::Task<> _restoreDevSettings(DevSettings settings);
-    QCoro::Task<> _clearSettingsKeys();
+    // Each yields whether its last write reached the file.
+    QCoro::Task<bool> _restoreDevSettings(DevSettings settings);
+    QCoro::Task<bool> _clearSettingsKeys();
 
     std::shared_ptr<PreferencesStore> m_store;
     EncryptedValueStore m_encrypted;

@@ -247,6 +247,22 @@ bool PreferencesStore::flush(std::chrono::milliseconds limit)
     return ok;
 }
 
+bool PreferencesStore::hasPendingWrites() const
+{
+    return m_writes->written < m_writes->changed || !m_writes->waiters.empty();
+}
+
+bool PreferencesStore::drain(std::chrono::milliseconds limit)
+{
+    constexpr int rounds = 8;  // each resumed step writes again at most once or twice
+    for (int round = 0; round < rounds && hasPendingWrites(); ++round) {
+        if (!flush(limit)) {
+            return false;
+        }
+    }
+    return !hasPendingWrites();
+}
+
 QStringList PreferencesStore::keys() const
 {
     QStringList result;

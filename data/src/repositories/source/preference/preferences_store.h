@@ -49,6 +49,13 @@ public:
     // end of the program, when no event loop is left to finish the writes.
     bool flush(std::chrono::milliseconds limit = flushLimit);
 
+    // Flushes until no change is pending. The work waiting on those writes goes on now, while its
+    // owners still exist, and the changes it makes are flushed too (a few rounds at most). For the
+    // teardown: run it before the objects that write preferences go, so that the store's own end
+    // has nothing left to resume.
+    bool drain(std::chrono::milliseconds limit = flushLimit);
+    bool hasPendingWrites() const;
+
     ~PreferencesStore();
     PreferencesStore(const PreferencesStore&) = delete;
     PreferencesStore& operator=(const PreferencesStore&) = delete;

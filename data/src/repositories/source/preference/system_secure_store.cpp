@@ -1,6 +1,7 @@
 #include "data/src/repositories/source/preference/system_secure_store.h"
 
 #include "data/src/repositories/source/preference/keychain_secure_store.h"
+#include "data/src/repositories/source/preference/time_bound_secure_store.h"
 #include "data/src/repositories/source/preference/user_file_secure_store.h"
 #include "shared/log/log.h"
 
@@ -16,10 +17,12 @@ SystemSecureStore::SystemSecureStore(std::unique_ptr<SecureStore> keychain, std:
 {
 }
 
-std::unique_ptr<SystemSecureStore> SystemSecureStore::create(const QString& fallbackPath)
+std::unique_ptr<SystemSecureStore> SystemSecureStore::create(const QString& fallbackPath,
+                                                             std::shared_ptr<TimerService> timers)
 {
-    return std::make_unique<SystemSecureStore>(std::make_unique<KeychainSecureStore>(serviceName),
-                                               std::make_unique<UserFileSecureStore>(fallbackPath));
+    return std::make_unique<SystemSecureStore>(
+        std::make_unique<TimeBoundSecureStore>(std::make_unique<KeychainSecureStore>(serviceName), std::move(timers)),
+        std::make_unique<UserFileSecureStore>(fallbackPath));
 }
 
 void SystemSecureStore::keychainUnavailable(const SecureStoreUnavailable& error)

@@ -6,6 +6,8 @@
 
 namespace tavix {
 
+class TimerService;
+
 // The application's secure store: the system keychain, or, once the keychain reports that no
 // service runs, a file readable only by the user. An item found in the file while the keychain
 // works is moved into the keychain.
@@ -13,8 +15,9 @@ class SystemSecureStore final : public SecureStore {
 public:
     SystemSecureStore(std::unique_ptr<SecureStore> keychain, std::unique_ptr<SecureStore> file);
 
-    // The keychain under the application's service name, with `fallbackPath` as the file.
-    static std::unique_ptr<SystemSecureStore> create(const QString& fallbackPath);
+    // The keychain under the application's service name, each call bounded on `timers`, with
+    // `fallbackPath` as the file.
+    static std::unique_ptr<SystemSecureStore> create(const QString& fallbackPath, std::shared_ptr<TimerService> timers);
 
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<> write(QString key, QString value) override;

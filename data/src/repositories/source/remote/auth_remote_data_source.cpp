@@ -56,8 +56,8 @@ QCoro::Task<Either<bool>> AuthRemoteDataSource::forgetPassword(QString username)
 
 QCoro::Task<Either<bool>> AuthRemoteDataSource::requestLogout()
 {
-    co_await m_preferences->clearCurrentUserData();
-    co_return Either<bool>(true);
+    // Signed out only when the stored token is gone: otherwise the next start would be signed in.
+    co_return Either<bool>(co_await m_preferences->clearCurrentUserData());
 }
 
 QCoro::Task<bool> AuthRemoteDataSource::fetchIsAuth()

@@ -27,7 +27,7 @@ public:
     // Stores the user name and removes the saved password; no token (it does not sign in).
     virtual QCoro::Task<Either<bool>> registration(QString username, QString password, QString inviteLink);
     virtual QCoro::Task<Either<bool>> forgetPassword(QString username);
-    // Local only: clears the user's data and never fails.
+    // Local only: clears the user's data; true once the stored token is gone.
     virtual QCoro::Task<Either<bool>> requestLogout();
     // One read shared by every caller while it runs.
     virtual QCoro::Task<bool> fetchIsAuth();
