@@ -177,11 +177,14 @@ RouteTable desktopRouteTable(const DesktopRouteHooks& hooks)
                                           std::pair{"/recovery_password", "RecoveryPasswordView"}}) {
         mainRoutes.emplace_back(view(QString::fromLatin1(path), QString::fromLatin1(component)));
     }
-    for (const char* path : {"/refferals", "/connection_history", "/connection_history_period", "/device_sessions",
-                             "/support", "/create_ticket", "/ticket_chat"}) {
+    for (const char* path : {"/refferals", "/connection_history", "/connection_history_period", "/device_sessions"}) {
         mainRoutes.emplace_back(page(QString::fromLatin1(path)));
     }
-    mainRoutes.emplace_back(page(QStringLiteral("/selecte_option_create_ticket"), selectOptionExtra));
+    mainRoutes.emplace_back(view(QStringLiteral("/support"), QStringLiteral("TicketsView")));
+    mainRoutes.emplace_back(view(QStringLiteral("/create_ticket"), QStringLiteral("CreateTicketView")));
+    mainRoutes.emplace_back(
+        view(QStringLiteral("/selecte_option_create_ticket"), QStringLiteral("SelectOptionScreen"), selectOptionExtra));
+    mainRoutes.emplace_back(view(QStringLiteral("/ticket_chat"), QStringLiteral("ChatScreen")));
     // Without a hook (the router's own tests) the billing places still exist.
     for (RouteNode& node : billing ? billing->mainTabRoutes() : billingMainTabRoutes()) {
         mainRoutes.push_back(std::move(node));

@@ -226,6 +226,8 @@ ApiReply ControlEndpoints::supportReply(const ApiRequest& request)
     const JsonReader body = request.jsonBody();
     const qint64 ticketId = requireInteger(body, QStringLiteral("ticket_id"));
     const QString text = requireText(body, QStringLiteral("text"));
+    // The ticket's new state with the reply (3 closes it); without one the state stays.
+    const std::optional<qint64> state = body.optInteger(QStringLiteral("state"));
     const QString now = ServiceTime::nowText();
     const qint64 id = m_context.db.transaction([&] {
         if (m_context.db.exec(QStringLiteral("UPDATE tickets SET last_message_date = ?, updated = ? WHERE id = ?"),
@@ -233,6 +235,10 @@ ApiReply ControlEndpoints::supportReply(const ApiRequest& request)
                 .numRowsAffected()
             == 0) {
             throw ApiError::notFound();
+        }
+        if (state) {
+            m_context.db.exec(QStringLiteral("UPDATE tickets SET state = ?, change_state_date = ? WHERE id = ?"),
+                              {*state, now, ticketId});
         }
         return m_context.db.insert(QStringLiteral("INSERT INTO messages (ticket_id, user_id, admin_id, text, unread, "
                                                   "created, updated) VALUES (?, 0, 1, ?, 1, ?, ?)"),
