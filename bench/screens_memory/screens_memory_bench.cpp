@@ -61,7 +61,7 @@ const std::vector<Stop>& onboardingPages()
 
 // The main shell's pages: home with the servers panel, the servers page, both menus, the
 // settings, language, questions, contacts, about, account and password pages, the developer page,
-// both log views and the support pages.
+// both log views, the support pages and the account pages (devices, history, its period, referrals).
 const std::vector<Stop>& shellPages()
 {
     static const std::vector<Stop> pages = {
@@ -84,6 +84,10 @@ const std::vector<Stop>& shellPages()
         {QStringLiteral("/selecte_option_create_ticket"), QVariantMap{{QStringLiteral("typeOption"), 1}},
          QStringLiteral("selectOptionScreen")},
         {QStringLiteral("/ticket_chat"), {}, QStringLiteral("chatScreen")},
+        {QStringLiteral("/device_sessions"), {}, QStringLiteral("deviceSessionsView")},
+        {QStringLiteral("/connection_history"), {}, QStringLiteral("connectionHistoryView")},
+        {QStringLiteral("/connection_history_period"), {}, QStringLiteral("connectionHistoryPeriodView")},
+        {QStringLiteral("/refferals"), {}, QStringLiteral("referralView")},
         {QStringLiteral("/home"), {}, QStringLiteral("connectButton")},
     };
     return pages;

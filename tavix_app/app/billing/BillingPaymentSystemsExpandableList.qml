@@ -115,14 +115,21 @@ Item {
                             Accessible.role: Accessible.RadioButton
                             Accessible.name: modelData.name
                             Accessible.checked: chosen
-                            Accessible.onPressAction: ink.tapped()
+                            activeFocusOnTab: true
+                            Accessible.onPressAction: activate()
+                            Keys.onReturnPressed: activate()
+                            Keys.onEnterPressed: activate()
+                            Keys.onSpacePressed: activate()
+                            function activate() {
+                                if (root.store)
+                                    root.store.selectPaymentOptionAt(entry.index, optionRow.index)
+                            }
 
                             CustomInkWell {
-                                id: ink
                                 hasOnTap: true
                                 hoverEffect: true
                                 borderRadius: 10
-                                onTapped: if (root.store) root.store.selectPaymentOptionAt(entry.index, optionRow.index)
+                                onTapped: optionRow.activate()
                             }
 
                             Row {

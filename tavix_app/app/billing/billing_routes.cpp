@@ -36,8 +36,7 @@ std::unique_ptr<RouteScope> currentBillingStoreScope(const RouteState&)
 
 std::vector<RouteNode> billingRoutes()
 {
-    return {// The subscriptions page of the personal menu; a placeholder until it exists.
-            view(QStringLiteral("/my_subscriptions"), QStringLiteral("PlaceholderPage")),
+    return {view(QStringLiteral("/my_subscriptions"), QStringLiteral("MySubscriptions")),
             view(QStringLiteral("/balance"), QStringLiteral("BalanceScreen")),
             ShellRoute{QStringLiteral("refill"), QStringLiteral("RefillBalanceScreen"), {},
                        {view(QStringLiteral("/select_payment_system"), QStringLiteral("SelectPaymentSystemView"),

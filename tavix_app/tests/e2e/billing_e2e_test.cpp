@@ -47,6 +47,11 @@ TEST(BillingFlow, ThePersonalMenuBeginsWithTheBalanceAndTheSidebarEndsWithVip)
     EXPECT_LT(top(app, balanceEntry), top(app, mySubscriptionsEntry));
     EXPECT_LT(top(app, mySubscriptionsEntry), top(app, refferalsEntry));
     app.screenshot(QStringLiteral("billing_personal_menu"));
+
+    app.click(QStringLiteral("menuItem_%1").arg(mySubscriptionsEntry));
+    ASSERT_TRUE(app.waitForLocation(QStringLiteral("/my_subscriptions")));
+    ASSERT_NE(app.waitFor(QStringLiteral("mySubscriptions")), nullptr);
+    app.screenshot(QStringLiteral("billing_my_subscriptions"));
 }
 
 // The personal menu's balance, then a top-up by link with a coupon that the stand-in settles.
