@@ -58,11 +58,14 @@ FocusScope {
     property real flagSize: 28
     // What the keyboard and assistive technology see: a tappable card is a button named by its
     // title (a non-tappable one its text), with the right text as its description; `selected`
-    // marks the open entry of a menu. The tappable right icon names its own action.
+    // marks the open entry of a menu, `checked` the chosen one of a choice. The tappable right
+    // icon names its own action.
     property string accessibleName: title
     property int accessibleRole: hasOnCardPressed ? Accessible.Button : Accessible.StaticText
     property string accessibleDescription: rightText
     property bool selected: false
+    property bool checkable: false
+    property bool checked: false
     property string rightIconAccessibleName
     // Reached by Tab; the rows of a list leave that to the list and take the focus from it.
     property bool tabStop: true
@@ -138,6 +141,8 @@ FocusScope {
         accessibleName: root.accessibleName
         accessibleDescription: root.accessibleDescription
         selected: root.selected
+        checkable: root.checkable
+        checked: root.checked
         onTapped: root.cardPressed()
     }
 

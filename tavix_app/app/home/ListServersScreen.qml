@@ -181,6 +181,20 @@ Item {
                 if (row && !currentItem.isTitle)
                     row.takeFocus()
             }
+            // A section title is no stop: the arrows and Tab go on to the row past it, in the
+            // direction they moved (back when it is the last).
+            property int previousIndex: -1
+            property bool skipping: false
+            onCurrentIndexChanged: {
+                const step = currentIndex < previousIndex ? -1 : 1
+                previousIndex = currentIndex
+                if (skipping || !currentItem || !currentItem.isTitle || count < 2)
+                    return
+                const next = currentIndex + step
+                skipping = true
+                currentIndex = next >= 0 && next < count ? next : currentIndex - step
+                skipping = false
+            }
             onCurrentItemChanged: if (activeFocus) focusCurrentRow()
             function chooseCurrent() {
                 const row = currentItem

@@ -70,13 +70,7 @@ Rectangle {
             borderRadius: 10
             hasOnTap: !card.pending
             accessibleName: L10n.t.deleteDeviceSessionTitle
-            activeFocusOnTab: visible
-            Accessible.onPressAction: card.remove()
-            Keys.onReturnPressed: card.remove()
-            Keys.onEnterPressed: card.remove()
-            Keys.onSpacePressed: card.remove()
             onTapped: card.remove()
-            FocusFrame { radiusOfControl: 10 }
         }
 
         LoadingIndicator {

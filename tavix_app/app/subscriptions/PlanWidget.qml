@@ -163,20 +163,16 @@ Rectangle {
                     objectName: "subscription_duration_" + modelData.id
                     width: cells.width / cells.shown.length
                     height: 40
-                    activeFocusOnTab: tappable
-                    Accessible.role: Accessible.RadioButton
-                    Accessible.name: label.text
-                    Accessible.checked: chosen
-                    Accessible.onPressAction: activate()
-                    Keys.onReturnPressed: activate()
-                    Keys.onEnterPressed: activate()
-                    Keys.onSpacePressed: activate()
-                    function activate() { if (tappable) card.periodTapped(modelData) }
 
+                    // A single period is only shown: a text in the tree, no stop.
                     CustomInkWell {
                         borderRadius: 10
                         hasOnTap: cell.tappable
-                        onTapped: cell.activate()
+                        accessibleRole: cell.tappable ? Accessible.RadioButton : Accessible.StaticText
+                        accessibleName: label.text
+                        checkable: cell.tappable
+                        checked: cell.chosen
+                        onTapped: card.periodTapped(cell.modelData)
                     }
                     Rectangle {
                         anchors.fill: parent

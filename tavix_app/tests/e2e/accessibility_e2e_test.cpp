@@ -127,7 +127,7 @@ TEST_F(AccessibilityFlow, EveryPageNamesItsControls)
     const auto check = [&](const QString& page) {
         app.waitForTransitions();
         app.waitForFrame();
-        for (const QString& control : tree.unnamedControls()) {
+        for (const QString& control : tree.unnamedControls() + tree.unnamedTabStops()) {
             unnamed << page + QStringLiteral(": ") + control;
         }
     };
@@ -167,10 +167,12 @@ TEST_F(AccessibilityFlow, EveryPageNamesItsControls)
         });
     }
 
-    // The main shell's pages, each at its own route. The menus open pages of their own in the page
-    // area; those still carry their own accessibility instead of the kit's and are not walked yet.
-    for (const char* route : {"/servers", "/settings", "/personal_settings", "/developer_settings", "/app_logs",
-                              "/v2ray_logs"}) {
+    // The main shell's pages, each at its own route, the menus' pages among them.
+    for (const char* route :
+         {"/servers", "/settings", "/personal_settings", "/developer_settings", "/app_logs", "/v2ray_logs",
+          "/settings_route", "/language_change", "/faq", "/contact", "/about_us", "/account", "/recovery_password",
+          "/refferals", "/connection_history", "/connection_history_period", "/device_sessions", "/support",
+          "/create_ticket", "/my_subscriptions", "/balance", "/subscriptions_list", "/select_vip_country"}) {
         SCOPED_TRACE(route);
         const QString location = QString::fromLatin1(route);
         app.go(location);
@@ -178,6 +180,43 @@ TEST_F(AccessibilityFlow, EveryPageNamesItsControls)
         check(location);
         app.screenshot(QStringLiteral("a11y_page") + location.mid(1));
     }
+
+    // Pages reached from another one: a choice of the new-ticket form, and the top-up form with a
+    // payment system open.
+    app.go(QStringLiteral("/create_ticket"));
+    ASSERT_TRUE(app.waitForLocation(QStringLiteral("/create_ticket")));
+    QAccessibleInterface* priority = nullptr;
+    ASSERT_TRUE(app.waitUntil([&]() {
+        priority = tree.findStartingWith(QAccessible::Button, en("priority"));
+        return priority != nullptr;
+    })) << tree.dump().toStdString();
+    priority->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(app.waitForLocation(QStringLiteral("/selecte_option_create_ticket")));
+    check(QStringLiteral("/selecte_option_create_ticket"));
+
+    app.go(QStringLiteral("/balance"));
+    ASSERT_TRUE(app.waitForLocation(QStringLiteral("/balance")));
+    tree.press(QAccessible::Button, en("refill"));
+    ASSERT_TRUE(app.waitForLocation(QStringLiteral("/select_payment_system")));
+    tree.focus(QAccessible::EditableText, en("refillSum"));
+    app.typeText(QStringLiteral("20"));
+    QAccessibleInterface* paymentSystem = nullptr;
+    ASSERT_TRUE(app.waitUntil([&]() {
+        QAccessibleInterface* list = tree.find(QAccessible::List, en("paymentSystems"));
+        for (int i = 0; list != nullptr && i < list->childCount() && paymentSystem == nullptr; ++i) {
+            QAccessibleInterface* row = list->child(i);
+            if (row != nullptr && row->role() == QAccessible::Button && row->actionInterface() != nullptr) {
+                paymentSystem = row;
+            }
+        }
+        return paymentSystem != nullptr;
+    }, 20000)) << tree.dump().toStdString();
+    paymentSystem->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(app.waitUntil([&]() { return tree.findStartingWith(QAccessible::RadioButton, QString()) != nullptr; }))
+        << tree.dump().toStdString();
+    check(QStringLiteral("/select_payment_system"));
+    app.screenshot(QStringLiteral("a11y_page_select_payment_system"));
+
     EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -159,6 +159,35 @@ QStringList AccessibleTree::unnamedControls() const
     return found;
 }
 
+QStringList AccessibleTree::unnamedTabStops(int limit)
+{
+    QStringList found;
+    QQuickWindow* window = m_app.window();
+    if (window == nullptr) {
+        return found;
+    }
+    QList<QObject*> seen;
+    for (int presses = 0; presses < limit; ++presses) {
+        m_app.pressKey(Qt::Key_Tab);
+        QObject* stop = window->activeFocusItem();
+        if (stop == nullptr || seen.contains(stop)) {
+            break;  // round the chain
+        }
+        seen << stop;
+        QAccessibleInterface* at = QAccessible::queryAccessibleInterface(stop);
+        if (at == nullptr) {
+            found << QStringLiteral("a Tab stop outside the tree (%1)").arg(QString::fromLatin1(stop->metaObject()->className()));
+            continue;
+        }
+        const QAccessible::Role role = at->role();
+        if (at->text(QAccessible::Name).trimmed().isEmpty() || role == QAccessible::NoRole || role == QAccessible::Client
+            || role == QAccessible::Pane) {
+            found << QStringLiteral("Tab stop ") + describe(at);
+        }
+    }
+    return found;
+}
+
 QString AccessibleTree::dump() const
 {
     QString out;

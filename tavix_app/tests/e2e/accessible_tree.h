@@ -33,6 +33,10 @@ public:
     // Shown interfaces that take the focus or offer a press action but have no name or no role,
     // each as "role 'name' at x,y".
     QStringList unnamedControls() const;
+    // Presses Tab round the window's focus chain (at most `limit` times) and lists the stops whose
+    // interface has no name or no role, or that lie outside the tree, each as unnamedControls()
+    // describes it.
+    QStringList unnamedTabStops(int limit = 60);
     // Every shown interface, one per line, indented: for a failure message.
     QString dump() const;
 
