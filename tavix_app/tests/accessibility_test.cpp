@@ -162,6 +162,9 @@ TEST_F(AccessibilityTest, KitControlsReportTheirStates)
          [](const QAccessible::State& s) { return s.checkable && !s.checked; }, true},
         {"open menu entry", "MenuRowWidget { width: 300; title: 'FAQ'; hasOnCardPressed: true; selected: true; onCardPressed: acted++ }",
          "FAQ", [](const QAccessible::State& s) { return s.selected && !s.disabled; }, true},
+        {"chosen row of a choice", "MenuRowWidget { width: 300; title: 'English'; hasOnCardPressed: true; "
+         "accessibleRole: Accessible.RadioButton; checkable: true; checked: true; onCardPressed: acted++ }",
+         "English", [](const QAccessible::State& s) { return s.checkable && s.checked && s.focusable; }, true},
         {"disabled row", "MenuRowWidget { width: 300; title: 'Austria'; hasOnCardPressed: true; isDisabledCard: true; onCardPressed: acted++ }",
          "Austria", [](const QAccessible::State& s) { return s.disabled && !s.focusable; }, false},
     };
