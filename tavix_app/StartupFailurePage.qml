@@ -11,27 +11,24 @@ Rectangle {
         width: parent.width - 48
         spacing: 12
 
-        Text {
+        StyledText {
             objectName: "startupFailureTitle"
             width: parent.width
             text: L10n.t ? L10n.t.errorUnknownExceptionTitle : ""
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
-            color: "white"
-            font.pixelSize: 20
-            font.bold: true
+            accessibleRole: Accessible.StaticText
+            color: UIThemes.colorWhite
+            textStyle: UIThemes.title20Bold
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
         }
 
-        Text {
+        StyledText {
             objectName: "startupFailureMessage"
             width: parent.width
             text: L10n.t ? L10n.t.errorUnknownExceptionMessage : ""
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
-            color: "#C8CCD4"
-            font.pixelSize: 14
+            accessibleRole: Accessible.StaticText
+            color: UIThemes.greyTextColor
+            textStyle: UIThemes.body14Regular
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
         }

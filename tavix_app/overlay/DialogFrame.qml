@@ -12,7 +12,15 @@ DialogFocusScope {
     property QtObject dialog
     property Item content
     property bool closing: false
-    readonly property bool topmost: parent !== null && parent.children[parent.children.length - 1] === frame
+    // The newest frame of the layer (the layer holds the snack bar too).
+    readonly property bool topmost: {
+        const siblings = parent ? parent.children : []
+        for (let i = siblings.length - 1; i >= 0; --i) {
+            if (siblings[i].objectName === "dialogFrame")
+                return siblings[i] === frame
+        }
+        return false
+    }
 
     anchors.fill: parent
     active: false
@@ -53,7 +61,7 @@ DialogFocusScope {
     Rectangle {
         objectName: "dialogBarrier"
         anchors.fill: parent
-        color: "#99000000"
+        color: UIThemes.barrierColor
 
         MouseArea {
             anchors.fill: parent

@@ -24,26 +24,23 @@ Rectangle {
         width: parent.width - 48
         spacing: 12
 
-        Text {
+        StyledText {
             width: parent.width
             text: box.title
             textFormat: Text.PlainText
-            color: "white"
-            font.pixelSize: 18
-            font.bold: true
+            color: UIThemes.colorWhite
+            textStyle: UIThemes.title18SemiBold
             wrapMode: Text.Wrap
-            Accessible.role: Accessible.Heading
-            Accessible.name: text
+            accessibleRole: Accessible.Heading
         }
-        Text {
+        StyledText {
             width: parent.width
             text: box.message
             textFormat: Text.PlainText
-            color: "#C8C8D8"
-            font.pixelSize: 14
+            color: UIThemes.greyTextColor
+            textStyle: UIThemes.body14Regular
             wrapMode: Text.Wrap
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
+            accessibleRole: Accessible.StaticText
         }
         Rectangle {
             objectName: "plainDialogOk"
@@ -53,12 +50,12 @@ Rectangle {
             radius: 8
             color: "#3D5AFE"
 
-            Text {
+            StyledText {
                 id: okLabel
                 anchors.centerIn: parent
                 text: "OK"
-                color: "white"
-                font.pixelSize: 14
+                color: UIThemes.colorWhite
+                textStyle: UIThemes.body14SemiBold
             }
             CustomInkWell {
                 type: CustomInkWell.Type.GestureDetector

@@ -1,4 +1,5 @@
 import QtQuick
+import Tavix
 
 // A location no route matches.
 Rectangle {
@@ -14,21 +15,19 @@ Rectangle {
         anchors.centerIn: parent
         spacing: 8
 
-        Text {
+        StyledText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "not found"
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
-            color: "white"
-            font.pixelSize: 24
+            accessibleRole: Accessible.StaticText
+            color: UIThemes.colorWhite
+            textStyle: UIThemes.title22ExtraBold
         }
-        Text {
+        StyledText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: parent.parent.routePath
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
-            color: "#9A9AB0"
-            font.pixelSize: 14
+            accessibleRole: Accessible.StaticText
+            color: UIThemes.greyTextColor
+            textStyle: UIThemes.body14Regular
         }
     }
 }

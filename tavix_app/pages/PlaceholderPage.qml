@@ -1,4 +1,5 @@
 import QtQuick
+import Tavix
 
 // Stands for a screen that is not built yet: it names its route.
 Rectangle {
@@ -10,13 +11,12 @@ Rectangle {
 
     color: "#05050B"
 
-    Text {
+    StyledText {
         objectName: "placeholderPath"
         anchors.centerIn: parent
         text: parent.routePath
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
-        color: "white"
-        font.pixelSize: 24
+        accessibleRole: Accessible.StaticText
+        color: UIThemes.colorWhite
+        textStyle: UIThemes.title22ExtraBold
     }
 }

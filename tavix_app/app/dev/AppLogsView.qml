@@ -54,8 +54,10 @@ Item {
                 iconSize: 20
                 hasOnTap: true
                 accessibleName: "Копировать"
-                ToolTip.visible: hovered
-                ToolTip.text: "Копировать"
+                AppToolTip {
+                    visible: parent.hovered
+                    text: "Копировать"
+                }
                 onTapped: entries.copy(" записей скопировано")
             }
             IconButtonWidget {
@@ -65,8 +67,10 @@ Item {
                 iconSize: 20
                 hasOnTap: true
                 accessibleName: "Очистить"
-                ToolTip.visible: hovered
-                ToolTip.text: "Очистить"
+                AppToolTip {
+                    visible: parent.hovered
+                    text: "Очистить"
+                }
                 onTapped: entries.clearBuffer()
             }
         }

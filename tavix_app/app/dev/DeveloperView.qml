@@ -20,8 +20,7 @@ Rectangle {
 
     component SectionHeader: StyledText {
         accessibleRole: Accessible.Heading
-        textStyle: UIThemes.title16SemiBold
-        font.pixelSize: 18
+        textStyle: UIThemes.title18SemiBold
         color: UIThemes.colorWhite
         bottomPadding: 12
     }

@@ -71,25 +71,22 @@ Item {
                 }
                 Column {
                     anchors.verticalCenter: parent.verticalCenter
-                    Text {
+                    StyledText {
                         objectName: "yourIpLine"
                         visible: homeModel.isOwnAddress
                         textFormat: Text.StyledText
                         text: (L10n.t ? L10n.t.yourIpLabel : "") + "<b>" + homeModel.ip + "</b>"
-                        color: "white"
-                        font.pixelSize: 14
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: AccessibleText.plain(text, textFormat)
+                        accessibleRole: Accessible.StaticText
+                        color: UIThemes.colorWhite
+                        textStyle: UIThemes.body14Medium
                     }
-                    Text {
+                    StyledText {
                         objectName: "locationName"
                         text: homeModel.countryName
-                        color: homeModel.isOwnAddress ? "#8A8DA8" : "white"
-                        font.pixelSize: homeModel.isOwnAddress ? 12 : 18
-                        font.weight: homeModel.isOwnAddress ? Font.Normal : Font.Bold
+                        accessibleRole: Accessible.StaticText
                         textFormat: Text.PlainText
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: AccessibleText.plain(text, textFormat)
+                        color: homeModel.isOwnAddress ? UIThemes.greyTextColor : UIThemes.colorWhite
+                        textStyle: homeModel.isOwnAddress ? UIThemes.caption12Medium : UIThemes.headline18Bold
                     }
                 }
             }
@@ -102,17 +99,16 @@ Item {
             onTapped: homeModel.tapConnect()
         }
         Item { width: 1; height: 17 }
-        Text {
+        StyledText {
             id: statusLine
             objectName: "statusLine"
             anchors.horizontalCenter: parent.horizontalCenter
             textFormat: Text.StyledText
             text: (L10n.t ? L10n.t.statusTitle : "") + "<font color=\"" + homeModel.statusColor + "\">"
                   + (L10n.t && homeModel.statusKey ? L10n.t[homeModel.statusKey] : "") + "</font>"
-            color: "white"
-            font.pixelSize: 16
-            Accessible.role: Accessible.StaticText
-            Accessible.name: AccessibleText.plain(text, textFormat)
+            accessibleRole: Accessible.StaticText
+            color: UIThemes.colorWhite
+            textStyle: UIThemes.headline16Medium
             // A changed status is read out; the focus stays where it is.
             Announcement {
                 text: statusLine.Accessible.name

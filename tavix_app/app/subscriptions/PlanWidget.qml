@@ -50,8 +50,7 @@ Rectangle {
                 textStyle: UIThemes.title22ExtraBold
                 color: UIThemes.colorWhite
                 elide: Text.ElideRight
-                Accessible.role: Accessible.Heading
-                Accessible.name: text
+                accessibleRole: Accessible.Heading
             }
         }
 
@@ -77,8 +76,7 @@ Rectangle {
                 textStyle: UIThemes.body14Bold
                 color: UIThemes.colorWhite
                 wrapMode: Text.Wrap
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
+                accessibleRole: Accessible.StaticText
             }
         }
 
@@ -131,8 +129,7 @@ Rectangle {
                             textStyle: UIThemes.body14Regular
                             color: UIThemes.colorWhite
                             wrapMode: Text.Wrap
-                            Accessible.role: Accessible.StaticText
-                            Accessible.name: text
+                            accessibleRole: Accessible.StaticText
                         }
                     }
                 }
@@ -227,8 +224,7 @@ Rectangle {
                 text: BillingTexts.periodPriceLine(L10n.t, card.option.price || 0, card.option.duration || 0, card.currency)
                 textStyle: UIThemes.body14Regular
                 color: UIThemes.textFieldHintGrey
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
+                accessibleRole: Accessible.StaticText
             }
         }
 

@@ -103,8 +103,7 @@ Item {
                         text: L10n.t ? L10n.t.canChangeCurrentTariff : ""
                         textStyle: UIThemes.body14Medium
                         color: UIThemes.textFieldHintGrey
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: text
+                        accessibleRole: Accessible.StaticText
                     }
                 }
             }
@@ -120,6 +119,7 @@ Item {
             spacing: 6
 
             MenuRowWidget {
+                id: countryRow
                 objectName: "vipCountryControl"
                 width: parent.width
                 height: 52
@@ -143,9 +143,10 @@ Item {
                 Accessible.name: title
                 onCardPressed: if (page.store) page.store.openSelectVipCountryScreen()
 
+                // Shown only as the row's left widget, in the flag's place.
                 Rectangle {
                     id: worldBox
-                    visible: false
+                    visible: countryRow.leftWidget === worldBox
                     width: 28
                     height: 28
                     radius: 8
@@ -168,8 +169,7 @@ Item {
                 text: L10n.t ? L10n.t.butPrivateVpnTitle : ""
                 textStyle: UIThemes.caption12Medium
                 color: UIThemes.redDarkColor
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
+                accessibleRole: Accessible.StaticText
             }
         }
     }
