@@ -48,7 +48,6 @@ Column {
                 textStyle: UIThemes.headline12Medium
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                textFormat: Text.PlainText
                 accessibleRole: Accessible.StaticText
             }
             Rectangle {
