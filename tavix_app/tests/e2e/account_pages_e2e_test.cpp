@@ -7,9 +7,12 @@
 #include <QClipboard>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPair>
 #include <QQuickItem>
 #include <QSet>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -17,6 +20,7 @@ using tavix::e2e::AppDriver;
 using namespace tavix::e2e;
 
 // SettingsMenuItems' entries of the personal menu.
+constexpr int mySubscriptionsEntry = 1;
 constexpr int refferalsEntry = 13;
 constexpr int devicesEntry = 14;
 constexpr int connectionHistoryEntry = 15;
@@ -49,6 +53,33 @@ int visibleCount(AppDriver& app, const QString& prefix)
 QQuickItem* child(QQuickItem* parent, const QString& name)
 {
     return parent ? parent->findChild<QQuickItem*>(name) : nullptr;
+}
+
+bool snackBarShows(AppDriver& app, const QString& message)
+{
+    return app.waitUntil([&]() {
+        for (QQuickItem* item : app.findAll(QStringLiteral("snackBarText"))) {
+            if (item->isVisible() && item->property("text").toString() == message) {
+                return true;
+            }
+        }
+        return false;
+    });
+}
+
+// The auto-renewal changes the program sent, oldest first: the plan's path and the asked value.
+QList<QPair<QString, bool>> autoRenewalRequests(AppDriver& app)
+{
+    QList<QPair<QString, bool>> sent;
+    for (const QJsonValue& value : app.service().requests()) {
+        const QJsonObject request = value.toObject();
+        const QString path = request.value(QStringLiteral("path")).toString();
+        if (request.value(QStringLiteral("method")).toString() == u"PATCH" && path.startsWith(u"/api/user_subscription/")) {
+            const QJsonObject body = request.value(QStringLiteral("body")).toObject();
+            sent.append({path, body.value(QStringLiteral("auto_renewal")).toBool()});
+        }
+    }
+    return sent;
 }
 
 TEST(AccountPagesFlow, DevicesRemoveOneThenSignOutAllAgainstAHungReplyThenForReal)
@@ -238,6 +269,112 @@ TEST(AccountPagesFlow, ReferralsCopyTheLinkAddACouponAndPageInThirtyInvitedUsers
     EXPECT_EQ(names.size(), 30);
     EXPECT_EQ(QSet<QString>(names.cbegin(), names.cend()).size(), 30);
     app.screenshot(QStringLiteral("account_referrals_all_users"));
+}
+
+// An account with a Pro plan and a VIP plan, listed Pro first: the VIP card leads; a switch
+// that the server takes, one it refuses, and one whose answer is held and then fails.
+TEST(AccountPagesFlow, MySubscriptionsListVipFirstAndSwitchAutoRenewal)
+{
+    const QString user = QStringLiteral("plans@tavix.test");
+    const QString password = QStringLiteral("plans-pass-2026");
+    AppDriver app;
+    const auto created = app.service().call(
+        "POST", QStringLiteral("/control/users"),
+        QJsonObject{{QStringLiteral("username"), user},
+                    {QStringLiteral("password"), password},
+                    {QStringLiteral("plans"),
+                     QJsonArray{QJsonObject{{QStringLiteral("option_id"), 4}, {QStringLiteral("type"), 2},
+                                            {QStringLiteral("auto_renewal"), false}, {QStringLiteral("hours_left"), 24 * 30}},
+                                QJsonObject{{QStringLiteral("option_id"), 7}, {QStringLiteral("type"), 4},
+                                            {QStringLiteral("auto_renewal"), true}, {QStringLiteral("hours_left"), 24 * 9}}}}});
+    ASSERT_EQ(created.status, 201) << created.body.toStdString();
+    app.start();
+    ASSERT_NO_FATAL_FAILURE(passFirstRun(app));
+    ASSERT_NO_FATAL_FAILURE(signIn(app, user, password));
+    ASSERT_TRUE(app.waitForLocation(QStringLiteral("/home")));
+    ASSERT_NO_FATAL_FAILURE(
+        openPersonalEntry(app, mySubscriptionsEntry, QStringLiteral("/my_subscriptions"), QStringLiteral("mySubscriptions")));
+
+    QList<QQuickItem*> cards;
+    ASSERT_TRUE(app.waitUntil([&]() {
+        cards = app.findVisibleStartingWith(QStringLiteral("activeSubscriptionCard_"));
+        return cards.size() == 2;
+    }));
+    std::sort(cards.begin(), cards.end(), [](QQuickItem* a, QQuickItem* b) { return a->mapToScene({}).y() < b->mapToScene({}).y(); });
+    // The cards by name from here on: each stays while its values change.
+    const QString vip = cards[0]->objectName();
+    const QString pro = cards[1]->objectName();
+    const auto inCard = [&](const QString& card, const QString& name) { return child(app.find(card), name); };
+    const auto toggleOf = [&](const QString& card) { return inCard(card, QStringLiteral("activeSubscriptionAutoRenewal")); };
+    const auto switchedOn = [&](const QString& card) { return toggleOf(card)->property("valueSwitch").toBool(); };
+    // While a change runs, "on" is drawn in the off colour.
+    const auto pending = [&](const QString& card) {
+        return toggleOf(card)->property("activeColor") == toggleOf(card)->property("inactiveColor");
+    };
+    EXPECT_TRUE(inCard(vip, QStringLiteral("activeSubscriptionTitle"))->property("text").toString().contains(QStringLiteral("VIP")));
+    EXPECT_EQ(inCard(vip, QStringLiteral("activeSubscriptionDays"))->property("text").toString(), QStringLiteral("9 days remaining"));
+    EXPECT_TRUE(switchedOn(vip));
+    EXPECT_FALSE(switchedOn(pro));
+    app.screenshot(QStringLiteral("account_subscriptions"));
+
+    // Taken: the Pro plan renews from now on. Its card lies below the first: the page scrolls.
+    const QString proPath = QStringLiteral("/api/user_subscription/") + pro.section(QLatin1Char('_'), -1);
+    const QString vipPath = QStringLiteral("/api/user_subscription/") + vip.section(QLatin1Char('_'), -1);
+    QQuickItem* scroll = app.find(QStringLiteral("mySubscriptionsScroll"));
+    ASSERT_NE(scroll, nullptr);
+    const auto withinScroll = [&](QQuickItem* item) {
+        const qreal top = scroll->mapToScene({}).y();
+        const qreal itemTop = item->mapToScene({}).y();
+        return itemTop >= top && itemTop + item->height() <= top + scroll->height();
+    };
+    for (int i = 0; i < 10 && !withinScroll(toggleOf(pro)); ++i) {
+        app.drag(scroll, QPointF(0, -150));
+        ASSERT_TRUE(app.waitUntil([&]() { return !scroll->property("moving").toBool(); }));
+    }
+    ASSERT_TRUE(withinScroll(toggleOf(pro)));
+    ASSERT_NE(app.find(QStringLiteral("mySubscriptionsHistoryEmpty")), nullptr);  // no paid purchase yet
+    app.click(toggleOf(pro));
+    ASSERT_TRUE(app.waitUntil([&]() { return switchedOn(pro) && !pending(pro); }));
+    ASSERT_EQ(autoRenewalRequests(app), (QList<QPair<QString, bool>>{{proPath, true}}));
+    app.screenshot(QStringLiteral("account_subscriptions_history"));
+
+    // Refused: the refusal is said, the VIP switch returns to on.
+    for (int i = 0; i < 10 && !withinScroll(toggleOf(vip)); ++i) {
+        app.drag(scroll, QPointF(0, 150));
+        ASSERT_TRUE(app.waitUntil([&]() { return !scroll->property("moving").toBool(); }));
+    }
+    ASSERT_TRUE(withinScroll(toggleOf(vip)));
+    app.service().addFault(QJsonObject{{QStringLiteral("method"), QStringLiteral("PATCH")},
+                                       {QStringLiteral("path"), QStringLiteral("/api/user_subscription/*")},
+                                       {QStringLiteral("status"), 400},
+                                       {QStringLiteral("times"), 1}});
+    app.click(toggleOf(vip));
+    ASSERT_TRUE(snackBarShows(app, tableText(QStringLiteral("en"), QStringLiteral("subscriptionAutoRenewalUpdateError"))));
+    ASSERT_TRUE(app.waitUntil([&]() { return switchedOn(vip) && !pending(vip); }));
+    app.screenshot(QStringLiteral("account_subscriptions_refused"));
+
+    // Held: the switch shows the asked value and takes no second tap; the failure brings it back.
+    app.service().addFault(QJsonObject{{QStringLiteral("method"), QStringLiteral("PATCH")},
+                                       {QStringLiteral("path"), QStringLiteral("/api/user_subscription/*")},
+                                       {QStringLiteral("hang"), true}});
+    app.click(toggleOf(vip));
+    ASSERT_TRUE(app.waitUntil([&]() { return app.service().hungRequests() == 1; }));
+    ASSERT_TRUE(app.waitUntil([&]() { return !switchedOn(vip) && pending(vip); }));
+    app.screenshot(QStringLiteral("account_subscriptions_pending"));
+    app.click(toggleOf(vip));
+    app.waitForFrame();
+    EXPECT_EQ(autoRenewalRequests(app).size(), 3);
+    app.service().call("DELETE", QStringLiteral("/control/faults"));
+    while (app.waitUntil([&]() { return app.find(QStringLiteral("errorOk")) != nullptr; }, 2000)) {
+        app.click(QStringLiteral("errorOk"));
+        ASSERT_TRUE(app.waitUntil([&]() { return app.find(QStringLiteral("dialogFrame")) == nullptr; }));
+    }
+    ASSERT_TRUE(app.waitUntil([&]() { return switchedOn(vip) && !pending(vip); }));
+    const QList<QPair<QString, bool>> sent = autoRenewalRequests(app);
+    ASSERT_EQ(sent.size(), 3);
+    EXPECT_EQ(sent[1], qMakePair(vipPath, false));
+    EXPECT_EQ(sent[2], qMakePair(vipPath, false));
+    EXPECT_TRUE(switchedOn(pro));
 }
 
 }  // namespace
