@@ -64,8 +64,9 @@ ScopedProvider fromLocator(const QString& name)
                           false};
 }
 
-// The root view's values, for every page: the application-wide stores and the navigation facade.
-std::unique_ptr<RouteScope> createRootScope()
+}  // namespace
+
+std::unique_ptr<RouteScope> createDesktopRootScope()
 {
     auto scope = std::make_unique<RouteScope>(QStringLiteral("root"));
     scope->provide(fromLocator<SplashStore>(QStringLiteral("splashStore")));
@@ -75,8 +76,11 @@ std::unique_ptr<RouteScope> createRootScope()
     scope->provide(fromLocator<LocaleStore>(QStringLiteral("localeStore")));
     scope->provide(ScopedProvider{QStringLiteral("navigation"), [](RouteScope&) -> QObject* { return &navigationService(); },
                                   {}, false});
+    scope->provide(fromLocator<BillingHook>(QStringLiteral("billingHook")));
     return scope;
 }
+
+namespace {
 
 // The auth shell's values: one AuthStore for all its pages, the LocaleStore, and the support
 // footer's actions.
@@ -177,11 +181,16 @@ RouteTable desktopRouteTable(const DesktopRouteHooks& hooks)
                                           std::pair{"/recovery_password", "RecoveryPasswordView"}}) {
         mainRoutes.emplace_back(view(QString::fromLatin1(path), QString::fromLatin1(component)));
     }
-    for (const char* path : {"/refferals", "/connection_history", "/connection_history_period", "/device_sessions",
-                             "/support", "/create_ticket", "/ticket_chat"}) {
-        mainRoutes.emplace_back(page(QString::fromLatin1(path)));
-    }
-    mainRoutes.emplace_back(page(QStringLiteral("/selecte_option_create_ticket"), selectOptionExtra));
+    mainRoutes.emplace_back(view(QStringLiteral("/refferals"), QStringLiteral("ReferralView")));
+    mainRoutes.emplace_back(view(QStringLiteral("/connection_history"), QStringLiteral("ConnectionHistoryView")));
+    mainRoutes.emplace_back(
+        view(QStringLiteral("/connection_history_period"), QStringLiteral("ConnectionHistoryPeriodView")));
+    mainRoutes.emplace_back(view(QStringLiteral("/device_sessions"), QStringLiteral("DeviceSessionsView")));
+    mainRoutes.emplace_back(view(QStringLiteral("/support"), QStringLiteral("TicketsView")));
+    mainRoutes.emplace_back(view(QStringLiteral("/create_ticket"), QStringLiteral("CreateTicketView")));
+    mainRoutes.emplace_back(
+        view(QStringLiteral("/selecte_option_create_ticket"), QStringLiteral("SelectOptionScreen"), selectOptionExtra));
+    mainRoutes.emplace_back(view(QStringLiteral("/ticket_chat"), QStringLiteral("ChatScreen")));
     // Without a hook (the router's own tests) the billing places still exist.
     for (RouteNode& node : billing ? billing->mainTabRoutes() : billingMainTabRoutes()) {
         mainRoutes.push_back(std::move(node));
@@ -227,7 +236,7 @@ Router& routerDesktop()
                 spawn(serviceLocator().get<SplashStore>()->loadData(), SplashStore::logName);
             }
         };
-        hooks.createRootScope = createRootScope;
+        hooks.createRootScope = createDesktopRootScope;
         return new Router(desktopRouteTable(hooks));
     }();
     return *router;

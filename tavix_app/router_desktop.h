@@ -8,6 +8,7 @@ namespace tavix {
 
 class BillingHook;
 class Router;
+class RouteScope;
 
 // What the desktop table calls outside itself.
 struct DesktopRouteHooks {
@@ -15,6 +16,10 @@ struct DesktopRouteHooks {
     BillingHook* billing = nullptr;        // until one is registered, placeholder routes take its places
     std::function<std::unique_ptr<RouteScope>()> createRootScope = nullptr;  // none: pages get no root values
 };
+
+// The root view's values, for every page: the application-wide stores, the navigation facade and
+// the billing hook (null while none is registered), read from the service locator.
+std::unique_ptr<RouteScope> createDesktopRootScope();
 
 // The application's route table, in its fixed order.
 RouteTable desktopRouteTable(const DesktopRouteHooks& hooks);

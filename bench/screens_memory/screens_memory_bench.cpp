@@ -60,8 +60,8 @@ const std::vector<Stop>& onboardingPages()
 }
 
 // The main shell's pages: home with the servers panel, the servers page, both menus, the
-// settings, language, questions, contacts, about, account and password pages, the developer page
-// and both log views.
+// settings, language, questions, contacts, about, account and password pages, the developer page,
+// both log views, the support pages and the account pages (devices, history, its period, referrals).
 const std::vector<Stop>& shellPages()
 {
     static const std::vector<Stop> pages = {
@@ -79,6 +79,15 @@ const std::vector<Stop>& shellPages()
         {QStringLiteral("/developer_settings"), {}, QStringLiteral("developerView")},
         {QStringLiteral("/app_logs"), {}, QStringLiteral("appLogsView")},
         {QStringLiteral("/v2ray_logs"), {}, QStringLiteral("v2rayLogsView")},
+        {QStringLiteral("/support"), {}, QStringLiteral("ticketsView")},
+        {QStringLiteral("/create_ticket"), {}, QStringLiteral("createTicketView")},
+        {QStringLiteral("/selecte_option_create_ticket"), QVariantMap{{QStringLiteral("typeOption"), 1}},
+         QStringLiteral("selectOptionScreen")},
+        {QStringLiteral("/ticket_chat"), {}, QStringLiteral("chatScreen")},
+        {QStringLiteral("/device_sessions"), {}, QStringLiteral("deviceSessionsView")},
+        {QStringLiteral("/connection_history"), {}, QStringLiteral("connectionHistoryView")},
+        {QStringLiteral("/connection_history_period"), {}, QStringLiteral("connectionHistoryPeriodView")},
+        {QStringLiteral("/refferals"), {}, QStringLiteral("referralView")},
         {QStringLiteral("/home"), {}, QStringLiteral("connectButton")},
     };
     return pages;

@@ -230,6 +230,19 @@ TEST_F(AccountStandin, TicketsFromCreationToASupportReply)
     settle(store.openDetailsTicketTask(ticket));
     ASSERT_EQ(store.messageTicketList()->count(), before + 2);
     EXPECT_EQ(store.messageTicketList()->get(0).value(QStringLiteral("text")).toString(), QStringLiteral("We are on it"));
+    EXPECT_NE(store.selectedTicket().state, 3);
+
+    // A reply that closes the ticket.
+    navigation.pop();
+    ASSERT_EQ(service->call("POST", QStringLiteral("/control/support_reply"),
+                            QJsonObject{{QStringLiteral("ticket_id"), id},
+                                        {QStringLiteral("text"), QStringLiteral("Solved")},
+                                        {QStringLiteral("state"), 3}})
+                  .status / 100,
+              2);
+    settle(store.openDetailsTicketTask(ticket));
+    EXPECT_EQ(store.selectedTicket().state, 3);
+    EXPECT_EQ(store.messageTicketList()->count(), before + 3);
 }
 
 TEST_F(AccountStandin, CouponsInviteesAndPasswordChange)

@@ -3,15 +3,9 @@
 #include "tavix_app/app/billing/billing_payment_icon_state.h"
 #include "tavix_app/app/billing/svg_style_inlining.h"
 
-#include "data/src/repositories/source/remote/client/base/qt_http_transport.h"
-#include "data/testing/scoped_http_environment.h"
-
-#include "shared/testing/support/fake_timer_service.h"
-
-#include "standins/service/src/standin_service.h"
+#include "tavix_app/testing/remote_picture_fixture.h"
 
 #include <QSignalSpy>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -63,39 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
                      QStringLiteral(R"(<svg><p class="a" fill="navy" /></svg>)")}),
     [](const ::testing::TestParamInfo<InliningCase>& info) { return std::string(info.param.name); });
 
-class BillingPaymentIconTest : public ::testing::Test {
+class BillingPaymentIconTest : public testing::RemotePictureFixture {
 protected:
-    class CountingTransport final : public HttpTransport {
-    public:
-        explicit CountingTransport(QList<QSslCertificate> ca) : m_inner(std::move(ca)) {}
-        QStringList started;
-        std::unique_ptr<TransportCall> start(const RequestOptions& options, TransportEvents events) override
-        {
-            started << options.uriText();
-            return m_inner.start(options, std::move(events));
-        }
-
-    private:
-        QtHttpTransport m_inner;
-    };
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        QString error;
-        const auto options = standin::ServiceOptions::parse(
-            {QStringLiteral("standin"), QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"),
-             dir.path(), QStringLiteral("--pbkdf2-iterations"), QStringLiteral("1000")},
-            &error);
-        ASSERT_TRUE(options) << error.toStdString();
-        service = std::make_unique<standin::StandinService>(*options);
-        service->start();
-        transport = std::make_shared<CountingTransport>(QSslCertificate::fromPath(service->caPath()));
-        environment = std::make_unique<testing::ScopedHttpEnvironment>(transport, &timers);
-    }
-
-    QString url(const QString& path) const { return service->origins().at(0) + path; }
-
     static void waitForResult(BillingPaymentIconState& state)
     {
         if (state.isEmpty() && !state.isFallback()) {
@@ -103,12 +66,6 @@ protected:
             ASSERT_TRUE(finished.wait(10000));
         }
     }
-
-    QTemporaryDir dir;
-    std::unique_ptr<standin::StandinService> service;
-    testing::FakeTimerService timers;
-    std::shared_ptr<CountingTransport> transport;
-    std::unique_ptr<testing::ScopedHttpEnvironment> environment;
 };
 
 TEST_F(BillingPaymentIconTest, TenIconsOfOneAddressSendOneRequestAndGetTheRecolouredPicture)

@@ -12,7 +12,12 @@
 #include "tavix_app/app/logic/navigation_service.h"
 #include "tavix_app/l10n/localization_scope.h"
 #include "tavix_app/router_desktop.h"
+#include "tavix_app/resources/app_platform_config.h"
+#include "tavix_app/testing/fake_frame_scheduler.h"
 #include "tavix_app/testing/fake_request_failure_handler.h"
+#include "tavix_app/testing/qml_page_host.h"
+#include "shared/config/service_locator.h"
+#include "tavix_app/route_scope.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -204,6 +209,126 @@ TEST_F(DeviceSessionsTest, TheServiceOutlivesADisposedStoreMidRequest)
     EXPECT_FALSE(weak.expired());
     loaded();
     EXPECT_TRUE(weak.expired());
+}
+
+// The page over the store: the list, the remove control, the barrier and the reload on opening.
+class DeviceSessionsPageTest : public DeviceSessionsTest {
+protected:
+    DeviceSessionsPageTest()
+    {
+        AppPlatformConfig::initForTesting(AppFormFactor::desktop);
+        qputenv("TZ", "UTC");
+        serviceLocator().registerSingleton<FrameScheduler>(frames);
+        scope.provide(ScopedProvider{QStringLiteral("deviceSessionsStore"), [this](RouteScope&) { return store.get(); }, {}, false});
+    }
+    ~DeviceSessionsPageTest() override
+    {
+        view.clear();
+        serviceLocator().unregister<FrameScheduler>();
+    }
+
+    QQuickItem* show()
+    {
+        return view.show("DeviceSessionsView {}", {{QStringLiteral("shell"), QVariant::fromValue<QObject*>(&scope)}});
+    }
+    QQuickItem* inCard(qint64 id, const QString& name) const
+    {
+        QQuickItem* card = view.item(QStringLiteral("deviceSessionCard_%1").arg(id));
+        return card ? card->findChild<QQuickItem*>(name) : nullptr;
+    }
+
+    std::shared_ptr<FakeFrameScheduler> frames = std::make_shared<FakeFrameScheduler>();
+    RouteScope scope{QStringLiteral("main")};
+    QmlPageHost view;
+};
+
+TEST_F(DeviceSessionsPageTest, ShimmerOnlyWhileTheFirstLoadRunsThenTheCardsAndAReloadAfterTheFirstFrame)
+{
+    ASSERT_NE(show(), nullptr);
+    EXPECT_TRUE(view.shown("deviceSessionsShimmer"));
+    EXPECT_FALSE(view.shown("deviceSessionsEmpty"));
+    loaded();
+    view.settle();
+    EXPECT_FALSE(view.shown("deviceSessionsShimmer"));
+    ASSERT_NE(inCard(1, "deviceSessionStatus"), nullptr);
+    EXPECT_EQ(inCard(1, "deviceSessionStatus")->property("text").toString(), "Current device");
+    EXPECT_FALSE(inCard(1, "deviceSessionRemove")->isVisible());
+    EXPECT_EQ(inCard(2, "deviceSessionStatus")->property("text").toString(), "Last login: 10.05.2024");
+    EXPECT_TRUE(inCard(2, "deviceSessionRemove")->isVisible());
+
+    frames->frame();
+    EXPECT_EQ(loads.size(), 2);  // reloaded with the list kept on screen
+    view.settle();
+    EXPECT_FALSE(view.shown("deviceSessionsShimmer"));
+    EXPECT_NE(inCard(3, "deviceSessionRemove"), nullptr);
+    view.screenshot(QStringLiteral("device_sessions"));
+}
+
+TEST_F(DeviceSessionsPageTest, RemovingShowsASpinnerThatTakesNoTapAndAFailureBringsTheIconBack)
+{
+    ASSERT_NE(show(), nullptr);
+    loaded();
+    view.settle();
+    view.click(inCard(2, "deviceSessionRemove"));
+    ASSERT_NE(topDialog(), nullptr);
+    EXPECT_EQ(topDialog()->properties().value("contentWidth").toInt(), 256);
+    topDialog()->close(true);
+    view.settle();
+    EXPECT_EQ(deletedIds, QList<qint64>{2});
+    EXPECT_TRUE(inCard(2, "deviceSessionPending")->isVisible());
+    EXPECT_FALSE(inCard(2, "deviceSessionRemove")->isVisible());
+    view.click(inCard(2, "deviceSessionPending"));
+    EXPECT_EQ(topDialog(), nullptr);
+
+    deletions.last().complete(failure(RemoteException(RemoteExceptionKind::network)));
+    view.settle();
+    EXPECT_TRUE(inCard(2, "deviceSessionRemove")->isVisible());
+    EXPECT_EQ(ids(store->sessions()), (QList<qint64>{1, 2, 3}));
+}
+
+TEST_F(DeviceSessionsPageTest, TheBarrierTakesEveryTapAndKeyUntilTheSignOutEnds)
+{
+    ASSERT_NE(show(), nullptr);
+    loaded();
+    view.settle();
+    view.click(QStringLiteral("deleteOtherSessionsButton"));
+    ASSERT_NE(topDialog(), nullptr);
+    EXPECT_EQ(topDialog()->properties().value("contentWidth").toInt(), 256);
+    topDialog()->close(true);
+    view.settle();
+    ASSERT_TRUE(view.shown("deviceSessionsBarrier"));
+    view.screenshot(QStringLiteral("device_sessions_barrier"));
+
+    view.click(inCard(3, "deviceSessionRemove"));
+    view.key(Qt::Key_Tab);
+    view.key(Qt::Key_Space);
+    EXPECT_EQ(topDialog(), nullptr);
+    EXPECT_TRUE(deletedIds.isEmpty());
+
+    deletions.last().complete(failure(RemoteException(RemoteExceptionKind::serverUndefined, 503)));
+    view.settle();
+    EXPECT_FALSE(view.shown("deviceSessionsBarrier"));
+    EXPECT_EQ(ids(store->sessions()), (QList<qint64>{1, 2, 3}));
+}
+
+TEST_F(DeviceSessionsPageTest, OnlyTheCurrentSessionLeavesSignOutAllInert)
+{
+    ASSERT_NE(show(), nullptr);
+    loads.last().complete(Sessions{session(1, "", true)});
+    view.settle();
+    EXPECT_FALSE(inCard(1, "deviceSessionRemove")->isVisible());
+    view.click(QStringLiteral("deleteOtherSessionsButton"));
+    EXPECT_EQ(topDialog(), nullptr);
+    EXPECT_FALSE(view.tabTo(QStringLiteral("deleteOtherSessionsButton")));
+}
+
+TEST_F(DeviceSessionsPageTest, AnEmptyListSaysSo)
+{
+    ASSERT_NE(show(), nullptr);
+    loads.last().complete(Sessions{});
+    view.settle();
+    EXPECT_TRUE(view.shown("deviceSessionsEmpty"));
+    EXPECT_FALSE(view.shown("deviceSessionsShimmer"));
 }
 
 }  // namespace

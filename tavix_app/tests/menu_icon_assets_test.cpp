@@ -59,6 +59,17 @@ TEST(MenuIconAssets, EveryRowIconIsBundledAndDraws)
                              "assets/desktop_icons/contacts_mail.svg"}) {
         icons.append({QStringLiteral("settings page icon"), QString::fromLatin1(path)});
     }
+    // The support pages' bell, selection chevron and send mark.
+    for (const char* path : {"assets/desktop_icons/bell.svg", "assets/desktop_icons/chevron_right.svg",
+                             "assets/desktop_icons/chat_send.svg"}) {
+        icons.append({QStringLiteral("support page icon"), QString::fromLatin1(path)});
+    }
+    // The account pages' own icons: devices, history, its period and the referral fields.
+    for (const char* path : {"assets/icons/calendar.svg", "assets/icons/clock.svg", "assets/icons/protocol.svg",
+                             "assets/icons/device.svg", "assets/icons/x.svg", "assets/icons/copy.svg",
+                             "assets/desktop_icons/plus.svg", "assets/desktop_icons/premium.svg"}) {
+        icons.append({QStringLiteral("account page icon"), QString::fromLatin1(path)});
+    }
     for (const auto& [name, path] : icons) {
         if (path.isEmpty()) {
             continue;  // the two list entries of the settings menu have none

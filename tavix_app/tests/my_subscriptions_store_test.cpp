@@ -11,7 +11,11 @@
 #include "tavix_app/app/subscriptions/billing_lists.h"
 #include "tavix_app/l10n/localization_scope.h"
 #include "tavix_app/router_desktop.h"
+#include "tavix_app/resources/app_platform_config.h"
 #include "tavix_app/testing/fake_account_notifications.h"
+#include "tavix_app/testing/fake_billing_lists.h"
+#include "tavix_app/testing/qml_page_host.h"
+#include "tavix_app/route_scope.h"
 #include "tavix_app/testing/fake_request_failure_handler.h"
 #include "tavix_app/testing/recording_event_sink.h"
 
@@ -24,15 +28,6 @@ using ::testing::_;
 using ::testing::NiceMock;
 
 namespace {
-
-class FakeBillingLists final : public BillingLists {
-public:
-    const QList<SubscriptionGroupModel>& subscriptionGroups() const override { return groups; }
-    const QList<BillingInfoModel>& billingHistoryList() const override { return history; }
-
-    QList<SubscriptionGroupModel> groups;
-    QList<BillingInfoModel> history;
-};
 
 QCoro::Task<Either<bool>> awaitReply(Completion<Either<bool>> reply)
 {
@@ -238,6 +233,76 @@ TEST_F(MySubscriptionsStoreTest, OneAutoRenewalChangePerPlanRestoredOnFailure)
     EXPECT_FALSE(store.activeSubscriptions()[0].autoRenewal);  // the stored value again
     EXPECT_TRUE(store.pendingAutoRenewal().isEmpty());
     EXPECT_TRUE(navigation.snackBarVisible());
+}
+
+// The page over the store: cards in the store's order, the history block only with cards, and the
+// switch that takes no input while its change runs or its plan is inactive.
+class MySubscriptionsPageTest : public MySubscriptionsStoreTest {
+protected:
+    ~MySubscriptionsPageTest() override { view.clear(); }
+
+    QQuickItem* show(bool withStore = true)
+    {
+        AppPlatformConfig::initForTesting(AppFormFactor::desktop);
+        if (withStore) {
+            scope.provide(ScopedProvider{QStringLiteral("mySubscriptionsStore"), [this](RouteScope&) { return &store; }, {}, false});
+        }
+        return view.show("MySubscriptions {}", {{QStringLiteral("shell"), QVariant::fromValue<QObject*>(&scope)}});
+    }
+    QQuickItem* inCard(qint64 id, const QString& name) const
+    {
+        QQuickItem* card = view.item(QStringLiteral("activeSubscriptionCard_%1").arg(id));
+        return card ? card->findChild<QQuickItem*>(name) : nullptr;
+    }
+
+    RouteScope scope{QStringLiteral("main")};
+    QmlPageHost view;
+};
+
+TEST_F(MySubscriptionsPageTest, VipFirstAndTheHistoryHeadingWithItsEmptyState)
+{
+    account.activePlans = QList<UserPlanModel>{plan(1, 2, "2024-06-20T12:00:00Z", 10), plan(2, 5, "2025-05-20T12:00:00Z", 20)};
+    load();
+    ASSERT_NE(show(), nullptr);
+    QQuickItem* vip = view.item(QStringLiteral("activeSubscriptionCard_2"));
+    QQuickItem* pro = view.item(QStringLiteral("activeSubscriptionCard_1"));
+    ASSERT_TRUE(vip && pro);
+    EXPECT_LT(vip->mapToScene({0, 0}).y(), pro->mapToScene({0, 0}).y());
+    EXPECT_EQ(inCard(1, "activeSubscriptionDays")->property("text").toString(), "31 days remaining");
+    EXPECT_TRUE(view.shown("mySubscriptionsHistory"));
+    EXPECT_TRUE(view.shown("mySubscriptionsHistoryEmpty"));
+    EXPECT_FALSE(view.shown("emptySubscriptionCard"));
+    view.screenshot(QStringLiteral("my_subscriptions"));
+}
+
+TEST_F(MySubscriptionsPageTest, WithoutAPlanOnlyTheEmptyCardAndNoStoreRunsNothing)
+{
+    load();
+    ASSERT_NE(show(false), nullptr);
+    EXPECT_TRUE(view.shown("emptySubscriptionCard"));
+    EXPECT_FALSE(view.shown("mySubscriptionsHistory"));
+    view.click(QStringLiteral("chooseSubscriptionPlan"));  // no store: nothing to open
+}
+
+TEST_F(MySubscriptionsPageTest, TheSwitchIsInertWhilePendingAndForAnInactivePlan)
+{
+    UserPlanModel inactive = plan(3, 3, "2024-07-20T12:00:00Z", 30);
+    inactive.state = 2;
+    account.activePlans = QList<UserPlanModel>{plan(1, 2, "2024-06-20T12:00:00Z", 10), inactive};
+    load();
+    ASSERT_NE(show(), nullptr);
+    EXPECT_EQ(inCard(3, "activeSubscriptionStatus")->property("text").toString(), "Inactive");
+    view.click(inCard(3, "activeSubscriptionAutoRenewal"));
+    EXPECT_TRUE(renewals.isEmpty());
+
+    QQuickItem* toggle = inCard(1, "activeSubscriptionAutoRenewal");
+    view.click(toggle);
+    ASSERT_EQ(renewals.size(), 1);
+    toggle = inCard(1, "activeSubscriptionAutoRenewal");
+    EXPECT_TRUE(toggle->property("valueSwitch").toBool());  // the requested value while it runs
+    EXPECT_EQ(toggle->property("activeColor").value<QColor>(), toggle->property("inactiveColor").value<QColor>());
+    view.click(toggle);
+    EXPECT_EQ(renewals.size(), 1);
 }
 
 }  // namespace

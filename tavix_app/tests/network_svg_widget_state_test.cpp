@@ -1,12 +1,7 @@
 // The network SVG load against the stand-in service over loopback HTTPS.
 #include "tavix_app/app/common_ui/network_svg_widget_state.h"
 
-#include "data/src/repositories/source/remote/client/base/qt_http_transport.h"
-#include "data/testing/scoped_http_environment.h"
-
-#include "shared/testing/support/fake_timer_service.h"
-
-#include "standins/service/src/standin_service.h"
+#include "tavix_app/testing/remote_picture_fixture.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QJsonDocument>
@@ -14,7 +9,6 @@
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QSslConfiguration>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -22,40 +16,8 @@
 namespace tavix {
 namespace {
 
-// The Qt transport trusting the stand-in's CA, noting each address it is asked for.
-class RecordingTransport final : public HttpTransport {
-public:
-    explicit RecordingTransport(QList<QSslCertificate> ca) : m_inner(std::move(ca)) {}
-    QStringList started;
-    std::unique_ptr<TransportCall> start(const RequestOptions& options, TransportEvents events) override
-    {
-        started << options.uriText();
-        return m_inner.start(options, std::move(events));
-    }
-
-private:
-    QtHttpTransport m_inner;
-};
-
-class NetworkSvgWidgetStateTest : public ::testing::Test {
+class NetworkSvgWidgetStateTest : public testing::RemotePictureFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        QString error;
-        const auto options = standin::ServiceOptions::parse(
-            {QStringLiteral("standin"), QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"),
-             dir.path(), QStringLiteral("--pbkdf2-iterations"), QStringLiteral("1000")},
-            &error);
-        ASSERT_TRUE(options) << error.toStdString();
-        service = std::make_unique<standin::StandinService>(*options);
-        service->start();
-        transport = std::make_shared<RecordingTransport>(QSslCertificate::fromPath(service->caPath()));
-        environment = std::make_unique<testing::ScopedHttpEnvironment>(transport, &timers);
-    }
-
-    QString url(const QString& path) const { return service->origins().at(0) + path; }
-
     // Waits for the load to end over the real network; the service answers at once.
     static void waitForResult(NetworkSvgWidgetState& state)
     {
@@ -64,12 +26,6 @@ protected:
             ASSERT_TRUE(finished.wait(10000));
         }
     }
-
-    QTemporaryDir dir;
-    std::unique_ptr<standin::StandinService> service;
-    testing::FakeTimerService timers;
-    std::shared_ptr<RecordingTransport> transport;
-    std::unique_ptr<testing::ScopedHttpEnvironment> environment;
 };
 
 TEST_F(NetworkSvgWidgetStateTest, TheFirstAddressGivingAnSvgWins)

@@ -109,7 +109,7 @@ TEST_F(RouterViewTest, EveryRoutedPageLoadsAndNamesItsPath)
                 pages << page;
             }
         }
-        ASSERT_EQ(pages.size(), 1) << path.toStdString();
+        ASSERT_EQ(pages.size(), 1) << path.toStdString() << "\n" << warnings.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(pages[0]->isVisible()) << path.toStdString();
         if (pages[0]->objectName() == u"placeholderPage") {
             const auto* label = pages[0]->findChild<QQuickItem*>(QStringLiteral("placeholderPath"));

@@ -396,6 +396,71 @@ TEST_F(UserStoreTest, OpeningATicketLoadsItsChatAndClosingForgetsIt)
     EXPECT_EQ(store().messageText(), QString());
 }
 
+TEST_F(UserStoreTest, SecondTapWhileATicketOpensIsDropped)
+{
+    router.push(QStringLiteral("/support"));
+    Completion<Either<TicketModel>> details;
+    EXPECT_CALL(*user, fetchTicketDetail(_)).WillOnce(Pending(details));
+    Started<> first(store().openDetailsTicketTask(ticket(7)));
+    Started<> second(store().openDetailsTicketTask(ticket(8)));
+    EXPECT_TRUE(second.done());
+    details.complete(Either<TicketModel>(ticket(7)));
+    timers.advance(1s);
+    ASSERT_TRUE(first.done());
+    EXPECT_EQ(store().selectedTicket().id, 7);
+
+    // One chat on the stack: its pop is back on the list, and the next tap opens again.
+    navigation.pop();
+    EXPECT_EQ(router.location(), QStringLiteral("/support"));
+    EXPECT_CALL(*user, fetchTicketDetail(8)).WillOnce(ReturnTask(Either<TicketModel>(ticket(8))));
+    Started<> again(store().openDetailsTicketTask(ticket(8)));
+    EXPECT_EQ(router.location(), QStringLiteral("/ticket_chat"));
+    EXPECT_EQ(store().selectedTicket().id, 8);
+    timers.advance(1s);
+}
+
+TEST_F(UserStoreTest, AnotherTicketsChatNeverShowsThePreviousMessages)
+{
+    ON_CALL(*user, fetchTicketDetail(_)).WillByDefault([](qint64 id) {
+        return tavix::testing::readyTask(Either<TicketModel>(ticket(id)));
+    });
+    Started<> openA(store().openDetailsTicketTask(ticket(1)));
+    timers.advance(1s);
+    ASSERT_EQ(store().messageTicketList()->count(), 2);
+    navigation.pop();
+
+    // Reopening the same ticket keeps its messages while they reload.
+    Started<> reopenA(store().openDetailsTicketTask(ticket(1)));
+    EXPECT_EQ(store().messageTicketList()->count(), 2);
+    timers.advance(1s);
+    navigation.pop();
+
+    EXPECT_CALL(*user, fetchTicketMessages(_))
+        .WillOnce(ReturnTask(Either<PaginationModel<MessageModel>>(failure(refusal(QStringLiteral("error.x"))))));
+    Started<> openB(store().openDetailsTicketTask(ticket(2)));
+    EXPECT_EQ(store().messageTicketList()->count(), 0);
+    timers.advance(1s);
+    ASSERT_TRUE(openB.done());
+    EXPECT_FALSE(store().isLoadingMessagesTicket());
+    EXPECT_EQ(store().messageTicketList()->count(), 0);
+}
+
+TEST_F(UserStoreTest, TextTypedWhileTheSentMessageReloadsIsKept)
+{
+    ON_CALL(*user, fetchTicketDetail(_)).WillByDefault(ReturnTask(Either<TicketModel>(ticket(7))));
+    Started<> open(store().openDetailsTicketTask(ticket(7)));
+    timers.advance(1s);
+    QSignalSpy scroll(&store(), &UserStore::scrollChatToTop);
+    ON_CALL(*user, createMessageTicket(_)).WillByDefault(ReturnTask(Either<bool>(true)));
+    store().handleFieldChange(Field::message, QStringLiteral("first"));
+    Started<> send(store().sendMessageTask());
+    store().handleFieldChange(Field::message, QStringLiteral("second, typed meanwhile"));
+    timers.advance(1s);
+    ASSERT_TRUE(send.done());
+    EXPECT_EQ(store().messageText(), QStringLiteral("second, typed meanwhile"));
+    EXPECT_EQ(scroll.count(), 1);
+}
+
 TEST_F(UserStoreTest, TicketDetailsThatFailKeepTheList)
 {
     router.push(QStringLiteral("/support"));

@@ -1,5 +1,6 @@
 #include "service_fixture.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 
 namespace tavix::standin::testing {
@@ -46,4 +47,29 @@ TEST_F(AppTest, ConfigurationIsServedEvenForAStaleTokenAndCanBeChanged)
 }
 
 }  // namespace
+TEST_F(AppTest, ControlUsersGetThePlansATestDescribes)
+{
+    const QJsonObject plans{
+        {QStringLiteral("username"), QStringLiteral("planned@tavix.test")},
+        {QStringLiteral("password"), password()},
+        {QStringLiteral("plans"),
+         QJsonArray{QJsonObject{{QStringLiteral("type"), 5}, {QStringLiteral("auto_renewal"), true}, {QStringLiteral("hours_left"), 48}},
+                    QJsonObject{{QStringLiteral("type"), 2}}}}};
+    ASSERT_EQ(control("POST", QStringLiteral("/users"), plans).status, 201);
+    const QString token = login(QStringLiteral("planned@tavix.test"));
+    const QJsonArray active = get(QStringLiteral("/account/own"), token,
+                                  {{QStringLiteral("embedded"), QStringLiteral(R"({"_active_plans":1})")}})
+                                  .json()
+                                  .value(QStringLiteral("_active_plans"))
+                                  .toArray();
+    ASSERT_EQ(active.size(), 2);
+    const QJsonObject vip = active.first().toObject();
+    EXPECT_EQ(vip.value(QStringLiteral("type_")).toInt(), 5);
+    EXPECT_EQ(vip.value(QStringLiteral("state")).toInt(), 1);
+    EXPECT_TRUE(vip.value(QStringLiteral("auto_renewal")).toBool());
+    const QDateTime expires = QDateTime::fromString(vip.value(QStringLiteral("expire_date")).toString(), Qt::ISODate);
+    EXPECT_NEAR(QDateTime::currentDateTimeUtc().secsTo(expires), 48 * 3600, 120);
+    EXPECT_FALSE(active.last().toObject().value(QStringLiteral("auto_renewal")).toBool());
+}
+
 }  // namespace tavix::standin::testing

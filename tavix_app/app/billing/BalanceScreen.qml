@@ -56,24 +56,32 @@ Item {
         text: L10n.t ? L10n.t.emptyState : ""
     }
 
-    ListView {
-        id: history
-        objectName: "balanceHistory"
+    // The scroll bar holds the list and gives it its place; the rows keep clear of the bar.
+    CustomScrollbarWidget {
         visible: !page.historyEmpty
         anchors.top: top.bottom
         anchors.topMargin: 20
         anchors.bottom: parent.bottom
-        width: top.width
-        anchors.horizontalCenter: parent.horizontalCenter
+        width: top.width + 16
+        anchors.left: top.left
+        child: history
+    }
+
+    ListView {
+        id: history
+        objectName: "balanceHistory"
+        readonly property real rowWidth: width - 16
+        readonly property bool searching: page.store ? page.store.isSearchingHistory : false
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        spacing: 8
-        model: page.store && !page.store.isSearchingHistory ? page.store.billingHistoryList : null
+        // The rows stay while a search runs (the placeholders stand in for them), so the search
+        // field in the header keeps its focus.
+        model: page.store ? page.store.billingHistoryList : null
         Accessible.role: Accessible.List
         Accessible.name: L10n.t ? L10n.t.yourBalance : ""
 
         header: Item {
-            width: history.width
+            width: history.rowWidth
             height: search.height + 12
             CustomTextField {
                 id: search
@@ -101,7 +109,7 @@ Item {
         }
 
         footer: Item {
-            width: history.width
+            width: history.rowWidth
             height: page.store && page.store.isSearchingHistory ? shimmer.height
                     : page.store && page.store.billingHistoryList.count === 0 ? 220 : 0
             ShimmerWidgetList {
@@ -123,71 +131,69 @@ Item {
         }
 
         // A menu row card: the kit's card fill and radius.
-        delegate: Rectangle {
-            id: row
-            objectName: "invoice_" + model.id
-            width: history.width
-            height: 56
-            radius: 14
-            color: "#FF141624"
-            Accessible.role: Accessible.ListItem
-            Accessible.name: "ID " + model.id + ", " + (L10n.t ? L10n.t.sum : "") + " "
-                             + BillingTexts.formatPrice(model.price) + " " + BillingTexts.currencyCode(model.currency)
-                             + ", " + BillingTexts.formatDate(model.created)
+        delegate: Item {
+            width: history.rowWidth
+            height: history.searching ? 0 : 64
+            visible: !history.searching
+            Rectangle {
+                id: row
+                objectName: "invoice_" + model.id
+                width: parent.width
+                height: 56
+                radius: 14
+                color: "#FF141624"
+                Accessible.role: Accessible.ListItem
+                Accessible.name: "ID " + model.id + ", " + (L10n.t ? L10n.t.sum : "") + " "
+                                 + BillingTexts.formatPrice(model.price) + " " + BillingTexts.currencyCode(model.currency)
+                                 + ", " + BillingTexts.formatDate(model.created)
 
-            Column {
-                anchors.left: parent.left
-                anchors.leftMargin: 16
-                anchors.verticalCenter: parent.verticalCenter
-                width: parent.width * 0.4 - 16
-                StyledText {
-                    width: parent.width
-                    text: "ID " + model.id
-                    textStyle: UIThemes.body14Bold
-                    color: UIThemes.blueText
-                    elide: Text.ElideRight
-                    Accessible.ignored: true
+                Column {
+                    anchors.left: parent.left
+                    anchors.leftMargin: 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width * 0.4 - 16
+                    StyledText {
+                        width: parent.width
+                        text: "ID " + model.id
+                        textStyle: UIThemes.body14Bold
+                        color: UIThemes.blueText
+                        elide: Text.ElideRight
+                        Accessible.ignored: true
+                    }
+                    StyledText {
+                        width: parent.width
+                        text: L10n.t ? L10n.t.sum : ""
+                        textStyle: UIThemes.caption12Medium
+                        color: UIThemes.colorWhite
+                        elide: Text.ElideRight
+                        Accessible.ignored: true
+                    }
                 }
-                StyledText {
-                    width: parent.width
-                    text: L10n.t ? L10n.t.sum : ""
-                    textStyle: UIThemes.caption12Medium
-                    color: UIThemes.colorWhite
-                    elide: Text.ElideRight
-                    Accessible.ignored: true
-                }
-            }
-            Column {
-                anchors.right: parent.right
-                anchors.rightMargin: 16
-                anchors.verticalCenter: parent.verticalCenter
-                width: row.width * 0.6 - 40
-                StyledText {
-                    width: parent.width
-                    horizontalAlignment: Text.AlignRight
-                    text: BillingTexts.formatDate(model.created)
-                    textStyle: UIThemes.caption12Medium
-                    color: UIThemes.textFieldHintGrey
-                    elide: Text.ElideRight
-                    Accessible.ignored: true
-                }
-                StyledText {
-                    width: parent.width
-                    horizontalAlignment: Text.AlignRight
-                    text: BillingTexts.formatPrice(model.price) + " " + BillingTexts.currencyCode(model.currency)
-                    textStyle: UIThemes.body14SemiBold
-                    color: UIThemes.colorWhite
-                    elide: Text.ElideRight
-                    Accessible.ignored: true
+                Column {
+                    anchors.right: parent.right
+                    anchors.rightMargin: 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: row.width * 0.6 - 40
+                    StyledText {
+                        width: parent.width
+                        horizontalAlignment: Text.AlignRight
+                        text: BillingTexts.formatDate(model.created)
+                        textStyle: UIThemes.caption12Medium
+                        color: UIThemes.textFieldHintGrey
+                        elide: Text.ElideRight
+                        Accessible.ignored: true
+                    }
+                    StyledText {
+                        width: parent.width
+                        horizontalAlignment: Text.AlignRight
+                        text: BillingTexts.formatPrice(model.price) + " " + BillingTexts.currencyCode(model.currency)
+                        textStyle: UIThemes.body14SemiBold
+                        color: UIThemes.colorWhite
+                        elide: Text.ElideRight
+                        Accessible.ignored: true
+                    }
                 }
             }
         }
-    }
-
-    CustomScrollbarWidget {
-        visible: !page.historyEmpty
-        anchors.fill: history
-        anchors.rightMargin: -12
-        child: history
     }
 }

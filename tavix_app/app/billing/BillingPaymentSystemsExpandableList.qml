@@ -22,10 +22,14 @@ Item {
         text: L10n.t ? L10n.t.emptyState : ""
     }
 
-    ListView {
-        id: list
+    CustomScrollbarWidget {
         visible: root.systems && root.systems.count > 0
         anchors.fill: parent
+        child: list
+    }
+
+    ListView {
+        id: list
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         spacing: 8
@@ -40,7 +44,7 @@ Item {
             required property int index
             readonly property bool expanded: root.store && model.name === root.store.expandedPaymentSystemName
             readonly property bool selected: root.store && model.name === root.store.selectedPaymentSystem.name
-            width: list.width
+            width: list.width - 12
             spacing: 4
 
             MenuRowWidget {
@@ -58,8 +62,6 @@ Item {
                 Accessible.name: title
                 Accessible.checkable: true
                 Accessible.checked: entry.selected
-                Accessible.expandable: true
-                Accessible.expanded: entry.expanded
                 onCardPressed: if (root.store) root.store.selectPaymentSystemAndToggleAt(entry.index)
 
                 Row {
@@ -100,7 +102,8 @@ Item {
                     spacing: 4
                     Repeater {
                         model: entry.expanded ? entry.model.options : []
-                        delegate: CustomInkWell {
+                        // The ink fills its row, so the row gives the place.
+                        delegate: Item {
                             id: optionRow
                             required property var modelData
                             required property int index
@@ -109,13 +112,25 @@ Item {
                             objectName: "paymentOption_" + modelData.name
                             width: options.width
                             height: 44
-                            hasOnTap: true
-                            hoverEffect: true
-                            borderRadius: 10
                             Accessible.role: Accessible.RadioButton
                             Accessible.name: modelData.name
                             Accessible.checked: chosen
-                            onTapped: if (root.store) root.store.selectPaymentOptionAt(entry.index, optionRow.index)
+                            activeFocusOnTab: true
+                            Accessible.onPressAction: activate()
+                            Keys.onReturnPressed: activate()
+                            Keys.onEnterPressed: activate()
+                            Keys.onSpacePressed: activate()
+                            function activate() {
+                                if (root.store)
+                                    root.store.selectPaymentOptionAt(entry.index, optionRow.index)
+                            }
+
+                            CustomInkWell {
+                                hasOnTap: true
+                                hoverEffect: true
+                                borderRadius: 10
+                                onTapped: optionRow.activate()
+                            }
 
                             Row {
                                 anchors.fill: parent
@@ -151,12 +166,5 @@ Item {
                 }
             }
         }
-    }
-
-    CustomScrollbarWidget {
-        visible: list.visible
-        anchors.fill: list
-        anchors.rightMargin: -12
-        child: list
     }
 }

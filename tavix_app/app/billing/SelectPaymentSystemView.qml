@@ -52,7 +52,7 @@ Item {
             }
             StyledText {
                 id: euroPrefix
-                visible: false
+                visible: amountField.prefix === euroPrefix
                 text: "€"
                 textStyle: UIThemes.caption12Medium
                 color: UIThemes.textFieldHintGrey

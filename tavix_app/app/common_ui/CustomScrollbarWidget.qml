@@ -12,9 +12,11 @@ Item {
     property real paddingTop: 0
     property real paddingBottom: 0
     property real paddingRight: 0
+    // false: the child lives elsewhere (inside a pull-to-refresh region); the bar only follows it.
+    property bool holdsChild: true
     readonly property bool shown: AppPlatformConfig.isDesktop || showOnPhone
 
-    onChildChanged: if (child) { child.parent = root; child.anchors.fill = root }
+    onChildChanged: if (child && holdsChild) { child.parent = root; child.anchors.fill = root }
 
     ScrollBar {
         id: bar

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Shapes
 
-// The small endless spinner: a quarter arc of stroke 2, 30 x 30.
+// The small endless spinner: a three-quarter arc of stroke 2, 30 x 30 unless sized otherwise.
 Item {
     id: root
 
@@ -19,8 +19,8 @@ Item {
             fillColor: "transparent"
             capStyle: ShapePath.RoundCap
             PathAngleArc {
-                centerX: 15; centerY: 15
-                radiusX: 14; radiusY: 14
+                centerX: root.width / 2; centerY: root.height / 2
+                radiusX: Math.max(0, root.width / 2 - 1); radiusY: Math.max(0, root.height / 2 - 1)
                 startAngle: -90
                 sweepAngle: 270
             }

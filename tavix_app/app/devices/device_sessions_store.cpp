@@ -66,7 +66,8 @@ QCoro::Task<bool> DeviceSessionsStore::confirm(QString title, QString descriptio
     dialog.properties = {{QStringLiteral("title"), title},
                          {QStringLiteral("message"), description},
                          {QStringLiteral("confirmLabel"), texts->yesButton()},
-                         {QStringLiteral("cancelLabel"), texts->noButton()}};
+                         {QStringLiteral("cancelLabel"), texts->noButton()},
+                         {QStringLiteral("contentWidth"), kDialogWidth}};
     const QVariant answer = co_await m_navigation.showAlertDialog(std::move(dialog));
     co_return answer.toBool();
 }

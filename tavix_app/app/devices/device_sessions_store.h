@@ -25,6 +25,9 @@ class DeviceSessionsStore final : public QObject {
     Q_PROPERTY(bool canDeleteOthers READ canDeleteOthers NOTIFY stateChanged)
     Q_PROPERTY(QVariantList pendingDeleteIds READ pendingDeleteIdsForQml NOTIFY stateChanged)
 public:
+    // Both confirmations are this wide.
+    static constexpr int kDialogWidth = 256;
+
     DeviceSessionsStore(std::shared_ptr<DeviceSessionsService> service, NavigationService& navigation,
                         QObject* parent = nullptr);
     ~DeviceSessionsStore() override;

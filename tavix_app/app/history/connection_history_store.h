@@ -74,6 +74,8 @@ public:
     void dispose();
 
     EntityListModel* itemsModel() const { return m_model; }
+    // The clock that says what "today" is for the page's day titles.
+    const Clock& clock() const { return *m_clock; }
     const QList<ConnectionHistoryModel>& sortedItems() const { return m_sorted; }
     const QList<ConnectionHistoryGroup>& groups() const { return m_groups; }
     std::optional<QDate> visibleDate() const { return m_visibleDate; }

@@ -455,6 +455,10 @@ QCoro::Task<> UserService::fetchMessagesSelectedTicket(qint64 ticketId, bool isU
     }
     const auto token = m_messagesGeneration.next();
     if (!isUpdate) {
+        // Another ticket's messages never show under this one's title, even when its load fails.
+        if (ticketId != m_messagesTicketId) {
+            setMessages({});
+        }
         m_messagesTicketId = ticketId;
         m_messagesLoadingOwner = token;
         setLoadingMessageTicket(true);

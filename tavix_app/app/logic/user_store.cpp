@@ -211,15 +211,9 @@ void UserStore::handleTaskSearch(const QString& text)
     spawn(handleTaskSearchTask(text), logName);
 }
 
-void UserStore::createTicket()
+void UserStore::createTicket(std::function<void()> onCreated)
 {
-    QPointer<UserStore> store(this);
-    spawn(createTicketTask([store]() {
-              if (store) {
-                  emit store->ticketCreated();
-              }
-          }),
-          logName);
+    spawn(createTicketTask(std::move(onCreated)), logName);
 }
 
 void UserStore::openDetailsTicket(const QVariantMap& ticket)
@@ -407,9 +401,22 @@ QCoro::Task<> UserStore::createTicketTask(std::function<void()> onCreated)
 
 QCoro::Task<> UserStore::openDetailsTicketTask(TicketModel ticket)
 {
+    // The push waits for the ticket: a second tap meanwhile would stack a second chat.
+    if (m_isOpeningTicket) {
+        co_return;
+    }
     const LivenessToken alive = m_alive.token();
-    auto onError = reportingTo(&AppLocalizations::ticketDetailsLoadFailed);
-    const TicketModel details = co_await m_service.fetchDetailsTicket(ticket, std::move(onError));
+    m_isOpeningTicket = true;
+    TicketModel details;
+    {
+        auto opened = qScopeGuard([this, alive]() {
+            if (alive) {
+                m_isOpeningTicket = false;
+            }
+        });
+        auto onError = reportingTo(&AppLocalizations::ticketDetailsLoadFailed);
+        details = co_await m_service.fetchDetailsTicket(ticket, std::move(onError));
+    }
     if (!alive || details.id == 0) {
         co_return;
     }
@@ -427,7 +434,8 @@ QCoro::Task<> UserStore::sendMessageTask()
     const LivenessToken alive = m_alive.token();
     setFlag(m_isSendingMessage, true, &UserStore::isSendingMessageChanged);
     const qint64 ticketId = m_selectedTicket.id;
-    const BodyMap body{{QStringLiteral("text"), m_messageText}, {QStringLiteral("ticket_id"), ticketId}};
+    const QString sentText = m_messageText;
+    const BodyMap body{{QStringLiteral("text"), sentText}, {QStringLiteral("ticket_id"), ticketId}};
     bool sent = false;
     {
         auto done = qScopeGuard([this, alive]() {
@@ -442,7 +450,10 @@ QCoro::Task<> UserStore::sendMessageTask()
     if (!alive || !sent || m_selectedTicket.id != ticketId) {
         co_return;
     }
-    _clearSendMessageParameters(true);
+    // What was typed during the reload's pause is kept.
+    if (m_messageText == sentText) {
+        _clearSendMessageParameters(true);
+    }
     emit scrollChatToTop();
 }
 

@@ -150,8 +150,8 @@ public:
     Q_INVOKABLE void recoveryPassword();
     Q_INVOKABLE void refreshTickets();
     Q_INVOKABLE void handleTaskSearch(const QString& text);
-    // `ticketCreated` tells the page.
-    Q_INVOKABLE void createTicket();
+    // `onCreated` runs after the form was popped: it must not capture the page.
+    void createTicket(std::function<void()> onCreated);
     // A row of `ticketsList` (its "id" is what counts).
     Q_INVOKABLE void openDetailsTicket(const QVariantMap& ticket);
     Q_INVOKABLE void sendMessage();
@@ -208,7 +208,6 @@ signals:
 
     // A message was sent: the chat scrolls to its start (offset 0, 200 ms, ease-in).
     void scrollChatToTop();
-    void ticketCreated();
 
 private:
     void forwardServiceSignals();
@@ -254,6 +253,8 @@ private:
     QString m_messageError;
     bool m_isCreatingTicket = false;
     bool m_isSendingMessage = false;
+    // A ticket's details are being loaded for its chat: further row taps are dropped.
+    bool m_isOpeningTicket = false;
     Liveness m_alive;
 };
 

@@ -154,19 +154,30 @@ Rectangle {
             width: parent.width
             Repeater {
                 model: cells.shown
-                delegate: CustomInkWell {
+                // The ink fills its cell, so the cell gives the place in the row.
+                delegate: Item {
                     id: cell
                     required property var modelData
                     readonly property bool chosen: modelData.id === card.option.id
+                    readonly property bool tappable: card.periods.length > 0
                     objectName: "subscription_duration_" + modelData.id
                     width: cells.width / cells.shown.length
                     height: 40
-                    borderRadius: 10
-                    hasOnTap: card.periods.length > 0
+                    activeFocusOnTab: tappable
                     Accessible.role: Accessible.RadioButton
                     Accessible.name: label.text
                     Accessible.checked: chosen
-                    onTapped: card.periodTapped(modelData)
+                    Accessible.onPressAction: activate()
+                    Keys.onReturnPressed: activate()
+                    Keys.onEnterPressed: activate()
+                    Keys.onSpacePressed: activate()
+                    function activate() { if (tappable) card.periodTapped(modelData) }
+
+                    CustomInkWell {
+                        borderRadius: 10
+                        hasOnTap: cell.tappable
+                        onTapped: cell.activate()
+                    }
                     Rectangle {
                         anchors.fill: parent
                         radius: 10

@@ -31,11 +31,15 @@ Item {
 
     Component.onCompleted: if (store) store.resetSelectedSubscriptionOptions()
 
+    CustomScrollbarWidget {
+        anchors.fill: parent
+        anchors.topMargin: 25
+        child: scroll
+    }
+
     Flickable {
         id: scroll
         objectName: "subscriptionsScroll"
-        anchors.fill: parent
-        anchors.topMargin: 25
         contentHeight: content.height + 25
         clip: true
         boundsBehavior: Flickable.StopAtBounds
@@ -105,11 +109,6 @@ Item {
                 }
             }
         }
-    }
-
-    CustomScrollbarWidget {
-        anchors.fill: scroll
-        child: scroll
     }
 
     Component {

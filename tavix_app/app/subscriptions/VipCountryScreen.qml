@@ -33,14 +33,19 @@ AppScaffold {
             text: L10n.t ? L10n.t.emptyState : ""
         }
 
+        // The scroll bar holds the list; the rows keep 6.5 clear of it.
+        CustomScrollbarWidget {
+            visible: list.count > 0
+            anchors.fill: parent
+            anchors.leftMargin: 17.5
+            anchors.rightMargin: 17.5
+            child: list
+        }
+
         ListView {
             id: list
             objectName: "vipCountries"
-            visible: page.catalogStore && page.catalogStore.vpnCountries.count > 0
-            anchors.fill: parent
-            anchors.leftMargin: 17.5
-            anchors.rightMargin: 17.5 + 6.5
-            height: Math.min(contentHeight, parent.height)
+            rightMargin: 6.5
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             spacing: 3
@@ -52,7 +57,7 @@ AppScaffold {
                 required property var model
                 readonly property bool chosen: model.id === page.selectedId
                 objectName: "vipCountry_" + model.id
-                width: list.width
+                width: list.width - 6.5
                 shape: "flagWithIcon"
                 flagCode: (model.flagPathIcon || "").toLowerCase()
                 widthLeftWidget: 28
@@ -75,13 +80,6 @@ AppScaffold {
                     updated: model.updated, isoName: model.isoName, isoName3: model.isoName3,
                     withVpn: model.withVpn, flagPathIcon: model.flagPathIcon })
             }
-        }
-
-        CustomScrollbarWidget {
-            visible: list.visible
-            anchors.fill: list
-            anchors.rightMargin: -6.5
-            child: list
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "standins/service/src/security/token_store.h"
 #include "standins/service/src/security/user_directory.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTcpServer>
 
@@ -108,6 +109,20 @@ ApiReply ControlEndpoints::addUser(const ApiRequest& request)
             }
             if (const qint64 option = body.integer(QStringLiteral("plan_option_id")); option > 0) {
                 PlanRecords(m_context.db).grant(user, option, 0, 0);
+            }
+            // Plans as a test describes them: type, state, auto-renewal and the hours left.
+            const QJsonArray plans = body.array(QStringLiteral("plans"));
+            for (const QJsonValue& value : plans) {
+                const JsonReader plan(value.toObject());
+                const QDateTime now = ServiceTime::now();
+                m_context.db.insert(
+                    QStringLiteral("INSERT INTO user_plans (user_id, option_id, invoice_id, start_date, expire_date, "
+                                   "state, type, auto_renewal, country_id, created, updated) "
+                                   "VALUES (?, ?, 0, ?, ?, ?, ?, ?, 0, ?, ?)"),
+                    {user, plan.integer(QStringLiteral("option_id")), ServiceTime::text(now),
+                     ServiceTime::text(now.addSecs(3600 * plan.integer(QStringLiteral("hours_left"), 720))),
+                     plan.integer(QStringLiteral("state"), 1), plan.integer(QStringLiteral("type"), 2),
+                     plan.flag(QStringLiteral("auto_renewal")) ? 1 : 0, ServiceTime::nowText(), ServiceTime::nowText()});
             }
             ids.push_back(user);
         }
@@ -226,6 +241,8 @@ ApiReply ControlEndpoints::supportReply(const ApiRequest& request)
     const JsonReader body = request.jsonBody();
     const qint64 ticketId = requireInteger(body, QStringLiteral("ticket_id"));
     const QString text = requireText(body, QStringLiteral("text"));
+    // The ticket's new state with the reply (3 closes it); without one the state stays.
+    const std::optional<qint64> state = body.optInteger(QStringLiteral("state"));
     const QString now = ServiceTime::nowText();
     const qint64 id = m_context.db.transaction([&] {
         if (m_context.db.exec(QStringLiteral("UPDATE tickets SET last_message_date = ?, updated = ? WHERE id = ?"),
@@ -233,6 +250,10 @@ ApiReply ControlEndpoints::supportReply(const ApiRequest& request)
                 .numRowsAffected()
             == 0) {
             throw ApiError::notFound();
+        }
+        if (state) {
+            m_context.db.exec(QStringLiteral("UPDATE tickets SET state = ?, change_state_date = ? WHERE id = ?"),
+                              {*state, now, ticketId});
         }
         return m_context.db.insert(QStringLiteral("INSERT INTO messages (ticket_id, user_id, admin_id, text, unread, "
                                                   "created, updated) VALUES (?, 0, 1, ?, 1, ?, ?)"),

@@ -1,0 +1,34 @@
+import QtQuick
+import Tavix
+
+// One day of the history: its title (unless the header line names it) and its cards.
+Column {
+    id: group
+
+    property string dayKey
+    property string titleText
+    property bool titleHidden: false
+    property var cards: []
+
+    objectName: "connectionHistoryGroup_" + dayKey
+    spacing: 10
+    bottomPadding: 10
+
+    StyledText {
+        objectName: "connectionHistoryGroupTitle"
+        visible: !group.titleHidden
+        width: parent.width
+        text: group.titleText
+        textStyle: UIThemes.title16Bold
+        color: UIThemes.greyTextColor
+    }
+
+    Repeater {
+        model: group.cards
+        delegate: ConnectionHistoryCard {
+            required property var modelData
+            width: group.width
+            entry: modelData
+        }
+    }
+}
