@@ -52,6 +52,7 @@ Item {
             }
             StyledText {
                 id: euroPrefix
+                objectName: "refillAmountEuro"
                 visible: amountField.prefix === euroPrefix
                 text: "€"
                 textStyle: UIThemes.caption12Medium

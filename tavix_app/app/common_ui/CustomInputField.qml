@@ -86,7 +86,8 @@ Rectangle {
         echoMode: state.obscured ? TextInput.Password : TextInput.Normal
         passwordCharacter: "⦁"
         passwordMaskDelay: 0
-        validator: root.validator ?? null
+        // Not `??`: the compiled binding handed the input no validator at all.
+        validator: root.validator ? root.validator : null
         inputMethodHints: state.obscured
                           ? (root.inputMethodHints | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhHiddenText)
                           : (root.inputMethodHints | Qt.ImhNoAutoUppercase
