@@ -127,14 +127,15 @@ TEST_F(AccessibilityTest, KitControlsActOnTheTreesPressAndOnEveryKey)
         EXPECT_EQ(acted(), 1);
 
         ASSERT_TRUE(tabTo(control));
-        QQuickItem* ring = host.item(QStringLiteral("focusRing"));
-        ASSERT_NE(ring, nullptr);
-        EXPECT_TRUE(ring->isVisible());
         int expected = 1;
         for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
             host.key(key);
             EXPECT_EQ(acted(), ++expected) << int(key);
         }
+        // The keyboard is in use now, so the focused control shows its ring.
+        QQuickItem* ring = host.item(QStringLiteral("focusRing"));
+        ASSERT_NE(ring, nullptr);
+        EXPECT_TRUE(ring->isVisible());
     }
 }
 

@@ -25,7 +25,7 @@ FocusScope {
         text: root.title
         textStyle: root.textStyle
         color: Qt.tint(UIThemes.colorWhite, ink.tint)
-        underline: root.underline || ink.activeFocus
+        underline: root.underline || (ink.activeFocus && FocusVisibility.shown)
     }
     CustomInkWell {
         id: ink

@@ -119,7 +119,7 @@ AuthFlowSampleScreen {
                         text: L10n.t.refferalCode
                         textStyle: UIThemes.body14Regular
                         color: UIThemes.colorWhite
-                        underline: refCodeInk.activeFocus
+                        underline: refCodeInk.activeFocus && FocusVisibility.shown
                     }
                     SvgIcon {
                         objectName: "refCodeChevron"

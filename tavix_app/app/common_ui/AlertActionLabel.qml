@@ -25,7 +25,7 @@ FocusScope {
         text: root.label
         color: root.color
         textStyle: UIThemes.body13Bold
-        underline: ink.activeFocus
+        underline: ink.activeFocus && FocusVisibility.shown
         horizontalAlignment: root.alignment === Qt.AlignRight ? Text.AlignRight
                            : root.alignment === Qt.AlignLeft ? Text.AlignLeft : Text.AlignHCenter
     }

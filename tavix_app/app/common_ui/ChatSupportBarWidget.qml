@@ -25,7 +25,7 @@ Item {
             text: L10n.t.support
             textStyle: UIThemes.body14Regular
             color: UIThemes.colorWhiteShade(900)
-            underline: supportInk.activeFocus
+            underline: supportInk.activeFocus && FocusVisibility.shown
             CustomInkWell {
                 id: supportInk
                 type: CustomInkWell.Type.GestureDetector

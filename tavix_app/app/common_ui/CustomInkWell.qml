@@ -97,7 +97,7 @@ Item {
         parent: root.parent
         anchors.fill: parent
         z: 1000
-        visible: root.activeFocus
+        visible: root.activeFocus && FocusVisibility.shown
         radius: root.focusRingRadius
         color: "transparent"
         border.width: 2

@@ -64,7 +64,7 @@ Rectangle {
     Rectangle {
         objectName: "focusRing"
         anchors.fill: parent
-        visible: input.activeFocus
+        visible: input.activeFocus && FocusVisibility.shown
         radius: root.radius
         color: "transparent"
         border.width: 2

@@ -237,7 +237,7 @@ Item {
             highlight: Rectangle {
                 color: "transparent"
                 radius: 14
-                border.width: list.activeFocus ? 1 : 0
+                border.width: list.activeFocus && FocusVisibility.shown ? 1 : 0
                 border.color: "white"
                 z: 2
             }

@@ -230,10 +230,16 @@ Item {
         function test_focusUnderlinesAndKeepsTheStyleFont(data) {
             const control = createTemporaryObject(data.component, page)
             const label = findChild(control, data.text)
-            for (const focused of [false, true]) {
-                if (focused)
-                    control.forceActiveFocus()
-                compare(label.font.underline, focused)
+            // The mark shows only while the keyboard is in use: a pointer press hides it again.
+            const steps = [
+                { act: () => mouseClick(page, 1, 1), underline: false },
+                { act: () => control.forceActiveFocus(), underline: false },
+                { act: () => keyPress(Qt.Key_Down), underline: true },
+                { act: () => mouseClick(page, 1, 1), underline: false }
+            ]
+            for (const step of steps) {
+                step.act()
+                compare(label.font.underline, step.underline)
                 compare(label.font.family, data.style.font.family)
                 compare(label.font.pixelSize, data.style.font.pixelSize)
                 compare(label.font.weight, data.style.font.weight)
