@@ -11,23 +11,22 @@ Rectangle {
         width: parent.width - 48
         spacing: 12
 
-        Text {
+        StyledText {
             objectName: "startupFailureTitle"
             width: parent.width
             text: L10n.t ? L10n.t.errorUnknownExceptionTitle : ""
-            color: "white"
-            font.pixelSize: 20
-            font.bold: true
+            color: UIThemes.colorWhite
+            textStyle: UIThemes.title20Bold
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
         }
 
-        Text {
+        StyledText {
             objectName: "startupFailureMessage"
             width: parent.width
             text: L10n.t ? L10n.t.errorUnknownExceptionMessage : ""
-            color: "#C8CCD4"
-            font.pixelSize: 14
+            color: UIThemes.greyTextColor
+            textStyle: UIThemes.body14Regular
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
         }

@@ -42,41 +42,26 @@ Item {
         Keys.onPressed: event => event.accepted = true
         focus: root.quitting
 
-        // Stands in for the blur until the UI kit brings its background.
-        Rectangle {
-            anchors.fill: parent
-            color: "#B3000000"
-        }
+        BlurBackgroundWidget {
+            objectName: "quittingBackdrop"
+            child: Column {
+                spacing: 20
 
-        Column {
-            anchors.centerIn: parent
-            spacing: 20
-
-            Rectangle {
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: 72
-                height: 72
-                radius: 36
-                color: "transparent"
-                border.color: "white"
-                border.width: 4
-                RotationAnimator on rotation {
-                    running: root.quitting
-                    from: 0
-                    to: 360
-                    loops: Animation.Infinite
-                    duration: 1200
+                LoadingLogo {
+                    objectName: "quittingLogo"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    logoSize: 72
+                    height: 72
                 }
-            }
 
-            Text {
-                objectName: "quittingText"
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: L10n.t ? L10n.t.quittingApp : ""
-                color: "white"
-                font.pixelSize: 14
-                font.bold: true
-                horizontalAlignment: Text.AlignHCenter
+                StyledText {
+                    objectName: "quittingText"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: L10n.t ? L10n.t.quittingApp : ""
+                    color: UIThemes.colorWhite
+                    textStyle: UIThemes.body14Bold
+                    horizontalAlignment: Text.AlignHCenter
+                }
             }
         }
     }

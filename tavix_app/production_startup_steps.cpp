@@ -21,9 +21,22 @@
 #include "veltra_singbox_client/src/desktop/singbox_desktop.h"
 
 #include <QDebug>
+#include <QSysInfo>
 #include <QVariantMap>
 
 namespace tavix {
+
+QString ProductionStartupSteps::firebaseSkipped()
+{
+#if defined(Q_OS_WIN)
+    const QString platform = QStringLiteral("windows");
+#elif defined(Q_OS_LINUX)
+    const QString platform = QStringLiteral("linux");
+#else
+    const QString platform = QSysInfo::kernelType();
+#endif
+    return QStringLiteral("Firebase initialization skipped on ") + platform;
+}
 
 ProductionStartupSteps::ProductionStartupSteps(ServiceLocator& locator, veltra::MethodChannel windowManager)
     : m_locator(&locator), m_windowManager(std::move(windowManager))
@@ -67,7 +80,7 @@ QCoro::Task<> ProductionStartupSteps::sharedConfig()
 
 QCoro::Task<> ProductionStartupSteps::firebaseInit()
 {
-    qInfo().noquote() << firebaseSkipped;
+    qInfo().noquote() << firebaseSkipped();
     co_return;
 }
 

@@ -10,7 +10,8 @@ class ServiceLocator;
 // The start-up steps of the program: the packages' configurations and what they registered.
 class ProductionStartupSteps final : public StartupSteps {
 public:
-    static inline const QString firebaseSkipped = QStringLiteral("Firebase initialization skipped on windows");
+    // Names the platform the program runs on ("windows" on Windows).
+    static QString firebaseSkipped();
 
     ProductionStartupSteps(ServiceLocator& locator, veltra::MethodChannel windowManager);
 

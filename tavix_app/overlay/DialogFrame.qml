@@ -1,4 +1,5 @@
 import QtQuick
+import Tavix
 
 // One dialog over a barrier. The dialog's type comes from the request; a type that does not
 // exist yet is drawn as a plain dialog. While it is the top dialog it keeps the keyboard focus
@@ -12,7 +13,15 @@ FocusScope {
     property Item content
     property Item returnFocusTo: null
     property bool closing: false
-    readonly property bool topmost: parent !== null && parent.children[parent.children.length - 1] === frame
+    // The newest frame of the layer (the layer holds the snack bar too).
+    readonly property bool topmost: {
+        const siblings = parent ? parent.children : []
+        for (let i = siblings.length - 1; i >= 0; --i) {
+            if (siblings[i].objectName === "dialogFrame")
+                return siblings[i] === frame
+        }
+        return false
+    }
 
     anchors.fill: parent
     Keys.onEscapePressed: frame.dialog.dismissByBarrier()
@@ -78,7 +87,7 @@ FocusScope {
     Rectangle {
         objectName: "dialogBarrier"
         anchors.fill: parent
-        color: "#99000000"
+        color: UIThemes.barrierColor
 
         MouseArea {
             anchors.fill: parent

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import Tavix
 
 // The navigator's context: draws the facade's dialogs and snack bar over the pages.
@@ -9,8 +10,26 @@ Item {
     // The facade shows a snack bar only once the host is drawn.
     readonly property bool ready: visible && Window.window !== null
 
+    // Dialogs opened so far: each lies above the ones before it.
+    property int opened: 0
+
     function open(dialog) {
-        dialogFrame.createObject(dialogLayer, { dialog: dialog })
+        opened += 1
+        dialogFrame.createObject(dialogLayer, { dialog: dialog, z: opened })
+    }
+
+    // A snack bar lies above the dialogs shown when it was raised (one raised while a dialog is
+    // shown comes from that dialog's action) and under the barrier of every dialog opened later,
+    // so a stale message never shines through a new dialog. The window's popups (the developer
+    // access dialog) lie in a layer above this host: one raised while a popup is shown joins it.
+    function placeSnackBar() {
+        if (!navigation || !navigation.snackBarVisible) {
+            snackBar.parent = dialogLayer
+            return
+        }
+        snackBar.z = opened + 0.5
+        const popups = T.Overlay.overlay
+        snackBar.parent = popups && popups.visible ? popups : dialogLayer
     }
 
     Component.onCompleted: {
@@ -28,6 +47,7 @@ Item {
     Connections {
         target: host.navigation
         function onDialogOpened(dialog) { host.open(dialog) }
+        function onSnackBarChanged() { host.placeSnackBar() }
     }
 
     Component {
@@ -38,18 +58,20 @@ Item {
     Item {
         id: dialogLayer
         anchors.fill: parent
-    }
 
-    SnackBarWidget {
-        visible: host.navigation !== null && host.navigation.snackBarVisible
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        message: host.navigation ? host.navigation.snackBarMessage : ""
-        type: host.navigation && !host.navigation.snackBarIsError ? SnackBarContentWidget.SnackBarType.Success
-                                                                  : SnackBarContentWidget.SnackBarType.Error
-        showCloseButton: host.navigation !== null && host.navigation.snackBarShowCloseButton
-        plain: host.navigation !== null && host.navigation.snackBarPlain
-        onClose: host.navigation.hideSnackBar()
+        // The first child: the dialogs' frames come after it.
+        SnackBarWidget {
+            id: snackBar
+            visible: host.navigation !== null && host.navigation.snackBarVisible
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            message: host.navigation ? host.navigation.snackBarMessage : ""
+            type: host.navigation && !host.navigation.snackBarIsError ? SnackBarContentWidget.SnackBarType.Success
+                                                                      : SnackBarContentWidget.SnackBarType.Error
+            showCloseButton: host.navigation !== null && host.navigation.snackBarShowCloseButton
+            plain: host.navigation !== null && host.navigation.snackBarPlain
+            onClose: host.navigation.hideSnackBar()
+        }
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Tavix
 
 // A title, a message and one button; stands in until the UI kit's dialogs exist.
 Rectangle {
@@ -20,19 +21,18 @@ Rectangle {
         width: parent.width - 48
         spacing: 12
 
-        Text {
+        StyledText {
             width: parent.width
             text: box.title
-            color: "white"
-            font.pixelSize: 18
-            font.bold: true
+            color: UIThemes.colorWhite
+            textStyle: UIThemes.title18SemiBold
             wrapMode: Text.Wrap
         }
-        Text {
+        StyledText {
             width: parent.width
             text: box.message
-            color: "#C8C8D8"
-            font.pixelSize: 14
+            color: UIThemes.greyTextColor
+            textStyle: UIThemes.body14Regular
             wrapMode: Text.Wrap
         }
         Rectangle {
@@ -45,11 +45,11 @@ Rectangle {
             Accessible.role: Accessible.Button
             Accessible.name: "OK"
 
-            Text {
+            StyledText {
                 anchors.centerIn: parent
                 text: "OK"
-                color: "white"
-                font.pixelSize: 14
+                color: UIThemes.colorWhite
+                textStyle: UIThemes.body14SemiBold
             }
             MouseArea {
                 anchors.fill: parent

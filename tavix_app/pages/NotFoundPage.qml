@@ -1,4 +1,5 @@
 import QtQuick
+import Tavix
 
 // A location no route matches.
 Rectangle {
@@ -14,17 +15,17 @@ Rectangle {
         anchors.centerIn: parent
         spacing: 8
 
-        Text {
+        StyledText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "not found"
-            color: "white"
-            font.pixelSize: 24
+            color: UIThemes.colorWhite
+            textStyle: UIThemes.title22ExtraBold
         }
-        Text {
+        StyledText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: parent.parent.routePath
-            color: "#9A9AB0"
-            font.pixelSize: 14
+            color: UIThemes.greyTextColor
+            textStyle: UIThemes.body14Regular
         }
     }
 }

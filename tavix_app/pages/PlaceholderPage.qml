@@ -1,4 +1,5 @@
 import QtQuick
+import Tavix
 
 // Stands for a screen that is not built yet: it names its route.
 Rectangle {
@@ -10,11 +11,11 @@ Rectangle {
 
     color: "#05050B"
 
-    Text {
+    StyledText {
         objectName: "placeholderPath"
         anchors.centerIn: parent
         text: parent.routePath
-        color: "white"
-        font.pixelSize: 24
+        color: UIThemes.colorWhite
+        textStyle: UIThemes.title22ExtraBold
     }
 }

@@ -100,6 +100,11 @@ QColor UIThemes::hoverColor() const
     return QColor::fromRgba(0x14FFFFFF);
 }
 
+QColor UIThemes::barrierColor() const
+{
+    return QColor::fromRgba(0x8A000000);
+}
+
 TextStyle UIThemes::textStyle(int weight, Token token) const
 {
     TextStyle style;

@@ -120,6 +120,7 @@ class UIThemes : public QObject {
     Q_PROPERTY(QColor colorBlack READ colorBlackPrimary CONSTANT)
     Q_PROPERTY(tavix::TextStyle navigationBarItemText READ navigationBarItemText CONSTANT)
     Q_PROPERTY(QColor hoverColor READ hoverColor CONSTANT)
+    Q_PROPERTY(QColor barrierColor READ barrierColor CONSTANT)
 
 public:
     using Token = TypographyConfig::TypographyToken;
@@ -221,6 +222,8 @@ public:
     // The hover tint of every tappable control that is given none: white at 8 %, laid over the
     // control's own pixels only.
     QColor hoverColor() const;
+    // The modal barrier under every dialog: black at 54 %, so the page behind always darkens.
+    QColor barrierColor() const;
 
     // A style in "Montserrat" of the given weight and the token's size; nothing else set.
     TextStyle textStyle(int weight, Token token) const;

@@ -1,6 +1,8 @@
 #include "tavix_app/testing/qml_page_host.h"
 
 #include "tavix_app/qml_module.h"
+#include "tavix_app/resources/ui_themes.h"
+#include "tavix_app/testing/foreign_font_texts.h"
 #include "tavix_app/testing/page_test_support.h"
 #include "tavix_app/testing/quick_view.h"
 
@@ -61,6 +63,12 @@ void QmlPageHost::settle()
             m_window.grabWindow();
         }
     }
+}
+
+QStringList QmlPageHost::foreignFontTexts()
+{
+    settle();
+    return testing::foreignFontTexts(m_window.contentItem(), {UIThemes::fontFamily, UIThemes::navigationFontFamily});
 }
 
 QQuickItem* QmlPageHost::item(const QString& name) const

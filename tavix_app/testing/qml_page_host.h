@@ -6,6 +6,7 @@
 #include <QQuickWindow>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <memory>
@@ -43,6 +44,9 @@ public:
     // Presses Tab until the named item has the keyboard focus; false when a whole round of the
     // focus chain never reaches it.
     bool tabTo(const QString& name);
+
+    // The shown texts (dialogs and popups included) that render outside the theme's families.
+    QStringList foreignFontTexts();
 
     QImage grab();
     // Under Xvfb with TAVIX_SCREENSHOT_DIR set, the window as a PNG for review.

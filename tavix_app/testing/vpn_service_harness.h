@@ -64,8 +64,7 @@ public:
         });
         ON_CALL(*mocks.auth, fetchSpParam(_)).WillByDefault([this](QString key) { return readyTask(spParams.value(key)); });
         ON_CALL(*mocks.auth, saveSpParam(_, _)).WillByDefault([this](QString key, QString value) {
-            spParams[key] = value;
-            return readyTask(true);
+            return saveParam(std::move(key), std::move(value));
         });
 
         auto& vpn = *mocks.vpn;
@@ -152,6 +151,7 @@ public:
     QSet<qint64> refusedFavourites;
     std::optional<Completion<>> serverGate;  // while set and open, list requests wait
     std::optional<Completion<>> favouriteGate;
+    std::optional<Completion<>> paramGate;  // while set and open, stored parameters wait
     Either<VpnConfigModel> tunnelOrder;
 
 private:
@@ -191,6 +191,15 @@ private:
         }
         const qint64 total = items.size();
         co_return Either<Page>(Page{.maxResults = 100, .page = 1, .total = total, .items = std::move(items)});
+    }
+
+    QCoro::Task<bool> saveParam(QString key, QString value)
+    {
+        if (paramGate) {
+            co_await *paramGate;
+        }
+        spParams[key] = value;
+        co_return true;
     }
 
     QCoro::Task<Either<bool>> favourite(qint64 id, bool add)

@@ -1,6 +1,9 @@
 #include "tavix_app/app/dev/developer_settings_state.h"
 #include "tavix_app/app/logic/main_store.h"
 #include "tavix_app/qml_module.h"
+#include "tavix_app/l10n/localization_scope.h"
+#include "tavix_app/resources/ui_themes.h"
+#include "tavix_app/testing/foreign_font_texts.h"
 #include "tavix_app/resources/app_platform_config.h"
 #include "tavix_app/testing/main_service_harness.h"
 #include "tavix_app/testing/page_test_support.h"
@@ -14,6 +17,7 @@
 #include "shared/log/log.h"
 #include "shared/testing/support/async_test.h"
 #include "shared/testing/support/fake_timer_service.h"
+#include "domain/src/use_cases/dev/verify_dev_password_use_case.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -21,6 +25,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace tavix {
@@ -53,6 +58,11 @@ protected:
         tavix::testing::settlePage();
         serviceLocator().unregister<MainStore>();
         serviceLocator().unregister<DevConfig>();
+        if (serviceLocator().isRegistered<VerifyDevPasswordUseCase>()) {
+            serviceLocator().unregister<VerifyDevPasswordUseCase>();
+            serviceLocator().unregister<TimerService>();
+            LocalizationScope::instance().reset();
+        }
         UiNavigator::install(nullptr);
         Log::setEnabled(wasEnabled);
     }
@@ -130,6 +140,52 @@ TEST_F(DeveloperViewTest, FieldsShowTheStoredOverridesAsTheyWereWhenOpened)
 
     click(QStringLiteral("developerBack"));
     EXPECT_EQ(navigator->pops, 1);
+}
+
+// In Russian, over the developer page: the access dialog's barrier darkens the page, its texts
+// keep the theme's family and the long switch label wraps instead of shrinking.
+TEST_F(DeveloperViewTest, AccessDialogInRussianDarkensThePageAndKeepsItsLabelsReadable)
+{
+    LocalizationScope::instance().load(QLocale(QStringLiteral("ru")));
+    serviceLocator().registerSingleton<VerifyDevPasswordUseCase>(std::make_shared<VerifyDevPasswordUseCase>(QString()));
+    serviceLocator().registerSingleton<TimerService>(borrowed<TimerService>(timers));
+    open();
+    const QStringList families{UIThemes::fontFamily, UIThemes::navigationFontFamily};
+    EXPECT_THAT(tavix::testing::foreignFontTexts(window.contentItem(), families), ::testing::IsEmpty());
+    tavix::testing::saveScreenshot(window, QStringLiteral("developer_page_ru"));
+    const QPoint corner(5, 660);
+    const QColor page = window.grabWindow().pixelColor(corner);
+
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Tavix\nLogoWithNameWidget { x: 300; y: 20; width: 180; height: 40 }",
+                      QUrl(QStringLiteral("qrc:/developer_logo_test.qml")));
+    std::unique_ptr<QQuickItem> logo(qobject_cast<QQuickItem*>(component.create()));
+    ASSERT_NE(logo, nullptr) << component.errorString().toStdString();
+    logo->setParentItem(window.contentItem());
+    QObject* dialog = logo->property("dialog").value<QObject*>();
+    ASSERT_NE(dialog, nullptr);
+    QMetaObject::invokeMethod(dialog, "openEmpty");
+    settle();
+    settle();
+    // The black page stays black (the style's own barrier would lighten it), under the theme's
+    // barrier.
+    const QColor dimmed = window.grabWindow().pixelColor(corner);
+    EXPECT_LE(dimmed.lightness(), page.lightness()) << dimmed.name().toStdString();
+    auto* barrier = tavix::testing::findItem(window.contentItem(), QStringLiteral("developer_access_barrier"));
+    ASSERT_NE(barrier, nullptr);
+    EXPECT_EQ(barrier->property("color").value<QColor>(), UIThemes(Brightness::dark).barrierColor());
+    EXPECT_THAT(tavix::testing::foreignFontTexts(window.contentItem(), families), ::testing::IsEmpty());
+    auto* title = tavix::testing::findItem(window.contentItem(), QStringLiteral("developer_switch_server"))
+                      ->findChild<QQuickItem*>(QStringLiteral("app_button_title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("text").toString(), QStringLiteral("Переключить на dev"));
+    EXPECT_EQ(title->property("lineCount").toInt(), 2);
+    EXPECT_FALSE(title->property("truncated").toBool());
+    tavix::testing::saveScreenshot(window, QStringLiteral("developer_access_dialog_ru"));
+
+    QMetaObject::invokeMethod(dialog, "close");
+    logo.reset();
+    settle();
 }
 
 TEST_F(DeveloperViewTest, ARefusedAddressStaysTypedWithItsMessageAndAGoodOneIsStoredTrimmed)

@@ -13,6 +13,7 @@
 #include "tavix_app/testing/vpn_service_harness.h"
 
 #include <QQuickItem>
+#include <gmock/gmock.h>
 #include <QTest>
 
 #include <cmath>
@@ -98,6 +99,25 @@ TEST_F(HomeScreensViewTest, HomePageConnectsThroughTheWholeButtonAndFillsTheArc)
     EXPECT_EQ(store->stateVpn(), VPNStatus::disconnected);
     h.timers.advance(1s);
     EXPECT_DOUBLE_EQ(model->arc()->progress(), 0.0);
+}
+
+// Every text of both pages, in each state they show, renders in the theme's family: a text
+// without a style, or one whose style lost its family, would fall back to a system font.
+TEST_F(HomeScreensViewTest, EveryTextRendersInTheThemeFamily)
+{
+    show("HomeScreen");
+    EXPECT_THAT(host.foreignFontTexts(), ::testing::IsEmpty()) << "loading";
+    load();
+    EXPECT_THAT(host.foreignFontTexts(), ::testing::IsEmpty()) << "disconnected";
+    click(QStringLiteral("connectButton"));
+    h.timers.advance(1s);
+    EXPECT_THAT(host.foreignFontTexts(), ::testing::IsEmpty()) << "connected";
+
+    show("ListServersScreen");
+    load();
+    EXPECT_THAT(host.foreignFontTexts(), ::testing::IsEmpty()) << "servers";
+    click(QStringLiteral("tab1"));
+    EXPECT_THAT(host.foreignFontTexts(), ::testing::IsEmpty()) << "favourites";
 }
 
 // The arc read back from the window at points of its mid circle: just right of the top (where

@@ -418,12 +418,26 @@ TEST_F(MainFlowViewTest, Screenshots)
     own.country = QStringLiteral("Germany");
     ON_CALL(*users.user, fetchPersonalInfo()).WillByDefault(ReturnTask(Either<PersonalInfoModel>(own)));
     billing.setBalance(true, 1234.5, QStringLiteral("EUR"));
+    const QStringList countries{QStringLiteral("Belgium"), QStringLiteral("Canada"), QStringLiteral("Denmark"),
+                                QStringLiteral("Estonia"), QStringLiteral("France"), QStringLiteral("Greece")};
+    for (int id = 2; id <= 13; ++id) {
+        h.freeList << VpnServiceHarness::server(id, id, countries[id % countries.size()]);
+    }
     show(true, {}, "HomeScreen { shell: scope }");
+    host.screenshot(QStringLiteral("shell_home_loading"));
     loadServers();
     host.screenshot(QStringLiteral("shell_home"));
+    h.engine->holdStage = EngineStage::configCheck;
     host.click(QStringLiteral("connectButton"));
+    h.timers.advance(std::chrono::seconds(2));
+    host.screenshot(QStringLiteral("shell_home_connecting"));
+    h.engine->release();
+    host.settle();
     h.timers.advance(std::chrono::seconds(1));
     host.screenshot(QStringLiteral("shell_home_connected"));
+    host.item(QStringLiteral("serverRows"))->setProperty("contentY", 200.0);
+    host.settle();
+    host.screenshot(QStringLiteral("shell_servers_scrolled"));
 
     show();
     tapSidebar(SidebarItems::settings);

@@ -19,6 +19,8 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 
 using namespace tavix;
@@ -196,6 +198,40 @@ TEST_F(RouterViewTest, OverlayDrawsDialogsAndTheSnackBar)
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 }
 
+// A dialog's barrier covers a snack bar raised before it; one raised while the dialog is shown
+// (by the dialog's own action) lies above the barrier. Read back as the brightest red of the
+// snack bar's error frame.
+TEST_F(RouterViewTest, DialogBarrierCoversAnEarlierSnackBarButNotOneRaisedOverIt)
+{
+    const auto frameRed = [this]() {
+        settle();
+        auto* snackBar = root->findChild<QQuickItem*>(QStringLiteral("snackBar"));
+        const QRect area = snackBar->mapRectToScene(QRectF(0, 0, snackBar->width(), snackBar->height())).toRect();
+        const QImage image = window.grabWindow();
+        int red = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                red = std::max(red, image.pixelColor(x, y).red());
+            }
+        }
+        return red;
+    };
+    navigation.showSnackBar(QStringLiteral("stale"));
+    const int bright = frameRed();
+    EXPECT_GT(bright, 200);
+
+    tavix::testing::Started<QVariant> answer(
+        navigation.showAlertDialog(DialogRequest{QString(), {{QStringLiteral("title"), QStringLiteral("T")}}, true}));
+    EXPECT_LT(frameRed(), bright * 2 / 3) << "under the barrier";
+
+    navigation.showSnackBar(QStringLiteral("raised by the dialog"));
+    EXPECT_GT(frameRed(), bright * 9 / 10) << "over the barrier";
+
+    navigation.pop();
+    settle();
+    EXPECT_TRUE(answer.done());
+}
+
 TEST_F(RouterViewTest, KeyboardStaysInTheTopDialogAndEscapeClosesOnlyWhereTheBarrierWould)
 {
     // Something of the page had the focus before the dialog.
@@ -260,6 +296,21 @@ TEST_F(RouterViewTest, Screenshot)
     ASSERT_FALSE(image.isNull());
     EXPECT_TRUE(image.save(dir + QStringLiteral("/router_home.png")));
     navigation.pop();
+
+    // The dialogs that stores ask for by name.
+    const QList<std::pair<QString, QVariantMap>> dialogs{
+        {QStringLiteral("NoInternetDialog"),
+         {{QStringLiteral("title"), QStringLiteral("Disconnect VPN?")},
+          {QStringLiteral("message"), QStringLiteral("Server unavailable. Disconnect VPN to check the internet connection.")}}},
+        {QStringLiteral("ClearLogsDialog"), {}},
+    };
+    for (const auto& [component, properties] : dialogs) {
+        tavix::testing::Started<QVariant> shown(navigation.showAlertDialog(DialogRequest{component, properties, true}));
+        settle();
+        EXPECT_TRUE(window.grabWindow().save(dir + QStringLiteral("/dialog_") + component + QStringLiteral(".png")));
+        navigation.pop();
+        settle();
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -89,6 +90,7 @@ TEST_F(SettingsAndLogPagesTest, SettingsPageListsItsMenuAndATapOpensTheEntry)
          {{"parameters", QVariantMap{{"personal", false}}}, {"mainStore", QVariant::fromValue<QObject*>(&store)}});
     // Without the developer switch no log entries; the built-in plans address keeps moreActions.
     EXPECT_EQ(shownRows(), (QList<int>{S::vip, S::settings, S::faq, S::contacts, S::support, S::about, S::moreActions}));
+    EXPECT_THAT(host.foreignFontTexts(), ::testing::IsEmpty());
     screenshot(QStringLiteral("settings_menu"));
 
     QQuickItem* faq = item(QStringLiteral("menuItem_%1").arg(S::faq));

@@ -3,6 +3,7 @@
 #include "tavix_app/l10n/app_localizations_ru.h"
 #include "tavix_app/qml_module.h"
 #include "tavix_app/resources/app_platform_config.h"
+#include "tavix_app/resources/ui_themes.h"
 #include "tavix_app/router.h"
 #include "tavix_app/router_desktop.h"
 
@@ -13,8 +14,10 @@
 #include "tavix_app/testing/fake_locale_backend.h"
 #include "tavix_app/testing/fake_frame_scheduler.h"
 #include "tavix_app/testing/fake_vpn_control.h"
+#include "tavix_app/testing/page_test_support.h"
 
 #include <QCoreApplication>
+#include <QFontInfo>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -22,6 +25,8 @@
 #include <QQuickWindow>
 #include <QPointer>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace tavix;
 using tavix::testing::await;
@@ -157,8 +162,27 @@ TEST(TavixVPNState, RootViewWaitsForTheLanguageAndCoversThePagesWhileQuitting)
     settleEvents();
     EXPECT_TRUE(overlay->isVisible());
     EXPECT_TRUE(overlay->isEnabled());
-    EXPECT_EQ(root->findChild<QQuickItem*>(QStringLiteral("quittingText"))->property("text").toString(),
-              AppLocalizationsRu().quittingApp());
+    auto* text = root->findChild<QQuickItem*>(QStringLiteral("quittingText"));
+    EXPECT_EQ(text->property("text").toString(), AppLocalizationsRu().quittingApp());
+    // The backdrop, the turning logo and the text in their theme values.
+    UIThemes theme(Brightness::dark);
+    QColor backdrop = theme.darkBlue();
+    backdrop.setAlphaF(0.8f);
+    EXPECT_EQ(root->findChild<QQuickItem*>(QStringLiteral("quittingBackdrop"))->property("color").value<QColor>(),
+              backdrop);
+    auto* logo = root->findChild<QQuickItem*>(QStringLiteral("quittingLogo"));
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->size(), QSizeF(72, 72));
+    auto* picture = logo->findChild<QQuickItem*>(QStringLiteral("loading_logo_image"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->size(), QSizeF(72, 72));
+    const auto turning = picture->findChildren<QObject*>();
+    EXPECT_TRUE(std::any_of(turning.begin(), turning.end(), [](QObject* o) { return o->property("running").toBool(); }));
+    const QFont font = text->property("font").value<QFont>();
+    EXPECT_EQ(QFontInfo(font).family(), UIThemes::fontFamily);
+    EXPECT_EQ(font.pixelSize(), 14);
+    EXPECT_EQ(font.weight(), QFont::Bold);
+    tavix::testing::saveScreenshot(window, QStringLiteral("quitting_overlay"));
 
     f.vpn->disconnectGate.complete();
     settleEvents();

@@ -296,6 +296,31 @@ TEST_F(VpnStoreTest, BusyFlagsIgnoreASecondTapAndClearOnAFailure)
     EXPECT_EQ(store->stateVpn(), VPNStatus::connected);
 }
 
+// The connect goes on storing its session after the state reads connected: a tap then already
+// disconnects, and a second tap during that disconnect does nothing.
+TEST_F(VpnStoreTest, ATapOnceConnectedDisconnectsWhileTheConnectStillStoresItsSession)
+{
+    build();
+    h().paramGate.emplace();
+    Started<> connect(store->actionConnectVpn());
+    settle();
+    ASSERT_EQ(store->stateVpn(), VPNStatus::connected);
+    ASSERT_FALSE(connect.done());
+
+    h().engine->stopGate.emplace();
+    Started<> tap(store->actionConnectVpn());
+    settle();
+    Started<> again(store->actionConnectVpn());
+    EXPECT_TRUE(again.done());
+    h().engine->stopGate->complete();
+    h().paramGate->complete();
+    settle();
+    EXPECT_TRUE(connect.done());
+    EXPECT_TRUE(tap.done());
+    EXPECT_EQ(h().log.filter(QRegularExpression(QStringLiteral("^disconnect"))), QStringList{QStringLiteral("disconnect")});
+    EXPECT_EQ(store->stateVpn(), VPNStatus::disconnected);
+}
+
 TEST_F(VpnStoreTest, ARefusedAutomaticServerOpensTheServersList)
 {
     struct Row {

@@ -184,6 +184,7 @@ Item {
                         Accessible.ignored: true
                     }
                     StyledText {
+                        objectName: "invoicePrice"
                         width: parent.width
                         horizontalAlignment: Text.AlignRight
                         text: BillingTexts.formatPrice(model.price) + " " + BillingTexts.currencyCode(model.currency)

@@ -55,9 +55,18 @@ Item {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
-        maximumLineCount: 1
-        fontSizeMode: Text.HorizontalFit
-        minimumPixelSize: 1
+        // A title too long for one line at its size takes a second line before it shrinks, so it
+        // stays readable in a narrow button; only what does not fit on two lines is made smaller.
+        wrapMode: wraps ? Text.WordWrap : Text.NoWrap
+        maximumLineCount: wraps ? 2 : 1
+        fontSizeMode: Text.Fit
+        minimumPixelSize: 8
+        readonly property bool wraps: titleWidth.advanceWidth > width && height >= 2.4 * font.pixelSize
+        TextMetrics {
+            id: titleWidth
+            font: label.font
+            text: label.text
+        }
     }
 
     LoadingIndicator {

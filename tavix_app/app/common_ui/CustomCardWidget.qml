@@ -170,6 +170,8 @@ Item {
         id: titleColumn
         anchors.left: leftSlot.right
         anchors.right: rightPart.left
+        // A long title never runs into the right-hand text.
+        anchors.rightMargin: rightPart.width > 0 ? 8 : 0
         anchors.verticalCenter: parent.verticalCenter
         height: titleText.height + (root.belowTitle ? root.belowTitle.height : 0)
         Text {
@@ -206,6 +208,7 @@ Item {
             anchors.rightMargin: active && rightIconBox.width > 0 ? 16 : 0
             anchors.verticalCenter: parent.verticalCenter
             sourceComponent: Text {
+                objectName: "card_right_text"
                 text: root.rightText
                 font: root.rightTextStyle.font
                 color: root.rightTextStyle && root.rightTextStyle.color.valid ? root.rightTextStyle.color : UIThemes.colorWhite

@@ -71,6 +71,8 @@ Item {
         }
 
         background: Rectangle { radius: 14; color: UIThemes.darkBlue }
+        // The style's own barrier is light: every modal barrier darkens the page.
+        T.Overlay.modal: Rectangle { objectName: "developer_access_barrier"; color: UIThemes.barrierColor }
 
         header: StyledText {
             padding: 20

@@ -13,7 +13,7 @@ AlertDialogBox {
 
     actions: [
         { name: "noInternetCancel", label: L10n.t ? L10n.t.cancel : "", color: "#7C7F90" },
-        { name: "noInternetDisconnect", label: L10n.t ? L10n.t.disconnectVPNButtonTitle : "", color: UIThemes.blueText }
+        { name: "noInternetDisconnect", label: L10n.t ? L10n.t.disconnectVPNButtonTitle : "", color: UIThemes.redAccentColor }
     ]
     onActionTapped: (index) => {
         const action = index === 0 ? cancelAction : disconnectAction

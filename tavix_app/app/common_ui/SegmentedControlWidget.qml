@@ -8,6 +8,9 @@ Rectangle {
     property list<SegmentedItem> items
     property int selectedIndex: 0
     property real padding: 0
+    // The colour under the control: a row cut at an edge fades into it there, so the user sees
+    // that it scrolls. Transparent: no fade.
+    property color edgeColor: "transparent"
     readonly property alias contentX: row.contentX
 
     signal changed(int index)
@@ -72,6 +75,29 @@ Rectangle {
                 }
             }
         }
+    }
+
+    component EdgeFade: Rectangle {
+        property bool leading: false
+        anchors.top: row.top
+        anchors.bottom: row.bottom
+        width: Math.min(24, row.width / 4)
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0; color: leading ? root.edgeColor : "transparent" }
+            GradientStop { position: 1; color: leading ? "transparent" : root.edgeColor }
+        }
+    }
+    EdgeFade {
+        objectName: "segmented_fade_start"
+        leading: true
+        anchors.left: row.left
+        visible: root.edgeColor.a > 0 && row.contentX > 0.5
+    }
+    EdgeFade {
+        objectName: "segmented_fade_end"
+        anchors.right: row.right
+        visible: root.edgeColor.a > 0 && row.contentX + row.width < row.contentWidth - 0.5
     }
 
     // The wheel's vertical turn moves the row sideways, at once and within its range.

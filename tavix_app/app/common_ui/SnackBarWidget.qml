@@ -39,15 +39,15 @@ Item {
         height: plainText.implicitHeight + 28
         color: "#333333"
 
-        Text {
+        StyledText {
             id: plainText
             objectName: "plainSnackBarText"
             x: 16
             y: 14
             width: parent.width - 32
             text: root.message
-            color: "white"
-            font.pixelSize: 14
+            color: UIThemes.colorWhite
+            textStyle: UIThemes.body14Regular
             wrapMode: Text.Wrap
         }
     }

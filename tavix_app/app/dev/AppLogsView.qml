@@ -53,8 +53,10 @@ Item {
                 iconSize: 20
                 hasOnTap: true
                 accessibleName: "Копировать"
-                ToolTip.visible: hovered
-                ToolTip.text: "Копировать"
+                AppToolTip {
+                    visible: parent.hovered
+                    text: "Копировать"
+                }
                 onTapped: entries.copy(" записей скопировано")
             }
             IconButtonWidget {
@@ -64,8 +66,10 @@ Item {
                 iconSize: 20
                 hasOnTap: true
                 accessibleName: "Очистить"
-                ToolTip.visible: hovered
-                ToolTip.text: "Очистить"
+                AppToolTip {
+                    visible: parent.hovered
+                    text: "Очистить"
+                }
                 onTapped: entries.clearBuffer()
             }
         }

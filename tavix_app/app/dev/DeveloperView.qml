@@ -19,8 +19,7 @@ Rectangle {
     }
 
     component SectionHeader: StyledText {
-        textStyle: UIThemes.title16SemiBold
-        font.pixelSize: 18
+        textStyle: UIThemes.title18SemiBold
         color: UIThemes.colorWhite
         bottomPadding: 12
     }

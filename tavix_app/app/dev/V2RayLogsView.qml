@@ -43,8 +43,10 @@ Item {
                 iconSize: 20
                 hasOnTap: true
                 accessibleName: "Копировать"
-                ToolTip.visible: hovered
-                ToolTip.text: "Копировать"
+                AppToolTip {
+                    visible: parent.hovered
+                    text: "Копировать"
+                }
                 onTapped: entries.copy(" строк скопировано")
             }
         }

@@ -1,7 +1,6 @@
 #include "tavix_app/app/dev/log_entries_model.h"
 
 #include "tavix_app/app/client_logs/client_log_export_store.h"
-#include "tavix_app/app/common_ui/action_config.h"
 #include "tavix_app/app/common_ui/ui_navigator.h"
 #include "tavix_app/app/logic/dialog_session.h"
 #include "tavix_app/app/logic/navigation_service.h"
@@ -23,20 +22,11 @@ namespace {
 // Tapping beside the dialog closes it without an answer: that counts as no.
 QCoro::Task<> confirmClear(std::function<void()> onYes)
 {
-    ActionConfig actions;
-    actions.confirmLabel = QStringLiteral("Очистить");
-    actions.cancelLabel = QStringLiteral("Отмена");
-    actions.confirmAction = [onYes] {
-        navigationService().pop();
+    DialogRequest request{QStringLiteral("ClearLogsDialog"), {}, true};
+    const QVariant answer = co_await navigationService().showAlertDialog(std::move(request));
+    if (answer.typeId() == QMetaType::Bool && answer.toBool()) {
         onYes();
-    };
-    actions.cancelAction = [] { navigationService().pop(); };
-    DialogRequest request{QStringLiteral("ConfirmationAlertDialog"),
-                          {{QStringLiteral("title"), QStringLiteral("Очистить логи")},
-                           {QStringLiteral("message"), QStringLiteral("Удалить все записи?")},
-                           {QStringLiteral("actionConfig"), QVariant::fromValue(actions)}},
-                          true};
-    co_await navigationService().showAlertDialog(std::move(request));
+    }
 }
 
 }  // namespace

@@ -14,12 +14,12 @@ Item {
     height: shown ? 74 : 0
     visible: shown
 
-    Text {
+    StyledText {
         x: 14
         y: 6
         text: L10n.t ? L10n.t.protocolTitle : ""
-        color: "#8A8DA8"
-        font.pixelSize: 12
+        color: UIThemes.greyTextColor
+        textStyle: UIThemes.caption12Medium
     }
     SvgIcon {
         id: refreshIcon
@@ -51,6 +51,7 @@ Item {
         y: 30
         anchors.left: parent.left; anchors.right: parent.right; anchors.leftMargin: 8; anchors.rightMargin: 8
         height: 36
+        edgeColor: "#FF141624"
         selectedIndex: picker.model ? picker.model.pickerIndex : 0
         onChanged: index => {
             if (index !== picker.model.pickerIndex) {

@@ -37,30 +37,35 @@ Item {
             progress: button.arc ? button.arc.progress : 0
         }
     }
-    Rectangle {
+    DiscShadow {
+        objectName: "connectDiscShadow"
+        anchors.centerIn: parent
+        width: disc.width + 2 * extent
+        height: width
+        color: Qt.rgba(0, 0, 0, 0.15)
+        blurRadius: 20
+    }
+    GradientBox {
+        id: disc
+        objectName: "connectDisc"
         anchors.centerIn: parent
         width: 150
         height: 150
         radius: 75
-        gradient: Gradient {
-            GradientStop { position: 0.0; color: "#FF2A2D45" }
-            GradientStop { position: 1.0; color: "#FF151728" }
-        }
-        Rectangle {
+        gradient: UIThemes.connectButtonCircleGradient
+        GradientBox {
+            objectName: "connectDiscCore"
             anchors.fill: parent
             anchors.margins: 12
-            radius: width / 2
-            gradient: Gradient {
-                GradientStop { position: 0.0; color: "#FF1E2035" }
-                GradientStop { position: 1.0; color: "#FF2B2E4A" }
-            }
+            radius: AppPlatformConfig.connectButtonRadius
+            gradient: UIThemes.connectButtonLinearGradient
             SvgIcon {
                 objectName: "connectIcon"
                 anchors.centerIn: parent
                 width: 50
                 height: 50
                 path: button.isConnected ? "assets/icons/x.svg" : "assets/icons/connect.svg"
-                tint: "#FF67D188"
+                tint: UIThemes.greenLightColor
             }
         }
     }

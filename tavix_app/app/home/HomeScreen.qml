@@ -71,20 +71,20 @@ Item {
                 }
                 Column {
                     anchors.verticalCenter: parent.verticalCenter
-                    Text {
+                    StyledText {
                         objectName: "yourIpLine"
                         visible: homeModel.isOwnAddress
                         textFormat: Text.StyledText
                         text: (L10n.t ? L10n.t.yourIpLabel : "") + "<b>" + homeModel.ip + "</b>"
-                        color: "white"
-                        font.pixelSize: 14
+                        color: UIThemes.colorWhite
+                        textStyle: UIThemes.body14Medium
                     }
-                    Text {
+                    StyledText {
                         objectName: "locationName"
                         text: homeModel.countryName
-                        color: homeModel.isOwnAddress ? "#8A8DA8" : "white"
-                        font.pixelSize: homeModel.isOwnAddress ? 12 : 18
-                        font.weight: homeModel.isOwnAddress ? Font.Normal : Font.Bold
+                        textFormat: Text.PlainText
+                        color: homeModel.isOwnAddress ? UIThemes.greyTextColor : UIThemes.colorWhite
+                        textStyle: homeModel.isOwnAddress ? UIThemes.caption12Medium : UIThemes.headline18Bold
                     }
                 }
             }
@@ -97,14 +97,14 @@ Item {
             onTapped: homeModel.tapConnect()
         }
         Item { width: 1; height: 17 }
-        Text {
+        StyledText {
             objectName: "statusLine"
             anchors.horizontalCenter: parent.horizontalCenter
             textFormat: Text.StyledText
             text: (L10n.t ? L10n.t.statusTitle : "") + "<font color=\"" + homeModel.statusColor + "\">"
                   + (L10n.t && homeModel.statusKey ? L10n.t[homeModel.statusKey] : "") + "</font>"
-            color: "white"
-            font.pixelSize: 16
+            color: UIThemes.colorWhite
+            textStyle: UIThemes.headline16Medium
         }
         Item { width: 1; height: 18 }
         Item {

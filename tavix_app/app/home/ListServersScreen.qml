@@ -39,7 +39,7 @@ Item {
             anchors.left: parent.left
             anchors.right: parent.right
             height: 40
-            radius: 12
+            radius: AppPlatformConfig.tabBarRadius
             color: "#FF141624"
             Row {
                 id: tabRow
@@ -56,7 +56,7 @@ Item {
                         objectName: "tab" + modelData.tab
                         width: tabRow.width / 2
                         height: 32
-                        radius: 10
+                        radius: AppPlatformConfig.tabRadius
                         color: selected ? "#FF3D83FF" : "transparent"
                         activeFocusOnTab: true
                         border.width: activeFocus ? 1 : 0
@@ -77,10 +77,10 @@ Item {
                                 path: tabButton.modelData.icon
                                 tint: tabButton.selected ? "white" : "#8A8DA8"
                             }
-                            Text {
+                            StyledText {
                                 text: L10n.t ? L10n.t[tabButton.modelData.key] : ""
-                                color: tabButton.selected ? "white" : "#8A8DA8"
-                                font.pixelSize: 13
+                                color: tabButton.selected ? UIThemes.colorWhite : UIThemes.greyLightColor
+                                textStyle: UIThemes.body13SemiBold
                             }
                         }
                         MouseArea { anchors.fill: parent; onClicked: tabButton.activate() }
@@ -119,6 +119,10 @@ Item {
             shape: "svgWithIcon"
             leftIconPath: "assets/desktop_icons/global.svg"
             leftIconSize: 28
+            // The server rows' padding, so the automatic row is as high as they are.
+            contentPaddingLeft: 11.5
+            contentPaddingTop: 12
+            contentPaddingBottom: 12
             title: L10n.t ? L10n.t.autautomaticConnection : ""
             borderCardColor: screen.vpnStore && screen.vpnStore.isAutoServerSelected ? "#FF3D83FF" : undefined
             isDisabledCard: screen.isAutoConnecting
@@ -142,12 +146,28 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
 
-        ShimmerWidgetList {
+        // Scrolls and clips inside the scrollbar like the rows it stands for.
+        CustomScrollbarWidget {
             objectName: "serversPlaceholder"
             visible: rowsModel.showsPlaceholder
-            anchors.left: parent.left
-            anchors.right: parent.right
-            borderRadius: 14
+            anchors.fill: parent
+            anchors.bottomMargin: 8
+            child: placeholder
+        }
+        Flickable {
+            id: placeholder
+            objectName: "serversPlaceholderList"
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            contentHeight: bars.height
+            ShimmerWidgetList {
+                id: bars
+                topPadding: 12
+                rightPadding: AppPlatformConfig.listPaddingRight
+                itemHeight: 52
+                spacing: 4
+                borderRadius: 14
+            }
         }
         EmptyStateWidget {
             objectName: "serversEmpty"
@@ -203,19 +223,20 @@ Item {
                 required property int speedLevel
                 required property bool isSelected
                 required property bool isEnabled
-                width: list.width
+                // Clear of the scrollbar's thumb.
+                width: list.width - AppPlatformConfig.listPaddingRight
                 sourceComponent: isTitle ? titleRow : serverRow
                 Component {
                     id: titleRow
-                    Text {
+                    StyledText {
                         objectName: "sectionTitle" + rowLoader.sectionKind
                         topPadding: 10
                         bottomPadding: 10
                         horizontalAlignment: Text.AlignHCenter
                         text: !L10n.t ? "" : rowLoader.sectionKind === 0 ? L10n.t.vipServersTitle
                               : rowLoader.sectionKind === 1 ? L10n.t.freeServersTitle : L10n.t.premiumServersTitle
-                        color: "white"
-                        font.pixelSize: 14
+                        color: UIThemes.colorWhite
+                        textStyle: UIThemes.body14SemiBold
                     }
                 }
                 Component {

@@ -38,14 +38,14 @@ Column {
                 height: 28
                 path: "assets/desktop_icons/global.svg"
             }
-            Text {
+            StyledText {
                 objectName: "serverCardTitle"
                 anchors.left: parent.left; anchors.right: parent.right; anchors.leftMargin: 52; anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
                 text: card.model ? card.model.cardTitle : ""
-                color: "white"
-                font.pixelSize: 14
-                font.weight: Font.DemiBold
+                textFormat: Text.PlainText
+                color: UIThemes.colorWhite
+                textStyle: UIThemes.headline12Medium
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }

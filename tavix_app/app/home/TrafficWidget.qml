@@ -19,14 +19,14 @@ Rectangle {
         y: 14
         spacing: 8
         SvgIcon { width: 22; height: 22; path: "assets/icons/traffic_graph.svg" }
-        Text {
+        StyledText {
             anchors.verticalCenter: parent.verticalCenter
             text: L10n.t ? L10n.t.trafficUsed : ""
-            color: "white"
-            font.pixelSize: 14
+            color: UIThemes.colorWhite
+            textStyle: UIThemes.body14Medium
         }
     }
-    Text {
+    StyledText {
         objectName: "trafficAmounts"
         anchors.right: parent.right
         anchors.rightMargin: 14
@@ -34,8 +34,8 @@ Rectangle {
         textFormat: Text.StyledText
         text: card.usedText + " " + (L10n.t ? L10n.t.megabytesShort : "") + "<font color=\"#8A8DA8\"> / "
               + card.limitText + " " + (L10n.t ? L10n.t.megabytesShort : "") + "</font>"
-        color: "white"
-        font.pixelSize: 14
+        color: UIThemes.colorWhite
+        textStyle: UIThemes.body14Medium
     }
     Rectangle {
         id: track
@@ -44,13 +44,13 @@ Rectangle {
         anchors.bottomMargin: 14
         height: 8
         radius: 4
-        color: "#FF2B2E4A"
+        color: UIThemes.trafficProgressBackgroundColor
         Rectangle {
             objectName: "trafficFill"
             height: parent.height
             radius: 4
             width: track.width * card.fraction
-            color: "#FF3D83FF"
+            color: UIThemes.trafficProgressColor
         }
     }
 }

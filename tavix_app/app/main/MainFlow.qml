@@ -72,16 +72,16 @@ Item {
 
         Row {
             id: content
-            x: 16
-            y: 16
-            spacing: 16
+            x: AppPlatformConfig.shellPadding
+            y: AppPlatformConfig.shellPadding
+            spacing: AppPlatformConfig.panelGap
 
             Rectangle {
                 id: panel
                 objectName: "secondaryPanel"
                 visible: shellModel.panel !== 4
                 width: flow.chapter.width
-                height: Math.min(flow.chapter.height, rest.height - 32)
+                height: Math.min(flow.chapter.height, rest.height - 2 * AppPlatformConfig.shellPadding)
                 radius: 20
                 color: UIThemes.darkBlue
 
@@ -100,7 +100,7 @@ Item {
                 id: pageFrame
                 objectName: "pageArea"
                 width: flow.chapter.width
-                height: Math.min(flow.chapter.height, rest.height - 32)
+                height: Math.min(flow.chapter.height, rest.height - 2 * AppPlatformConfig.shellPadding)
                 radius: 20
                 color: flow.isNotBackground ? "transparent" : UIThemes.darkBlue
                 Item {
@@ -125,7 +125,7 @@ Item {
             }
             Rectangle {
                 anchors.fill: parent
-                color: Qt.rgba(0, 0, 0, 0.5)
+                color: UIThemes.barrierColor
                 MouseArea { anchors.fill: parent }
             }
             ConfirmationAlertDialog {

@@ -22,6 +22,7 @@ CustomScrollbarWidget {
         ShimmerWidgetList {
             id: bars
             count: view.model ? view.model.count : 0
+            rightPadding: AppPlatformConfig.listPaddingRight
             itemHeight: 52
             spacing: 8
             borderRadius: 14
@@ -45,7 +46,8 @@ CustomScrollbarWidget {
             additionalText: model.additionalText
             selected: model.selected
             trailingIconPath: model.trailingIconPath
-            width: ListView.view ? ListView.view.width : 0
+            // Clear of the scrollbar's thumb.
+            width: ListView.view ? ListView.view.width - AppPlatformConfig.listPaddingRight : 0
             onTapped: view.model.activate(index)
         }
     }

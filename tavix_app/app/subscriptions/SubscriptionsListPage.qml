@@ -120,6 +120,7 @@ Item {
             spacing: 6
 
             MenuRowWidget {
+                id: countryRow
                 objectName: "vipCountryControl"
                 width: parent.width
                 height: 52
@@ -143,9 +144,10 @@ Item {
                 Accessible.name: title
                 onCardPressed: if (page.store) page.store.openSelectVipCountryScreen()
 
+                // Shown only as the row's left widget, in the flag's place.
                 Rectangle {
                     id: worldBox
-                    visible: false
+                    visible: countryRow.leftWidget === worldBox
                     width: 28
                     height: 28
                     radius: 8

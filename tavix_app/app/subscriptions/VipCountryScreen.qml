@@ -61,7 +61,7 @@ AppScaffold {
                 shape: "flagWithIcon"
                 flagCode: (model.flagPathIcon || "").toLowerCase()
                 widthLeftWidget: 28
-                leftPadding: 0
+                leftPadding: 10
                 contentPaddingLeft: 11.5
                 contentPaddingRight: 11.5
                 contentPaddingTop: 12

@@ -1,6 +1,7 @@
 #include "tavix_app/tests/e2e/app_driver.h"
 
 #include "engine/include/veltra/plugin_registrar.h"
+#include "tavix_app/testing/foreign_font_texts.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -365,6 +366,10 @@ void AppDriver::screenshot(const QString& name)
     waitForTransitions();
     const QImage shot = frame();
     ASSERT_FALSE(shot.isNull());
+    // Every screen a flow reaches draws its texts in the theme's families only.
+    const QStringList foreign = tavix::testing::foreignFontTexts(
+        window()->contentItem(), {QStringLiteral("Montserrat"), QStringLiteral("Source Sans Pro")});
+    EXPECT_TRUE(foreign.isEmpty()) << name.toStdString() << ": " << foreign.join(QStringLiteral("; ")).toStdString();
     const QString folder = qEnvironmentVariable("TAVIX_SCREENSHOT_DIR");
     if (folder.isEmpty()) {
         return;

@@ -2,6 +2,7 @@
 #include "tavix_app/tests/e2e/app_driver.h"
 #include "tavix_app/tests/e2e/flow_steps.h"
 
+#include <QColor>
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QUrl>
@@ -23,6 +24,128 @@ qreal top(AppDriver& app, int entry)
 {
     QQuickItem* item = app.find(QStringLiteral("menuItem_%1").arg(entry));
     return item != nullptr ? item->mapToScene(QPointF(0, 0)).y() : -1;
+}
+
+bool isRed(const QVariant& color)
+{
+    const QColor value = color.value<QColor>();
+    return color.isValid() && value.isValid() && value.alpha() > 0 && value.red() > 2 * value.green()
+           && value.red() > 2 * value.blue();
+}
+
+QString priceOf(QQuickItem* invoiceRow)
+{
+    auto* price = invoiceRow->findChild<QQuickItem*>(QStringLiteral("invoicePrice"));
+    return price != nullptr ? price->property("text").toString() : QString();
+}
+
+QString en(const QString& key)
+{
+    return tableText(QStringLiteral("en"), key);
+}
+
+// The personal menu from the sidebar; true once its balance entry reads that text.
+bool personalMenuShowsBalance(AppDriver& app, const QString& balance)
+{
+    app.click(QStringLiteral("navigation_item_%1").arg(personalSidebarItem));
+    QQuickItem* entry = app.waitFor(QStringLiteral("menuItem_%1").arg(balanceEntry));
+    if (entry == nullptr) {
+        return false;
+    }
+    const bool shown = app.waitUntil([entry, balance]() { return entry->property("additionalText").toString() == balance; });
+    EXPECT_TRUE(shown) << entry->property("additionalText").toString().toStdString();
+    return shown;
+}
+
+void openBalancePage(AppDriver& app)
+{
+    app.click(QStringLiteral("navigation_item_%1").arg(personalSidebarItem));
+    ASSERT_NE(app.waitFor(QStringLiteral("menuItem_%1").arg(balanceEntry)), nullptr);
+    app.click(QStringLiteral("menuItem_%1").arg(balanceEntry));
+    ASSERT_TRUE(app.waitForLocation(QStringLiteral("/balance")));
+    QQuickItem* amount = app.waitFor(QStringLiteral("balance_header_amount"));
+    ASSERT_NE(amount, nullptr);
+    // The stand-in's demo account holds 25 EUR.
+    ASSERT_TRUE(app.waitUntil([amount]() { return amount->property("text").toString() == QStringLiteral("25,00"); }))
+        << amount->property("text").toString().toStdString();
+}
+
+// On the refill form with its payment systems loaded: cryptomus, then its USDT option.
+void chooseUsdt(AppDriver& app)
+{
+    ASSERT_NE(app.waitFor(QStringLiteral("paymentSystem_cryptomus"), 20000), nullptr);
+    app.click(QStringLiteral("paymentSystem_cryptomus"));
+    ASSERT_NE(app.waitFor(QStringLiteral("paymentOption_usdt")), nullptr);
+    app.click(QStringLiteral("paymentOption_usdt"));
+}
+
+// The main button asks for the payment link; once the "browser" has it, the invoice's id.
+QString openPaymentLink(AppDriver& app)
+{
+    const int launchedBefore = app.calls(QStringLiteral("url_launcher")).size();
+    app.click(QStringLiteral("refill_main_button"));
+    const bool launched = app.waitUntil([&app, launchedBefore]() {
+        return app.methods(QStringLiteral("url_launcher")).count(QStringLiteral("launch")) > 0
+               && app.calls(QStringLiteral("url_launcher")).size() > launchedBefore;
+    }, 20000);
+    EXPECT_TRUE(launched);
+    if (!launched) {
+        return {};
+    }
+    const QString link = app.calls(QStringLiteral("url_launcher")).last().arguments.toString();
+    const QString uuid = QUrl(link).path().section(QLatin1Char('/'), -1);
+    EXPECT_FALSE(uuid.isEmpty()) << link.toStdString();
+    return uuid;
+}
+
+// What the payment page does with the invoice ("paid" or "closed").
+void settleInvoice(AppDriver& app, const QString& uuid, const QString& state)
+{
+    const auto settled = app.service().call("POST", QStringLiteral("/control/invoices"),
+                                            QJsonObject{{QStringLiteral("uuid"), uuid}, {QStringLiteral("state"), state}});
+    ASSERT_EQ(settled.status, 200) << settled.body.toStdString();
+}
+
+// The sidebar's VIP entry: the plans page with the VIP groups only (the stand-in's VIP group is
+// the third: periods 7, 8 and 9 for 1, 6 and 12 months, 12 months chosen first).
+void openVipPlans(AppDriver& app)
+{
+    app.click(QStringLiteral("navigation_item_%1").arg(vipSidebarItem));
+    ASSERT_TRUE(app.waitForLocation(QStringLiteral("/subscriptions_list")));
+    ASSERT_NE(app.waitFor(QStringLiteral("plan_9"), 20000), nullptr);
+    EXPECT_EQ(app.find(QStringLiteral("plan_3")), nullptr);
+    EXPECT_EQ(app.find(QStringLiteral("plan_6")), nullptr);
+    EXPECT_EQ(app.find(QStringLiteral("changePlanHint")), nullptr);
+    // The chosen period's features once they have risen into place, the first with its icon.
+    ASSERT_TRUE(app.waitUntil([&app]() {
+        QQuickItem* first = app.find(QStringLiteral("feature_9_0"));
+        QQuickItem* second = app.find(QStringLiteral("feature_9_1"));
+        return first != nullptr && second != nullptr && first->opacity() == 1.0 && second->opacity() == 1.0;
+    }));
+    app.screenshot(QStringLiteral("billing_vip_plans"));
+}
+
+// From the card's country control to the country page, a tap on the country and back.
+void pickVipCountry(AppDriver& app, int countryId, const QString& name)
+{
+    app.click(QStringLiteral("vipCountryControl"));
+    ASSERT_TRUE(app.waitForLocation(QStringLiteral("/select_vip_country")));
+    const QString row = QStringLiteral("vipCountry_%1").arg(countryId);
+    QQuickItem* country = app.waitFor(row);
+    ASSERT_NE(country, nullptr);
+    app.click(country);
+    // The page stays; the border moves to the tapped row.
+    ASSERT_TRUE(app.waitUntil([country]() { return country->property("chosen").toBool(); }));
+    EXPECT_EQ(app.location(), QStringLiteral("/select_vip_country"));
+    app.screenshot(QStringLiteral("billing_vip_country"));
+    app.click(QStringLiteral("app_bar_back"));
+    ASSERT_TRUE(app.waitForLocation(QStringLiteral("/subscriptions_list")));
+    QQuickItem* control = app.waitFor(QStringLiteral("vipCountryControl"));
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(app.waitUntil([control, name]() { return control->property("title").toString() == name; }))
+        << control->property("title").toString().toStdString();
+    EXPECT_EQ(app.find(QStringLiteral("vipCountryMissing")), nullptr);
+    EXPECT_FALSE(isRed(control->property("borderCardColor")));
 }
 
 TEST(BillingFlow, ThePersonalMenuBeginsWithTheBalanceAndTheSidebarEndsWithVip)
@@ -54,27 +177,33 @@ TEST(BillingFlow, ThePersonalMenuBeginsWithTheBalanceAndTheSidebarEndsWithVip)
     app.screenshot(QStringLiteral("billing_my_subscriptions"));
 }
 
-// The personal menu's balance, then a top-up by link with a coupon that the stand-in settles.
+// The personal menu's balance with its search, then a top-up by link with a coupon that the
+// stand-in settles, and the way home.
 TEST(BillingFlow, BalancePageThenATopUpByLinkWithACouponIsPaidOnReturn)
 {
     AppDriver app;
     app.start();
     ASSERT_NO_FATAL_FAILURE(signInWithDemoAccount(app));
-    app.click(QStringLiteral("navigation_item_%1").arg(personalSidebarItem));
-    ASSERT_NE(app.waitFor(QStringLiteral("menuItem_%1").arg(balanceEntry)), nullptr);
-    app.click(QStringLiteral("menuItem_%1").arg(balanceEntry));
-
-    QQuickItem* amount = app.waitFor(QStringLiteral("balance_header_amount"));
-    ASSERT_NE(amount, nullptr);
-    ASSERT_TRUE(app.waitUntil([amount]() { return amount->property("text").toString() == QStringLiteral("25,00"); }))
-        << amount->property("text").toString().toStdString();
+    ASSERT_NO_FATAL_FAILURE(openBalancePage(app));
     ASSERT_NE(app.waitFor(QStringLiteral("searchPayment")), nullptr);
     app.screenshot(QStringLiteral("billing_balance"));
 
-    // A search that finds nothing keeps the field and says so.
+    // The demo account's plan invoice: 58,72 EUR.
     app.click(QStringLiteral("searchPayment"));
+    app.typeText(QStringLiteral("58"));
+    ASSERT_TRUE(app.waitUntil([&app]() {
+        const QList<QQuickItem*> rows = app.findVisibleStartingWith(QStringLiteral("invoice_"));
+        return app.find(QStringLiteral("balanceHistoryShimmer")) == nullptr && rows.size() == 1
+               && priceOf(rows.first()) == QStringLiteral("58,72 EUR");
+    }, 20000));
+    app.screenshot(QStringLiteral("billing_balance_search_found"));
+
+    // A search that finds nothing keeps the field and says so.
+    app.pressKey(Qt::Key_A, Qt::ControlModifier);
     app.typeText(QStringLiteral("zzz"));
     ASSERT_NE(app.waitFor(QStringLiteral("balanceSearchEmpty"), 20000), nullptr);
+    EXPECT_NE(app.find(QStringLiteral("searchPayment")), nullptr);
+    EXPECT_TRUE(app.findVisibleStartingWith(QStringLiteral("invoice_")).isEmpty());
     app.screenshot(QStringLiteral("billing_balance_search_empty"));
 
     app.click(QStringLiteral("balanceRefillButton"));
@@ -95,31 +224,127 @@ TEST(BillingFlow, BalancePageThenATopUpByLinkWithACouponIsPaidOnReturn)
     ASSERT_NE(discounted, nullptr);
     EXPECT_EQ(discounted->property("text").toString(), QStringLiteral("18,00"));
 
-    ASSERT_NE(app.waitFor(QStringLiteral("paymentSystem_cryptomus"), 20000), nullptr);
-    app.click(QStringLiteral("paymentSystem_cryptomus"));
-    ASSERT_NE(app.waitFor(QStringLiteral("paymentOption_usdt")), nullptr);
-    app.click(QStringLiteral("paymentOption_usdt"));
+    ASSERT_NO_FATAL_FAILURE(chooseUsdt(app));
     app.screenshot(QStringLiteral("billing_refill_form"));
 
-    const int launchedBefore = app.calls(QStringLiteral("url_launcher")).size();
-    app.click(QStringLiteral("refill_main_button"));  // asks for the payment link
-    ASSERT_TRUE(app.waitUntil([&app, launchedBefore]() {
-        return app.methods(QStringLiteral("url_launcher")).count(QStringLiteral("launch")) > 0
-               && app.calls(QStringLiteral("url_launcher")).size() > launchedBefore;
-    }, 20000));
+    const QString uuid = openPaymentLink(app);
+    ASSERT_FALSE(uuid.isEmpty());
     ASSERT_NE(app.waitFor(QStringLiteral("refillCheckingOverlay")), nullptr);
     app.screenshot(QStringLiteral("billing_refill_checking"));
 
     // The link's invoice is paid in the "browser", then the window comes back.
-    const QString link = app.calls(QStringLiteral("url_launcher")).last().arguments.toString();
-    const QString uuid = QUrl(link).path().section(QLatin1Char('/'), -1);
-    ASSERT_FALSE(uuid.isEmpty()) << link.toStdString();
-    const auto paid = app.service().call("POST", QStringLiteral("/control/invoices"),
-                                         QJsonObject{{QStringLiteral("uuid"), uuid}, {QStringLiteral("state"), QStringLiteral("paid")}});
-    ASSERT_EQ(paid.status, 200) << paid.body.toStdString();
+    ASSERT_NO_FATAL_FAILURE(settleInvoice(app, uuid, QStringLiteral("paid")));
     app.returnToForeground();
     ASSERT_NE(app.waitFor(QStringLiteral("refillResultDialog"), 20000), nullptr);
+    EXPECT_EQ(app.text(QStringLiteral("alertTitle")), en(QStringLiteral("successPurchase")));
     app.screenshot(QStringLiteral("billing_refill_paid"));
+
+    // "On main": home, and the balance holds the 20 paid (the coupon lowered the price only).
+    ASSERT_EQ(app.text(QStringLiteral("alertConfirm"), "label"), en(QStringLiteral("onMainButtonTitle")));
+    app.click(QStringLiteral("alertConfirm"));
+    ASSERT_TRUE(app.waitForLocation(QStringLiteral("/home")));
+    EXPECT_EQ(app.find(QStringLiteral("refillResultDialog")), nullptr);
+    EXPECT_TRUE(personalMenuShowsBalance(app, QStringLiteral("45,00 EUR")));
+}
+
+// A payment link that expires before it is paid: on return the form says so, and "Close" leaves
+// the form as it was, without the busy backdrop.
+TEST(BillingFlow, AnExpiredPaymentLinkIsReportedOnReturn)
+{
+    AppDriver app;
+    app.start();
+    ASSERT_NO_FATAL_FAILURE(signInWithDemoAccount(app));
+    ASSERT_NO_FATAL_FAILURE(openBalancePage(app));
+    app.click(QStringLiteral("balanceRefillButton"));
+    ASSERT_TRUE(app.waitForLocation(QStringLiteral("/select_payment_system")));
+    ASSERT_NE(app.waitFor(QStringLiteral("refillAmount")), nullptr);
+    app.click(QStringLiteral("refillAmount"));
+    app.typeText(QStringLiteral("7,5"));
+    ASSERT_NO_FATAL_FAILURE(chooseUsdt(app));
+
+    const QString uuid = openPaymentLink(app);
+    ASSERT_FALSE(uuid.isEmpty());
+    ASSERT_NE(app.waitFor(QStringLiteral("refillCheckingOverlay")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(settleInvoice(app, uuid, QStringLiteral("closed")));
+    app.returnToForeground();
+
+    ASSERT_NE(app.waitFor(QStringLiteral("refillResultDialog"), 20000), nullptr);
+    EXPECT_EQ(app.text(QStringLiteral("alertTitle")), en(QStringLiteral("removeAccPCTitle")));
+    EXPECT_EQ(app.text(QStringLiteral("alertMessage")), en(QStringLiteral("timeoutPaymentUrl")));
+    EXPECT_EQ(app.find(QStringLiteral("refillCheckingOverlay")), nullptr);
+    app.screenshot(QStringLiteral("billing_refill_link_expired"));
+
+    ASSERT_EQ(app.text(QStringLiteral("alertConfirm"), "label"), en(QStringLiteral("closeButtonTitle")));
+    app.click(QStringLiteral("alertConfirm"));
+    ASSERT_TRUE(app.waitUntil([&app]() { return app.find(QStringLiteral("refillResultDialog")) == nullptr; }));
+    EXPECT_EQ(app.location(), QStringLiteral("/select_payment_system"));
+    EXPECT_NE(app.find(QStringLiteral("refillAmount")), nullptr);
+    // Nothing was paid.
+    EXPECT_TRUE(personalMenuShowsBalance(app, QStringLiteral("25,00 EUR")));
+}
+
+// The sidebar's VIP entry: a period bought without a country asks for one; with it the purchase
+// is paid from the balance and thanked for.
+TEST(BillingFlow, VipPlanNeedsACountryAndIsPaidFromTheBalance)
+{
+    AppDriver app;
+    app.start();
+    ASSERT_NO_FATAL_FAILURE(signInWithDemoAccount(app));
+    ASSERT_NO_FATAL_FAILURE(openVipPlans(app));
+
+    // One month of VIP: 14,99 EUR.
+    app.click(QStringLiteral("subscription_duration_7"));
+    ASSERT_NE(app.waitFor(QStringLiteral("planBuy_7")), nullptr);
+    app.click(QStringLiteral("planBuy_7"));
+    ASSERT_NE(app.waitFor(QStringLiteral("vipCountryMissing")), nullptr);
+    QQuickItem* control = app.find(QStringLiteral("vipCountryControl"));
+    ASSERT_NE(control, nullptr);
+    EXPECT_TRUE(isRed(control->property("borderCardColor")));
+    EXPECT_EQ(app.location(), QStringLiteral("/subscriptions_list"));
+    app.screenshot(QStringLiteral("billing_vip_country_missing"));
+
+    ASSERT_NO_FATAL_FAILURE(pickVipCountry(app, 12, QStringLiteral("Austria")));
+    ASSERT_NE(app.find(QStringLiteral("subscription_duration_7")), nullptr);
+    app.click(QStringLiteral("planBuy_7"));
+    ASSERT_TRUE(app.waitUntil([&app]() { return app.text(QStringLiteral("snackBarText")) == en(QStringLiteral("successBuyVipServer")); }, 20000))
+        << app.text(QStringLiteral("snackBarText")).toStdString();
+    app.screenshot(QStringLiteral("billing_vip_bought"));
+    EXPECT_TRUE(personalMenuShowsBalance(app, QStringLiteral("10,01 EUR")));
+}
+
+// A period dearer than the balance: the prompt; cancel keeps the page, confirm opens the refill
+// form for the plan's price from the balance page.
+TEST(BillingFlow, ADearerPlanAsksToReplenishAndOpensTheFormForThePlan)
+{
+    AppDriver app;
+    app.start();
+    ASSERT_NO_FATAL_FAILURE(signInWithDemoAccount(app));
+    ASSERT_NO_FATAL_FAILURE(openVipPlans(app));
+    ASSERT_NO_FATAL_FAILURE(pickVipCountry(app, 3, QStringLiteral("France")));
+
+    // Twelve months of VIP: 125,92 EUR against 25,00.
+    app.click(QStringLiteral("planBuy_9"));
+    ASSERT_NE(app.waitFor(QStringLiteral("replenishPromptDialog")), nullptr);
+    EXPECT_EQ(app.text(QStringLiteral("alertTitle")), en(QStringLiteral("replenishBalanceTitle")));
+    app.screenshot(QStringLiteral("billing_replenish_prompt"));
+    app.click(QStringLiteral("alertCancel"));
+    ASSERT_TRUE(app.waitUntil([&app]() { return app.find(QStringLiteral("replenishPromptDialog")) == nullptr; }));
+    EXPECT_EQ(app.location(), QStringLiteral("/subscriptions_list"));
+
+    app.click(QStringLiteral("planBuy_9"));
+    ASSERT_NE(app.waitFor(QStringLiteral("replenishPromptDialog")), nullptr);
+    app.click(QStringLiteral("alertConfirm"));
+    ASSERT_TRUE(app.waitForLocation(QStringLiteral("/select_payment_system")));
+    QQuickItem* amount = app.waitFor(QStringLiteral("balance_header_amount"));
+    ASSERT_NE(amount, nullptr);
+    EXPECT_EQ(amount->property("text").toString(), QStringLiteral("125,92"));
+    EXPECT_EQ(app.find(QStringLiteral("refillAmount")), nullptr);
+    ASSERT_NE(app.waitFor(QStringLiteral("paymentSystemsList"), 20000), nullptr);
+    app.screenshot(QStringLiteral("billing_refill_for_plan"));
+
+    // The form lies over the personal menu's first page.
+    app.click(QStringLiteral("app_bar_back"));
+    ASSERT_TRUE(app.waitForLocation(QStringLiteral("/balance")));
 }
 
 }  // namespace

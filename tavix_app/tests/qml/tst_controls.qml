@@ -82,13 +82,29 @@ Item {
             compare(pressed.count, 1)
             // The title may shrink to fit, never grow beyond its style.
             const title = findChild(button, "app_button_title")
-            compare(title.fontSizeMode, Text.HorizontalFit)
+            compare(title.fontSizeMode, Text.Fit)
             compare(title.font.pixelSize, 12)
         }
 
         function test_loadingButtonShowsTheSpinnerInsteadOfTheTitle() {
             const button = createTemporaryObject(buttonComponent, page, { type: AppButton.ButtonType.Loading })
             verify(!findChild(button, "app_button_title").visible)
+        }
+
+        // A narrow button keeps its title readable: a second line before any shrinking.
+        function test_titleWrapsBeforeItShrinks_data() {
+            return [
+                { tag: "fits", title: "Отмена", lines: 1 },
+                { tag: "too long for one line", title: "Переключить на dev", lines: 2 }
+            ]
+        }
+        function test_titleWrapsBeforeItShrinks(data) {
+            const button = createTemporaryObject(buttonComponent, page, { width: 110, height: 40, title: data.title,
+                                                                          hasOnPressed: true })
+            const label = findChild(button, "app_button_title")
+            compare(label.lineCount, data.lines)
+            verify(!label.truncated)
+            verify(label.contentWidth <= label.width)
         }
 
         function test_eyeOnlyWithTextAtBuild() {
@@ -239,6 +255,20 @@ Item {
             compare(narrow.contentX, range)
             mouseWheel(narrow, 10, 10, 0, 2400)
             compare(narrow.contentX, 0)
+        }
+
+        // A cut row fades out at each edge that has more beyond it.
+        function test_cutEdgesFade() {
+            const fitting = createTemporaryObject(segmentsComponent, page, { width: 500, edgeColor: "#FF141624" })
+            verify(!findChild(fitting, "segmented_fade_start").visible)
+            verify(!findChild(fitting, "segmented_fade_end").visible)
+
+            const narrow = createTemporaryObject(segmentsComponent, page, { width: 80, edgeColor: "#FF141624" })
+            verify(!findChild(narrow, "segmented_fade_start").visible)
+            verify(findChild(narrow, "segmented_fade_end").visible)
+            mouseWheel(narrow, 10, 10, 0, -2400)
+            verify(findChild(narrow, "segmented_fade_start").visible)
+            verify(!findChild(narrow, "segmented_fade_end").visible)
         }
     }
 }

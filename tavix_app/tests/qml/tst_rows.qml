@@ -92,6 +92,16 @@ Item {
             compare(findChild(card, "card_left_icon").parent.width, 28)
         }
 
+        function test_aLongTitleStopsShortOfTheRightText() {
+            const card = createTemporaryObject(cardComponent, page, { rightText: "Pro until 17.11.2027" })
+            card.titleConfig.title = "My subscriptions with a title far too long for the row"
+            const title = findChild(card, "card_title")
+            const right = title.parent.mapToItem(card, title.parent.width, 0).x
+            const label = findChild(card, "card_right_text")
+            verify(label.mapToItem(card, 0, 0).x - right >= 8)
+            verify(title.truncated)
+        }
+
         function test_heartTapsOnlyTheFavourite() {
             const row = createTemporaryObject(serverComponent, page)
             const tapped = spyOn(row, "tapped")

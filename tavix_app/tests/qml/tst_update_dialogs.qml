@@ -12,6 +12,10 @@ Item {
         NoInternetDialog {}
     }
     Component {
+        id: clearLogsComponent
+        ClearLogsDialog {}
+    }
+    Component {
         id: softUpdateComponent
         SoftUpdateDialog {}
     }
@@ -55,10 +59,31 @@ Item {
             compare(cancel.label, L10n.t.cancel)
             compare(disconnect.label, L10n.t.disconnectVPNButtonTitle)
             verify(cancel.x < disconnect.x, "cancel comes first")
+            compare(disconnect.color, UIThemes.redAccentColor, "disconnect is red")
             mouseClick(disconnect)
             mouseClick(cancel)
             compare(disconnected, 1)
             compare(cancelled, 1)
+        }
+
+        function test_clearLogsOffersCancelFirstAndAnswersTheTappedAction_data() {
+            return [
+                { tag: "cancel", action: "clearLogsCancel", answer: false },
+                { tag: "clear", action: "clearLogsConfirm", answer: true }
+            ]
+        }
+        function test_clearLogsOffersCancelFirstAndAnswersTheTappedAction(data) {
+            const session = fakes.newDialogSession()
+            const closed = closedSpy(session)
+            const dialog = createTemporaryObject(clearLogsComponent, page, { dialog: session })
+            const cancel = find(dialog, "clearLogsCancel")
+            const confirm = find(dialog, "clearLogsConfirm")
+            compare(cancel.label, "Отмена")
+            compare(confirm.label, "Очистить")
+            verify(cancel.x < confirm.x, "cancel comes first")
+            mouseClick(find(dialog, data.action))
+            compare(closed.count, 1)
+            compare(closed.signalArguments[0][0], data.answer)
         }
 
         function test_noInternetFromARequestAnswersIt() {

@@ -446,6 +446,14 @@ ApiReply BillingEndpoints::icon(const ApiRequest& request)
                               "stroke:#7c2d12}</style><circle class=\"coin\" cx=\"12\" cy=\"12\" r=\"10\"/></svg>",
                               "image/svg+xml");
     }
+    if (name == QLatin1String("devices.svg")) {
+        // A plan feature's icon: white lines on the card.
+        return ApiReply::text("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\" fill=\"none\" "
+                              "stroke=\"#ffffff\" stroke-width=\"2\"><rect x=\"3\" y=\"5\" width=\"13\" height=\"10\" "
+                              "rx=\"1\"/><rect x=\"17\" y=\"9\" width=\"4\" height=\"10\" rx=\"1\"/>"
+                              "<path d=\"M6 19h8\"/></svg>",
+                              "image/svg+xml");
+    }
     throw ApiError::notFound();
 }
 

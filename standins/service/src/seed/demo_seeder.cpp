@@ -46,16 +46,29 @@ QString json(const QJsonArray& array)
     return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
 }
 
-QJsonObject translation(int languageId, const QString& desc, const QString& extra, const QJsonArray& features)
+// A plan's logo as the admin panel stores it: a small SVG in Base64.
+QString planLogo()
+{
+    static const QByteArray svg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><path d=\"M3 18h18l-2-11-5 4-2-6-2 6-5-4z\" "
+        "fill=\"#f5b73b\"/></svg>";
+    return QString::fromLatin1(svg.toBase64());
+}
+
+// The first feature has an icon under the service's static path (relative, as the service sends
+// it); the others have none.
+QJsonObject translation(int languageId, const QString& name, const QString& desc, const QString& extra,
+                        const QJsonArray& features)
 {
     QJsonArray items;
     for (const QJsonValue& feature : features) {
-        items.push_back(QJsonObject{{QStringLiteral("text"), feature}, {QStringLiteral("icon"), QString()}});
+        items.push_back(QJsonObject{{QStringLiteral("text"), feature},
+                                    {QStringLiteral("icon"), items.isEmpty() ? QStringLiteral("/static/devices.svg") : QString()}});
     }
     return {{QStringLiteral("language_id"), languageId}, {QStringLiteral("desc"), desc},
             {QStringLiteral("extra_desc"), extra},       {QStringLiteral("features"), features},
-            {QStringLiteral("features_items"), items},    {QStringLiteral("logo"), QString()},
-            {QStringLiteral("price_desc"), QString()}};
+            {QStringLiteral("features_items"), items},    {QStringLiteral("logo"), name.isEmpty() ? QString() : planLogo()},
+            {QStringLiteral("price_desc"), name}};
 }
 
 }  // namespace
@@ -135,13 +148,15 @@ void DemoSeeder::seedPlans()
         int type;
         int connects;
         double monthly;
+        const char* name;
+        const char* nameRu;
         const char* en;
         const char* ru;
     };
     constexpr Group groups[] = {
-        {"basic", false, 1, 1, 3.99, "Basic", "Базовый"},
-        {"premium", false, 2, 5, 6.99, "Premium", "Премиум"},
-        {"vip", true, 4, 5, 14.99, "VIP: own server", "VIP: свой сервер"},
+        {"basic", false, 1, 1, 3.99, "Basic", "Базовый", "Basic", "Базовый"},
+        {"premium", false, 2, 5, 6.99, "Premium", "Премиум", "Premium", "Премиум"},
+        {"vip", true, 4, 5, 14.99, "VIP", "VIP", "VIP: own server", "VIP: свой сервер"},
     };
     constexpr int durations[] = {1, 6, 12};
     constexpr int discounts[] = {0, 15, 30};
@@ -149,9 +164,11 @@ void DemoSeeder::seedPlans()
     for (int g = 0; g < 3; ++g) {
         const Group& group = groups[g];
         const QJsonArray features{QStringLiteral("%1 devices").arg(group.connects), QStringLiteral("No logs")};
+        const QJsonArray featuresRu{QStringLiteral("Устройств: %1").arg(group.connects), QStringLiteral("Без логов")};
         const QJsonArray translations{
-            translation(1, QLatin1String(group.en), QStringLiteral("All locations"), features),
-            translation(2, QString::fromUtf8(group.ru), QStringLiteral("Все локации"), features)};
+            translation(1, QLatin1String(group.name), QLatin1String(group.en), QStringLiteral("All locations"), features),
+            translation(2, QString::fromUtf8(group.nameRu), QString::fromUtf8(group.ru), QStringLiteral("Все локации"),
+                        featuresRu)};
         m_db.exec(QStringLiteral("INSERT INTO plan_groups (id, family, currency, is_vip, bandwidth_limit, "
                                  "number_of_vpn_connects, primary_option_id, translations) VALUES (?, ?, 'EUR', ?, 0, ?, ?, ?)"),
                   {g + 1, QLatin1String(group.family), group.vip ? 1 : 0, group.connects, optionId + 2, json(translations)});
@@ -175,8 +192,8 @@ void DemoSeeder::seedPlans()
                              "VALUES (?, 1, 0, 0, 3, 11.97, 0, 'basic_3m', 3.99, 0, 'basic-3', 11.97, 1, '[]')"),
               {optionId});
     // A group whose options are all retired: clients drop the group as a whole.
-    const QJsonArray legacyTexts{translation(1, QStringLiteral("Legacy"), QStringLiteral("Old plans"), {}),
-                                 translation(2, QStringLiteral("Устаревший"), QStringLiteral("Старые тарифы"), {})};
+    const QJsonArray legacyTexts{translation(1, {}, QStringLiteral("Legacy"), QStringLiteral("Old plans"), {}),
+                                 translation(2, {}, QStringLiteral("Устаревший"), QStringLiteral("Старые тарифы"), {})};
     m_db.exec(QStringLiteral("INSERT INTO plan_groups (id, family, currency, is_vip, bandwidth_limit, "
                              "number_of_vpn_connects, primary_option_id, translations) VALUES (4, 'legacy', 'EUR', 0, 0, 1, ?, ?)"),
               {optionId + 1, json(legacyTexts)});

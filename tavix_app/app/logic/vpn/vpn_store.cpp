@@ -230,11 +230,11 @@ QCoro::Task<> VpnStore::actionConnectVpn(std::optional<bool> isAuto)
         co_await _disconnectVpn();
         co_return;
     case VPNStatus::connected: {
-        if (m_isTogglingConnection) {
+        if (m_isTogglingDisconnect) {
             co_return;
         }
-        m_isTogglingConnection = true;
-        const UnlessGone clear(alive, [this] { m_isTogglingConnection = false; });
+        m_isTogglingDisconnect = true;
+        const UnlessGone clear(alive, [this] { m_isTogglingDisconnect = false; });
         co_await _disconnectVpn();
         co_return;
     }

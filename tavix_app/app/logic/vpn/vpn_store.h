@@ -248,6 +248,9 @@ private:
     quint64 m_searchGeneration = 0;
 
     bool m_isTogglingConnection = false;
+    // A disconnect started by a tap on the connected state. Apart from the connect's own flag: a
+    // connect still storing its session must not swallow the tap once the state reads connected.
+    bool m_isTogglingDisconnect = false;
     bool m_isSwitchingServer = false;
     bool m_autoServerInitialized = false;
     bool m_recomputeScheduled = false;
