@@ -48,12 +48,17 @@ QString en(const QString& key)
 bool personalMenuShowsBalance(AppDriver& app, const QString& balance)
 {
     app.click(QStringLiteral("navigation_item_%1").arg(personalSidebarItem));
-    QQuickItem* entry = app.waitFor(QStringLiteral("menuItem_%1").arg(balanceEntry));
-    if (entry == nullptr) {
+    const QString name = QStringLiteral("menuItem_%1").arg(balanceEntry);
+    if (app.waitFor(name) == nullptr) {
         return false;
     }
-    const bool shown = app.waitUntil([entry, balance]() { return entry->property("additionalText").toString() == balance; });
-    EXPECT_TRUE(shown) << entry->property("additionalText").toString().toStdString();
+    // Found afresh on each look: the menu may build its items again while the balance loads.
+    const auto entryText = [&app, name]() {
+        const QQuickItem* entry = app.find(name);
+        return entry ? entry->property("additionalText").toString() : QString();
+    };
+    const bool shown = app.waitUntil([&entryText, balance]() { return entryText() == balance; });
+    EXPECT_TRUE(shown) << entryText().toStdString();
     return shown;
 }
 
