@@ -241,13 +241,15 @@ class MySubscriptionsPageTest : public MySubscriptionsStoreTest {
 protected:
     ~MySubscriptionsPageTest() override { view.clear(); }
 
+    // Tall enough for two cards, so that a tap on the second card's switch reaches it.
     QQuickItem* show(bool withStore = true)
     {
         AppPlatformConfig::initForTesting(AppFormFactor::desktop);
         if (withStore) {
             scope.provide(ScopedProvider{QStringLiteral("mySubscriptionsStore"), [this](RouteScope&) { return &store; }, {}, false});
         }
-        return view.show("MySubscriptions {}", {{QStringLiteral("shell"), QVariant::fromValue<QObject*>(&scope)}});
+        return view.show("MySubscriptions {}", {{QStringLiteral("shell"), QVariant::fromValue<QObject*>(&scope)}},
+                         QSizeF(890, 1200));
     }
     QQuickItem* inCard(qint64 id, const QString& name) const
     {
@@ -303,6 +305,28 @@ TEST_F(MySubscriptionsPageTest, TheSwitchIsInertWhilePendingAndForAnInactivePlan
     EXPECT_EQ(toggle->property("activeColor").value<QColor>(), toggle->property("inactiveColor").value<QColor>());
     view.click(toggle);
     EXPECT_EQ(renewals.size(), 1);
+}
+
+// Space on the focused switch: the store hands a new list while the change runs and when it
+// ends; the switch stays the one item with the keyboard focus throughout.
+TEST_F(MySubscriptionsPageTest, TheFocusedSwitchKeepsTheFocusWhileItsChangeRuns)
+{
+    account.activePlans = QList<UserPlanModel>{plan(1, 2, "2024-06-20T12:00:00Z", 10)};
+    load();
+    ASSERT_NE(show(), nullptr);
+    QQuickItem* toggle = inCard(1, "activeSubscriptionAutoRenewal");
+    ASSERT_TRUE(view.tabTo(QStringLiteral("activeSubscriptionAutoRenewal")));
+    view.key(Qt::Key_Space);
+    ASSERT_EQ(renewals.size(), 1);
+    view.settle();
+    EXPECT_EQ(inCard(1, "activeSubscriptionAutoRenewal"), toggle);
+    EXPECT_TRUE(toggle->hasActiveFocus());
+
+    renewals[0].complete(failure(RemoteException(RemoteExceptionKind::serverDefined, 400)));
+    view.settle();
+    EXPECT_EQ(inCard(1, "activeSubscriptionAutoRenewal"), toggle);
+    EXPECT_FALSE(toggle->property("valueSwitch").toBool());
+    EXPECT_TRUE(toggle->hasActiveFocus());
 }
 
 }  // namespace

@@ -119,7 +119,9 @@ Rectangle {
                     valueSwitch: card.plan.autoRenewal === true
                     // While a change runs, "on" is drawn in the off colour.
                     activeColor: card.pending ? UIThemes.inactiveSwitchColor : UIThemes.activeSwitchColor
-                    enabled: !card.switchBlocked
+                    // An inactive plan's switch is off for good; a pending one only ignores input,
+                    // so that it keeps the keyboard focus while its change runs.
+                    enabled: card.plan.isActive === true
                     activeFocusOnTab: enabled
                     Accessible.name: L10n.t.subscriptionAutoRenewal
                     Accessible.onPressAction: toggle.ask()

@@ -27,12 +27,14 @@ CustomScrollbarWidget {
             width: content.columnWidth
             spacing: 16
 
+            // The store hands a new list on every change: cards are made per place, so a card (and
+            // the switch that has the keyboard focus) stays while its values change.
             Repeater {
-                model: content.activeSubscriptions
+                model: content.activeSubscriptions.length
                 ActiveSubscriptionCard {
-                    required property var modelData
+                    required property int index
                     width: column.width
-                    plan: modelData
+                    plan: content.activeSubscriptions[index] || ({})
                     onRenew: content.renew()
                     onSwitchAutoRenewal: (planId, enabled) => content.switchAutoRenewal(planId, enabled)
                 }
@@ -64,11 +66,11 @@ CustomScrollbarWidget {
                     text: L10n.t.emptyState
                 }
                 Repeater {
-                    model: content.paymentHistory
+                    model: content.paymentHistory.length
                     SubscriptionPaymentCard {
-                        required property var modelData
+                        required property int index
                         width: column.width
-                        payment: modelData
+                        payment: content.paymentHistory[index] || ({})
                     }
                 }
             }

@@ -238,6 +238,9 @@ void AppDriver::click(QQuickItem* item, QPointF at)
         return;
     }
     waitForTransitions();
+    // Where the item is drawn: a row or column places its children only when the next frame is
+    // prepared, so an item that has just appeared may still stand on its neighbour's place.
+    waitForFrame();
     QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, item->mapToScene(at).toPoint());
 }
 

@@ -77,7 +77,7 @@ public:
     bool waitForTransitions(int timeoutMs = waitLimitMs);
 
     // A left click in the middle of the item (or at a point in its own coordinates), once no page
-    // transition runs.
+    // transition runs and the item has been drawn where it stands.
     void click(QQuickItem* item);
     void click(QQuickItem* item, QPointF at);
     void click(const QString& objectName);

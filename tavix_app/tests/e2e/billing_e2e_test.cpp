@@ -48,17 +48,13 @@ QString en(const QString& key)
 bool personalMenuShowsBalance(AppDriver& app, const QString& balance)
 {
     app.click(QStringLiteral("navigation_item_%1").arg(personalSidebarItem));
-    const QString name = QStringLiteral("menuItem_%1").arg(balanceEntry);
-    if (app.waitFor(name) == nullptr) {
+    const QString entry = QStringLiteral("menuItem_%1").arg(balanceEntry);
+    if (app.waitFor(entry) == nullptr) {
         return false;
     }
-    // Found afresh on each look: the menu may build its items again while the balance loads.
-    const auto entryText = [&app, name]() {
-        const QQuickItem* entry = app.find(name);
-        return entry ? entry->property("additionalText").toString() : QString();
-    };
-    const bool shown = app.waitUntil([&entryText, balance]() { return entryText() == balance; });
-    EXPECT_TRUE(shown) << entryText().toStdString();
+    // The menu may be built anew while it loads: the entry is looked up each time.
+    const bool shown = app.waitUntil([&app, &entry, &balance]() { return app.text(entry, "additionalText") == balance; });
+    EXPECT_TRUE(shown) << app.text(entry, "additionalText").toStdString();
     return shown;
 }
 
@@ -145,11 +141,12 @@ void pickVipCountry(AppDriver& app, int countryId, const QString& name)
     app.screenshot(QStringLiteral("billing_vip_country"));
     app.click(QStringLiteral("app_bar_back"));
     ASSERT_TRUE(app.waitForLocation(QStringLiteral("/subscriptions_list")));
-    QQuickItem* control = app.waitFor(QStringLiteral("vipCountryControl"));
-    ASSERT_NE(control, nullptr);
-    ASSERT_TRUE(app.waitUntil([control, name]() { return control->property("title").toString() == name; }))
-        << control->property("title").toString().toStdString();
+    ASSERT_NE(app.waitFor(QStringLiteral("vipCountryControl")), nullptr);
+    ASSERT_TRUE(app.waitUntil([&app, name]() { return app.text(QStringLiteral("vipCountryControl"), "title") == name; }))
+        << app.text(QStringLiteral("vipCountryControl"), "title").toStdString();
     EXPECT_EQ(app.find(QStringLiteral("vipCountryMissing")), nullptr);
+    QQuickItem* control = app.find(QStringLiteral("vipCountryControl"));
+    ASSERT_NE(control, nullptr);
     EXPECT_FALSE(isRed(control->property("borderCardColor")));
 }
 
@@ -166,12 +163,8 @@ TEST(BillingFlow, ThePersonalMenuBeginsWithTheBalanceAndTheSidebarEndsWithVip)
     EXPECT_EQ(items.last().toInt(), vipSidebarItem);
     EXPECT_NE(app.find(QStringLiteral("navigation_item_%1").arg(vipSidebarItem)), nullptr);
 
-    app.click(QStringLiteral("navigation_item_%1").arg(personalSidebarItem));
-    QQuickItem* balance = app.waitFor(QStringLiteral("menuItem_%1").arg(balanceEntry));
-    ASSERT_NE(balance, nullptr);
     // The stand-in's demo account holds 25 EUR.
-    ASSERT_TRUE(app.waitUntil([balance]() { return balance->property("additionalText").toString() == QStringLiteral("25,00 EUR"); }))
-        << balance->property("additionalText").toString().toStdString();
+    ASSERT_TRUE(personalMenuShowsBalance(app, QStringLiteral("25,00 EUR")));
     EXPECT_LT(top(app, balanceEntry), top(app, mySubscriptionsEntry));
     EXPECT_LT(top(app, mySubscriptionsEntry), top(app, refferalsEntry));
     app.screenshot(QStringLiteral("billing_personal_menu"));
