@@ -145,6 +145,13 @@ Item {
                     onContentYChanged: if (page.store && page.content === 2)
                         page.store.reportScroll(contentY - originY, Math.max(0, contentHeight + originY - contentY - height),
                                                 page.headerTop(), page.groupBottoms())
+                    // The estimated length settles after a move and may leave the list at its end.
+                    function reportExtent() {
+                        if (page.store && page.content === 2 && !moving)
+                            page.store.reportExtent(Math.max(0, contentHeight + originY - contentY - height))
+                    }
+                    onContentHeightChanged: Qt.callLater(reportExtent)
+                    onOriginYChanged: Qt.callLater(reportExtent)
                     delegate: ConnectionHistoryGroup {
                         required property string day
                         required property string title
