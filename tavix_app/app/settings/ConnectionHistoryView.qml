@@ -36,10 +36,15 @@ Item {
 
     // Every group's bottom in window coordinates, null for a group the list has not made.
     function groupBottoms() {
-        const bottoms = []
-        for (let i = 0; i < groups.count; ++i) {
+        const bottoms = new Array(groups.count).fill(null)
+        // The blocks the list has made lie around its visible part: the walk starts there.
+        const first = Math.max(0, list.indexAt(0, list.contentY) - 1)
+        for (let i = first; i < groups.count; ++i) {
             const item = list.itemAtIndex(i)
-            bottoms.push(item ? item.mapToItem(null, 0, item.height).y : null)
+            if (item)
+                bottoms[i] = item.mapToItem(null, 0, item.height).y
+            else if (i > first + 1)
+                break
         }
         return bottoms
     }
