@@ -4,15 +4,22 @@
 #include "shared/testing/support/fake_timer_service.h"
 #include "tavix_app/app/billing/billing_service.h"
 #include "tavix_app/app/logic/navigation_service.h"
+#include "tavix_app/app/logic/entity_list_model.h"
 #include "tavix_app/l10n/localization_scope.h"
+#include "tavix_app/resources/app_platform_config.h"
+#include "tavix_app/route_scope.h"
 #include "tavix_app/router_desktop.h"
 #include "tavix_app/testing/billing_harness.h"
 #include "tavix_app/testing/fake_frame_scheduler.h"
 #include "tavix_app/testing/fake_locale_backend.h"
 #include "tavix_app/testing/fake_url_launcher.h"
 #include "tavix_app/testing/main_service_harness.h"
+#include "tavix_app/testing/qml_page_host.h"
 
 #include <QJsonDocument>
+#include <QQmlContext>
+#include <QQmlPropertyMap>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,6 +33,7 @@ using tavix::testing::FakeLocaleBackend;
 using tavix::testing::FakeTimerService;
 using tavix::testing::FakeUrlLauncher;
 using tavix::testing::MainServiceHarness;
+using tavix::testing::QmlPageHost;
 using tavix::testing::ReturnTask;
 using tavix::testing::Started;
 
@@ -653,6 +661,11 @@ TEST_F(BillingStoreTest, VipNeedsACountryWhichTheSettingsEntryClears)
     EXPECT_EQ(compact(repository.newPlans[0].body),
               QStringLiteral("{\"add_data\":{\"country_id\":12},\"plan_id\":5,\"plan_type\":4}"));
     EXPECT_EQ(snackBar(), en().successBuyVipServer());
+    // The thanks stay twenty seconds.
+    timers.advance(19s);
+    EXPECT_TRUE(navigation.snackBarVisible());
+    timers.advance(1s);
+    EXPECT_FALSE(navigation.snackBarVisible());
 
     main.service.setNavigationBlock(SidebarItems::settings, 2);
     EXPECT_FALSE(store().isVipCountrySelected());
@@ -669,6 +682,377 @@ TEST_F(BillingStoreTest, AReplacedStoreLetsItsWaitingWorkGo)
     EXPECT_TRUE(search.done());
     EXPECT_TRUE(repository.historyQueries.isEmpty());
     EXPECT_TRUE(repository.optionQueries.isEmpty());
+}
+
+// --- the pages over the store
+
+// The billing pages in the main shell's scope over a real store: what they show in the store's
+// edge states and what a tap asks of it.
+class BillingPagesTest : public BillingStoreTest {
+protected:
+    BillingPagesTest()
+    {
+        AppPlatformConfig::initForTesting(AppFormFactor::desktop);
+        scope.provide(ScopedProvider{QStringLiteral("billingStore"), [this](RouteScope&) { return &store(); }, {}, false});
+    }
+    ~BillingPagesTest() override { view.clear(); }
+
+    QQuickItem* show(const QByteArray& page, const QVariantMap& parameters = {})
+    {
+        return view.show(page, {{QStringLiteral("shell"), QVariant::fromValue<QObject*>(&scope)},
+                                {QStringLiteral("parameters"), parameters}});
+    }
+    // Texts drawn inside an item, in the order of its children.
+    static QStringList textsIn(QQuickItem* item)
+    {
+        QStringList texts;
+        for (QQuickItem* child : item->findChildren<QQuickItem*>()) {
+            const QVariant text = child->property("text");
+            if (child->isVisible() && text.isValid() && !text.toString().isEmpty() && child->inherits("QQuickText")) {
+                texts << text.toString();
+            }
+        }
+        return texts;
+    }
+    void type(const QString& field, const QString& text)
+    {
+        view.click(field);
+        for (const QChar c : text) {
+            QTest::keyClick(&view.window(), c.toLatin1());
+        }
+        view.settle();
+    }
+    bool above(const QString& upper, const QString& lower) const
+    {
+        QQuickItem* a = view.item(upper);
+        QQuickItem* b = view.item(lower);
+        return a && b && a->mapToScene({0, a->height()}).y() <= b->mapToScene({0, 0}).y();
+    }
+
+    RouteScope scope{QStringLiteral("main")};
+    QmlPageHost view;
+};
+
+TEST_F(BillingPagesTest, VipOnlyListFollowsAReplacedGroupAtTheSameCount)
+{
+    signIn();
+    withGroups({group("vip", 5, {planOption(5, 4, 20)}, true), group("basic", 3, {planOption(3, 3, 5)})});
+    ASSERT_NE(show("SubscriptionsListPage {}", {{QStringLiteral("showVipOnly"), true}}), nullptr);
+    EXPECT_TRUE(view.shown("plan_5"));
+    EXPECT_FALSE(view.shown("plan_3"));
+    EXPECT_FALSE(view.shown("subscriptionsEmpty"));
+
+    // Still two groups, the VIP one replaced by a group that is not VIP: nothing to list.
+    withGroups({group("vip", 6, {planOption(6, 4, 20)}, false), group("basic", 3, {planOption(3, 3, 5)})});
+    view.settle();
+    EXPECT_FALSE(view.shown("plan_5"));
+    EXPECT_FALSE(view.shown("plan_6"));
+    EXPECT_TRUE(view.shown("subscriptionsEmpty"));
+
+    withGroups({group("vip", 5, {planOption(5, 4, 20)}, true), group("basic", 3, {planOption(3, 3, 5)})});
+    view.settle();
+    EXPECT_TRUE(view.shown("plan_5"));
+    EXPECT_FALSE(view.shown("subscriptionsEmpty"));
+}
+
+TEST_F(BillingPagesTest, TheHintSitsUnderTheFirstCardOnlyInTheFullListOfSeveralGroups)
+{
+    const struct {
+        const char* name;
+        bool vipOnly;
+        QList<SubscriptionGroupModel> groups;
+        bool hint;
+    } cases[] = {
+        {"two groups", false, {group("basic", 3, {planOption(3, 3, 5)}), group("premium", 6, {planOption(6, 2, 9)})}, true},
+        {"one group", false, {group("basic", 3, {planOption(3, 3, 5)})}, false},
+        {"two VIP groups, VIP only", true,
+         {group("vip", 5, {planOption(5, 4, 20)}, true), group("vip", 7, {planOption(7, 4, 30)}, true)}, false},
+    };
+    signIn();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        withGroups(c.groups);
+        ASSERT_NE(show("SubscriptionsListPage {}", {{QStringLiteral("showVipOnly"), c.vipOnly}}), nullptr);
+        EXPECT_EQ(view.shown("changePlanHint"), c.hint);
+        if (c.hint) {
+            const QString first = QStringLiteral("plan_%1").arg(store().subscriptionGroups()[0].primaryOptionId);
+            const QString second = QStringLiteral("plan_%1").arg(store().subscriptionGroups()[1].primaryOptionId);
+            EXPECT_TRUE(above(first, QStringLiteral("changePlanHint")));
+            EXPECT_TRUE(above(QStringLiteral("changePlanHint"), second));
+        }
+    }
+}
+
+TEST_F(BillingPagesTest, CardsOfTheCurrentPlanAFreePeriodAndAGroupWithoutPeriods)
+{
+    signIn();
+    withBalance(100);
+    SubscriptionOptionModel yearly = planOption(12, 2, 5);
+    yearly.duration = 12;
+    yearly.fakePrice = 72;
+    SubscriptionOptionModel monthly = planOption(11, 2, 6);
+    monthly.duration = 1;
+    SubscriptionOptionModel lifetime = planOption(13, 2, 50);
+    SubscriptionGroupModel pro = group("premium", 12, {monthly, yearly, lifetime});
+    pro.currency = QStringLiteral("EUR");
+    SubscriptionOptionModel free = planOption(21, 1, 0);
+    free.duration = 1;
+    withGroups({pro, group("basic", 21, {free}), group("empty", 30, {})});
+    withActivePlan(activePlan(2, 12));
+    repository.newPlan.next = true;
+    ASSERT_NE(show("SubscriptionsListPage {}"), nullptr);
+    view.screenshot(QStringLiteral("billing_plans_view"));
+
+    // The current period: a disabled "Current tariff" that buys nothing.
+    EXPECT_EQ(view.item(QStringLiteral("planBuy_12"))->property("title").toString(), en().currentTariff());
+    view.click(QStringLiteral("planBuy_12"));
+    EXPECT_TRUE(repository.newPlans.isEmpty());
+    EXPECT_EQ(textsIn(view.item(QStringLiteral("planPrice"))), (QStringList{"5,00 ", "EUR", "60,00 EUR for 12 months"}));
+
+    // Three cells of equal width, "∞" for no duration; a tap chooses the period.
+    QList<QQuickItem*> cells;
+    for (qint64 id : {11, 12, 13}) {
+        cells << view.item(QStringLiteral("subscription_duration_%1").arg(id));
+        ASSERT_NE(cells.last(), nullptr);
+    }
+    EXPECT_EQ(cells[0]->width(), cells[1]->width());
+    EXPECT_EQ(cells[1]->width(), cells[2]->width());
+    EXPECT_EQ(textsIn(cells[2]), QStringList{QStringLiteral("∞")});
+    view.click(cells[0]);
+    EXPECT_EQ(store().selectedOptionByGroup().value(12).id, 11);
+    EXPECT_EQ(view.item(QStringLiteral("planBuy_11"))->property("title").toString(), en().buyButtonTitle());
+    EXPECT_FALSE(view.shown("planPeriodPrice"));  // no struck-through price, no period line
+
+    // A free period reads "Switch"; a group without periods shows no card.
+    EXPECT_EQ(view.item(QStringLiteral("planBuy_21"))->property("title").toString(), en().changeFreePlan());
+    EXPECT_FALSE(view.shown("plan_30"));
+}
+
+TEST_F(BillingPagesTest, PlaceholdersWhileLoadingAndTheOverlayTakesTheSecondTap)
+{
+    signIn();
+    withBalance(100);
+    repository.plans.hold = true;
+    Started<> loading(service.init(QStringLiteral("en")));
+    ASSERT_NE(show("SubscriptionsListPage {}"), nullptr);
+    EXPECT_TRUE(view.shown("subscriptionsShimmer"));
+    EXPECT_FALSE(view.shown("subscriptionsEmpty"));
+    repository.plans.release(PaginationModel<SubscriptionGroupModel>{0, 0, 0, {group("premium", 6, {planOption(6, 2, 9)})}});
+    view.settle();
+    EXPECT_TRUE(loading.done());
+    EXPECT_FALSE(view.shown("subscriptionsShimmer"));
+    ASSERT_TRUE(view.shown("plan_6"));
+
+    repository.newPlan.hold = true;
+    view.click(QStringLiteral("planBuy_6"));
+    EXPECT_TRUE(view.shown("purchaseOverlay"));
+    view.click(QStringLiteral("planBuy_6"));
+    EXPECT_EQ(repository.newPlans.size(), 1);
+    repository.newPlan.release(true);
+    view.settle();
+    EXPECT_FALSE(view.shown("purchaseOverlay"));
+    EXPECT_EQ(snackBar(), en().successChangePlan());
+}
+
+TEST_F(BillingPagesTest, TheReplenishPromptCancelsOrOpensTheFormForThePlan)
+{
+    signIn();
+    withBalance(5);
+    withGroups({group("premium", 6, {planOption(6, 2, 20)})});
+    ASSERT_NE(show("SubscriptionsListPage {}"), nullptr);
+    EXPECT_FALSE(view.shown("replenishPrompt"));
+    view.click(QStringLiteral("planBuy_6"));
+    ASSERT_TRUE(view.shown("replenishPrompt"));
+    view.screenshot(QStringLiteral("billing_replenish_prompt_view"));
+    view.click(QStringLiteral("alertCancel"));
+    EXPECT_FALSE(view.shown("replenishPrompt"));
+    EXPECT_EQ(store().fewBalanceAmount(), 0);
+
+    view.click(QStringLiteral("planBuy_6"));
+    view.click(QStringLiteral("alertConfirm"));
+    EXPECT_EQ(router.location(), QStringLiteral("/select_payment_system"));
+    EXPECT_EQ(store().refillAmount(), 20);
+    EXPECT_EQ(store().selectedPlanId(), 6);
+    EXPECT_TRUE(repository.newPlans.isEmpty());
+}
+
+TEST_F(BillingPagesTest, BalanceWithoutHistoryThenRowsPlaceholdersAndAnEmptySearch)
+{
+    qputenv("TZ", "UTC");
+    signIn();
+    withBalance(1234.5, QStringLiteral("usd "));
+    repository.history.next = PaginationModel<BillingInfoModel>{};
+    await(service.fetchBillingInfo());
+    ASSERT_NE(show("BalanceScreen {}"), nullptr);
+    EXPECT_EQ(textsIn(view.item(QStringLiteral("balanceHeader"))),
+              (QStringList{en().yourBalance(), QStringLiteral("1\u00A0234,50"), QStringLiteral("usd")}));
+    EXPECT_TRUE(view.shown("balanceHistoryEmpty"));
+    EXPECT_FALSE(view.shown("searchPayment"));
+
+    BillingInfoModel invoice;
+    invoice.id = 42;
+    invoice.created = QStringLiteral("2024-03-01T10:00:00Z");
+    invoice.price = 5;
+    invoice.currency = QStringLiteral("EUR");
+    repository.history.next = PaginationModel<BillingInfoModel>{0, 0, 1, {invoice}};
+    await(service.fetchBillingInfo());
+    view.settle();
+    EXPECT_FALSE(view.shown("balanceHistoryEmpty"));
+    ASSERT_TRUE(view.shown("invoice_42"));
+    EXPECT_EQ(textsIn(view.item(QStringLiteral("invoice_42"))),
+              (QStringList{"ID 42", en().sum(), "01.03.2024 10:00", "5,00 EUR"}));
+    view.screenshot(QStringLiteral("billing_balance_view"));
+
+    // Typing waits, then searches: ten placeholders instead of the rows until the answer.
+    repository.history.next = PaginationModel<BillingInfoModel>{};
+    type(QStringLiteral("searchPayment"), QStringLiteral("9"));
+    EXPECT_TRUE(store().isSearchingHistory());
+    EXPECT_TRUE(view.shown("balanceHistoryShimmer"));
+    EXPECT_EQ(view.item(QStringLiteral("balanceHistoryShimmer"))->property("count").toInt(), 10);
+    EXPECT_FALSE(view.shown("invoice_42"));
+    timers.advance(2s);
+    view.settle();
+    EXPECT_FALSE(view.shown("balanceHistoryShimmer"));
+    EXPECT_TRUE(view.shown("balanceSearchEmpty"));
+    EXPECT_TRUE(view.shown("searchPayment"));
+    EXPECT_EQ(store().searchText(), QStringLiteral("9"));
+    qunsetenv("TZ");
+}
+
+TEST_F(BillingPagesTest, TheAmountFieldKeepsWhatWasTypedWhenAnEditBreaksThePattern)
+{
+    signIn();
+    withBalance(10, QStringLiteral("EUR"));
+    ASSERT_NE(show("SelectPaymentSystemView {}"), nullptr);
+    EXPECT_TRUE(view.shown("refillAmountEuro"));
+    EXPECT_TRUE(view.shown("refillAmountTooSmall"));  // nothing typed yet: no systems, no field error
+
+    type(QStringLiteral("refillAmount"), QStringLiteral("12,5"));
+    EXPECT_EQ(store().refillAmountText(), QStringLiteral("12,5"));
+    type(QStringLiteral("refillAmount"), QStringLiteral("7"));
+    type(QStringLiteral("refillAmount"), QStringLiteral("9"));  // a third decimal
+    type(QStringLiteral("refillAmount"), QStringLiteral("x"));
+    type(QStringLiteral("refillAmount"), QStringLiteral(".5"));  // a second separator
+    EXPECT_EQ(store().refillAmountText(), QStringLiteral("12,57"));
+    EXPECT_EQ(store().refillAmount(), 12.57);
+    EXPECT_FALSE(view.shown("refillAmountTooSmall"));
+
+    withBalance(10, QStringLiteral("USD"));
+    view.settle();
+    EXPECT_FALSE(view.shown("refillAmountEuro"));
+
+    // The form of a plan or a fixed amount has no amount field.
+    ASSERT_NE(show("SelectPaymentSystemView {}", {{QStringLiteral("amount"), 12.5}}), nullptr);
+    EXPECT_FALSE(view.shown("refillAmountBlock"));
+    EXPECT_TRUE(view.shown("couponBlock"));
+}
+
+TEST_F(BillingPagesTest, PaymentAreaShowsPlaceholdersWhileOptionsLoadThenEmpty)
+{
+    signIn();
+    withBalance(10);
+    repository.options.hold = true;
+    ASSERT_NE(show("SelectPaymentSystemView {}"), nullptr);
+    type(QStringLiteral("refillAmount"), QStringLiteral("20"));
+    settleOptions();
+    view.settle();
+    EXPECT_TRUE(view.shown("paymentSystemsShimmer"));
+    EXPECT_FALSE(view.shown("paymentSystemsList"));
+    ASSERT_EQ(repository.options.held.size(), 1u);
+    repository.options.release(QList<PaymentSystemModel>{});
+    view.settle();
+    EXPECT_FALSE(view.shown("paymentSystemsShimmer"));
+    EXPECT_TRUE(view.shown("paymentSystemsEmpty"));
+
+    // The main button reloads the options first: still nothing to pay with.
+    repository.options.hold = false;
+    repository.options.next = QList<PaymentSystemModel>{};
+    view.click(QStringLiteral("refill_main_button"));
+    EXPECT_EQ(snackBar(), en().paymentMethodRequired());
+    EXPECT_TRUE(repository.topUps.isEmpty());
+}
+
+TEST_F(BillingPagesTest, ResultDialogsCloseOrGoHome)
+{
+    const struct {
+        StateInvoicePayment result;
+        QString title;
+        QString message;
+        QString button;
+    } cases[] = {
+        {StateInvoicePayment::unknown, en().removeAccPCTitle(), en().errorPayment(), en().closeButtonTitle()},
+        {StateInvoicePayment::closed, en().removeAccPCTitle(), en().timeoutPaymentUrl(), en().closeButtonTitle()},
+        {StateInvoicePayment::paid, en().successPurchase(), QString(), en().onMainButtonTitle()},
+    };
+    signIn();
+    store().updateResultPayment(std::nullopt);  // as the form's opening leaves it
+    ASSERT_NE(show("RefillBalanceScreen {}"), nullptr);
+    EXPECT_FALSE(view.shown("refillResultDialog"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.result));
+        store().updateResultPayment(c.result);
+        view.settle();
+        ASSERT_TRUE(view.shown("refillResultDialog"));
+        EXPECT_EQ(view.item(QStringLiteral("alertTitle"))->property("text").toString(), c.title);
+        EXPECT_EQ(view.shown("alertMessage") ? view.item(QStringLiteral("alertMessage"))->property("text").toString() : QString(),
+                  c.message);
+        EXPECT_EQ(view.item(QStringLiteral("alertConfirm"))->property("label").toString(), c.button);
+        view.click(QStringLiteral("alertConfirm"));
+        EXPECT_FALSE(view.shown("refillResultDialog"));
+        EXPECT_EQ(store().paymentResult(), std::nullopt);
+    }
+    EXPECT_EQ(router.location(), QStringLiteral("/home"));
+    store().updateResultPayment(StateInvoicePayment::pending);
+    view.settle();
+    EXPECT_FALSE(view.shown("refillResultDialog"));
+}
+
+TEST_F(BillingPagesTest, VipCountriesByTheLanguageWithTheBorderOnThePickedRow)
+{
+    ServerCountryModel germany;
+    germany.id = 1;
+    germany.name = QStringLiteral("Germany");
+    germany.names = {{QStringLiteral("de"), QStringLiteral("Deutschland")}};
+    germany.flagPathIcon = QStringLiteral("DE");
+    ServerCountryModel france;
+    france.id = 3;
+    france.name = QStringLiteral("France");
+    france.flagPathIcon = QStringLiteral("FR");
+    EntityListModel countries(std::type_identity<ServerCountryModel>{});
+    QQmlPropertyMap catalog;
+    catalog.insert(QStringLiteral("vpnCountries"), QVariant::fromValue<QObject*>(&countries));
+    QQmlPropertyMap providers;
+    providers.insert(QStringLiteral("provided"), QVariantMap{{QStringLiteral("catalogStore"), QVariant::fromValue<QObject*>(&catalog)}});
+    QQmlPropertyMap localeStore;
+    localeStore.insert(QStringLiteral("selectLocalization"), QStringLiteral("de"));
+    QQmlPropertyMap root;
+    root.insert(QStringLiteral("providers"), QVariant::fromValue<QObject*>(&providers));
+    root.insert(QStringLiteral("localeStore"), QVariant::fromValue<QObject*>(&localeStore));
+    view.engine().rootContext()->setContextProperty(QStringLiteral("tavixRootState"), &root);
+    signIn();
+
+    ASSERT_NE(show("VipCountryScreen {}"), nullptr);
+    EXPECT_TRUE(view.shown("vipCountriesEmpty"));
+
+    countries.setItems(QList<ServerCountryModel>{germany, france});
+    view.settle();
+    EXPECT_FALSE(view.shown("vipCountriesEmpty"));
+    QQuickItem* de = view.item(QStringLiteral("vipCountry_1"));
+    QQuickItem* fr = view.item(QStringLiteral("vipCountry_3"));
+    ASSERT_TRUE(de && fr);
+    EXPECT_EQ(de->property("title").toString(), QStringLiteral("Deutschland"));
+    EXPECT_EQ(fr->property("title").toString(), QStringLiteral("France"));
+    EXPECT_FALSE(de->property("chosen").toBool() || fr->property("chosen").toBool());
+
+    store().purchaseSubscriptionOption(group("vip", 5, {planOption(5, 4, 20)}, true), planOption(5, 4, 20));
+    EXPECT_TRUE(store().isVipCountryMissing());
+    view.click(fr);
+    EXPECT_EQ(store().selectedVipCountry().id, 3);
+    EXPECT_FALSE(store().isVipCountryMissing());
+    EXPECT_TRUE(fr->property("chosen").toBool());
+    EXPECT_FALSE(de->property("chosen").toBool());
+    view.screenshot(QStringLiteral("billing_vip_country_view"));
+    view.clear();
 }
 
 }  // namespace

@@ -19,9 +19,19 @@ Item {
     readonly property QtObject assetStore: typeof tavixRootState !== "undefined" && tavixRootState
                                            ? tavixRootState.providers.provided.backendAssetStore || null : null
     readonly property var groups: store ? store.subscriptionGroups : null
+    // An update may change the rows in place with the same count (a group no longer VIP), so the
+    // count of shown groups follows every change of the rows.
+    property int groupsRevision: 0
+    Connections {
+        target: page.groups
+        function onDataChanged() { ++page.groupsRevision }
+        function onModelReset() { ++page.groupsRevision }
+        function onCountChanged() { ++page.groupsRevision }
+    }
     readonly property int shownGroups: {
         if (!groups)
             return 0
+        groupsRevision
         let count = 0
         for (let i = 0; i < groups.count; ++i)
             count += !vipOnly || groups.get(i).isVip ? 1 : 0
@@ -103,8 +113,7 @@ Item {
                         text: L10n.t ? L10n.t.canChangeCurrentTariff : ""
                         textStyle: UIThemes.body14Medium
                         color: UIThemes.textFieldHintGrey
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: text
+                        accessibleRole: Accessible.StaticText
                     }
                 }
             }
@@ -170,8 +179,7 @@ Item {
                 text: L10n.t ? L10n.t.butPrivateVpnTitle : ""
                 textStyle: UIThemes.caption12Medium
                 color: UIThemes.redDarkColor
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
+                accessibleRole: Accessible.StaticText
             }
         }
     }
