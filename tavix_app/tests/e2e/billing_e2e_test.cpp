@@ -94,6 +94,12 @@ void chooseUsdt(AppDriver& app)
     ASSERT_NE(app.waitFor(QStringLiteral("paymentSystem_cryptomus"), 20000), nullptr);
     app.click(QStringLiteral("paymentSystem_cryptomus"));
     ASSERT_NE(app.waitFor(QStringLiteral("paymentOption_usdt")), nullptr);
+    // The expanded system's arrow turns half a turn.
+    ASSERT_TRUE(app.waitUntil([&app]() {
+        QQuickItem* card = app.find(QStringLiteral("paymentSystem_cryptomus"));
+        auto* arrow = card ? card->findChild<QQuickItem*>(QStringLiteral("paymentSystemArrow")) : nullptr;
+        return arrow != nullptr && arrow->rotation() == 180;
+    }));
     app.click(QStringLiteral("paymentOption_usdt"));
 }
 
