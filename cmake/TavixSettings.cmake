@@ -3,6 +3,8 @@ set(TAVIX_FLAVOR "production" CACHE STRING "Build flavor: develop or production"
 set(TAVIX_DEV_PASSWORD_SHA256 "" CACHE STRING "SHA-256 hex digest of the developer password; empty keeps developer access closed")
 option(TAVIX_BUILD_TESTS "Build the tests" ON)
 option(TAVIX_BUILD_BENCH "Build the benchmarks" ON)
+# A mingw-w64 program under Wine takes no native sanitizers: the sanitizer build leaves it out.
+option(TAVIX_CROSS_WIN32_HOST "Cross-build the Win32 host with mingw-w64 and test it under Wine" ON)
 
 # Endpoint catalog: Base64 Ed25519 public keys ("main", "reserve"); empty keys turn the catalog off.
 set(TAVIX_CATALOG_KEY_MAIN "" CACHE STRING "Base64 of the 32-byte Ed25519 public key 'main' of the endpoint catalog")

@@ -99,7 +99,8 @@ QCoro::Task<> SplashStore::runSequence()
     const LivenessToken alive = m_liveness.token();
     SplashServices& services = *m_deps.services;
     try {
-        if (!co_await withTimeout(*m_deps.timers, notificationSetUpLimit, services.notificationSetUp())) {
+        const bool inTime = co_await withTimeout(*m_deps.timers, notificationSetUpLimit, services.notificationSetUp());
+        if (!inTime) {
             Log::e(QStringLiteral("Notification setup timed out during app startup"), notificationsLogName, std::nullopt,
                    std::nullopt, false);
         }

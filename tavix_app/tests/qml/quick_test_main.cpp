@@ -23,6 +23,7 @@
 #include <QCryptographicHash>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QtQuickTest>
 
 namespace tavix {
@@ -156,6 +157,15 @@ public slots:
     {
         registerQmlModule(*engine);
         engine->rootContext()->setContextProperty(QStringLiteral("fakes"), &m_fakes);
+    }
+
+    // Qt Quick's software scene graph frees the textures of a closed window only when it next
+    // renders one: a last, empty window leaves none of them behind at exit.
+    void cleanupTestCase()
+    {
+        QQuickWindow flush;
+        flush.resize(8, 8);
+        flush.grabWindow();
     }
 
 private:
