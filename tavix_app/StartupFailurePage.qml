@@ -15,6 +15,7 @@ Rectangle {
             objectName: "startupFailureTitle"
             width: parent.width
             text: L10n.t ? L10n.t.errorUnknownExceptionTitle : ""
+            accessibleRole: Accessible.StaticText
             color: UIThemes.colorWhite
             textStyle: UIThemes.title20Bold
             wrapMode: Text.Wrap
@@ -25,6 +26,7 @@ Rectangle {
             objectName: "startupFailureMessage"
             width: parent.width
             text: L10n.t ? L10n.t.errorUnknownExceptionMessage : ""
+            accessibleRole: Accessible.StaticText
             color: UIThemes.greyTextColor
             textStyle: UIThemes.body14Regular
             wrapMode: Text.Wrap

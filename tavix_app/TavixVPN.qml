@@ -58,6 +58,7 @@ Item {
                     objectName: "quittingText"
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: L10n.t ? L10n.t.quittingApp : ""
+                    accessibleRole: Accessible.StaticText
                     color: UIThemes.colorWhite
                     textStyle: UIThemes.body14Bold
                     horizontalAlignment: Text.AlignHCenter

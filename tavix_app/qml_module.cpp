@@ -1,5 +1,6 @@
 #include "tavix_app/qml_module.h"
 
+#include "tavix_app/app/common_ui/accessibility_factory.h"
 #include "tavix_app/app/common_ui/local_only_network_access_factory.h"
 #include "tavix_app/app/common_ui/svg_image_provider.h"
 #include "tavix_app/resources/app_fonts.h"
@@ -19,6 +20,7 @@ void registerQmlModule(QQmlEngine& engine)
     // Qt 6.4 places a module with resource prefix "/" under qrc:/<URI>/.
     engine.addImportPath(QStringLiteral("qrc:/"));
     AppFonts::load();
+    installAccessibilityFactory();
     // A text that names no style still draws in the theme's family, never in a system fallback.
     if (qGuiApp != nullptr) {
         QFont font = QGuiApplication::font();

@@ -5,13 +5,12 @@ import Tavix
 // exist yet is drawn as a plain dialog. While it is the top dialog it keeps the keyboard focus
 // (its first action has it at first); Escape closes it where a tap on the barrier would, and the
 // focus goes back where it was.
-FocusScope {
+DialogFocusScope {
     id: frame
     objectName: "dialogFrame"
 
     property QtObject dialog
     property Item content
-    property Item returnFocusTo: null
     property bool closing: false
     // The newest frame of the layer (the layer holds the snack bar too).
     readonly property bool topmost: {
@@ -24,31 +23,9 @@ FocusScope {
     }
 
     anchors.fill: parent
+    active: false
+    holdsFocus: topmost && !closing
     Keys.onEscapePressed: frame.dialog.dismissByBarrier()
-
-    function holds(item) {
-        for (let at = item; at; at = at.parent) {
-            if (at === frame)
-                return true
-        }
-        return false
-    }
-    function takeFocus() {
-        const first = frame.nextItemInFocusChain(true)
-        if (first && holds(first))
-            first.forceActiveFocus(Qt.TabFocusReason)
-        else
-            frame.forceActiveFocus()
-    }
-
-    Connections {
-        target: frame.Window.window
-        // Tab past the last action (or a click behind the barrier) would reach the page below.
-        function onActiveFocusItemChanged() {
-            if (frame.topmost && !frame.closing && !frame.holds(frame.Window.activeFocusItem))
-                Qt.callLater(() => { if (frame.topmost && !frame.closing) frame.takeFocus() })
-        }
-    }
 
     Component.onCompleted: {
         let item = null
@@ -69,18 +46,15 @@ FocusScope {
         if ("dialog" in item)
             item.dialog = dialog
         content = item
-        returnFocusTo = Window.activeFocusItem
-        takeFocus()
+        active = true
     }
 
     Connections {
         target: frame.dialog
         function onClosed() {
             frame.closing = true
-            const back = frame.holds(frame.Window.activeFocusItem) ? frame.returnFocusTo : null
+            frame.active = false
             frame.destroy()
-            if (back && back.visible)
-                back.forceActiveFocus()
         }
     }
 

@@ -14,6 +14,9 @@ Rectangle {
     implicitHeight: column.implicitHeight + 48
     radius: 12
     color: "#1C1C28"
+    Accessible.role: Accessible.Dialog
+    Accessible.name: box.title
+    Accessible.description: box.message
 
     Column {
         id: column
@@ -24,16 +27,20 @@ Rectangle {
         StyledText {
             width: parent.width
             text: box.title
+            textFormat: Text.PlainText
             color: UIThemes.colorWhite
             textStyle: UIThemes.title18SemiBold
             wrapMode: Text.Wrap
+            accessibleRole: Accessible.Heading
         }
         StyledText {
             width: parent.width
             text: box.message
+            textFormat: Text.PlainText
             color: UIThemes.greyTextColor
             textStyle: UIThemes.body14Regular
             wrapMode: Text.Wrap
+            accessibleRole: Accessible.StaticText
         }
         Rectangle {
             objectName: "plainDialogOk"
@@ -42,18 +49,20 @@ Rectangle {
             height: 36
             radius: 8
             color: "#3D5AFE"
-            Accessible.role: Accessible.Button
-            Accessible.name: "OK"
 
             StyledText {
+                id: okLabel
                 anchors.centerIn: parent
                 text: "OK"
                 color: UIThemes.colorWhite
                 textStyle: UIThemes.body14SemiBold
             }
-            MouseArea {
-                anchors.fill: parent
-                onClicked: box.dialog.close(true)
+            CustomInkWell {
+                type: CustomInkWell.Type.GestureDetector
+                hasOnTap: true
+                accessibleName: okLabel.text
+                focusRingRadius: 8
+                onTapped: box.dialog.close(true)
             }
         }
     }

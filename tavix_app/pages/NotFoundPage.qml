@@ -18,12 +18,14 @@ Rectangle {
         StyledText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "not found"
+            accessibleRole: Accessible.StaticText
             color: UIThemes.colorWhite
             textStyle: UIThemes.title22ExtraBold
         }
         StyledText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: parent.parent.routePath
+            accessibleRole: Accessible.StaticText
             color: UIThemes.greyTextColor
             textStyle: UIThemes.body14Regular
         }

@@ -15,6 +15,7 @@ Rectangle {
         objectName: "placeholderPath"
         anchors.centerIn: parent
         text: parent.routePath
+        accessibleRole: Accessible.StaticText
         color: UIThemes.colorWhite
         textStyle: UIThemes.title22ExtraBold
     }

@@ -235,8 +235,8 @@ TEST(AppLocalizations, TextsTheProgramDependsOn)
 TEST(AppLocalizations, EveryTableAnswersEveryKey)
 {
     const QMetaObject* mo = &AppLocalizations::staticMetaObject;
-    // 282 constant properties besides localeName, and the seven messages.
-    EXPECT_EQ(mo->propertyCount() - mo->propertyOffset() - 1, 282);
+    // 291 constant properties besides localeName, and the seven messages.
+    EXPECT_EQ(mo->propertyCount() - mo->propertyOffset() - 1, 291);
     EXPECT_EQ(mo->methodCount() - mo->methodOffset(), 7);
     EXPECT_GE(mo->indexOfProperty("and"), 0);
     EXPECT_GE(mo->indexOfProperty("auhorisation"), 0);

@@ -207,11 +207,21 @@ TEST_F(HomeScreensViewTest, ServersListTakesTabsAndRowsFromTheKeyboard)
     show("ListServersScreen");
     load();
     ASSERT_TRUE(host.tabTo(QStringLiteral("serverRows")));
-    // VIP title, Canada, free title, Austria, Germany: a title takes no Enter.
-    host.key(Qt::Key_Return);
-    EXPECT_NE(store->selectedVPNServer().id, 4);
-    for (int i = 0; i < 4; ++i) {
-        host.key(Qt::Key_Down);
+    // The row that holds the focus, by the name assistive technology reads.
+    const auto focusedRow = [this]() {
+        QQuickItem* at = host.window().activeFocusItem();
+        return at ? at->property("accessibleName").toString() : QString();
+    };
+    // VIP title, Canada, free title, Austria, Germany, premium title, Brazil: the titles are no
+    // stops either way, and the ends stay put.
+    EXPECT_EQ(focusedRow(), QStringLiteral("Canada"));
+    const std::pair<Qt::Key, const char*> steps[] = {
+        {Qt::Key_Down, "Austria"}, {Qt::Key_Down, "Germany"}, {Qt::Key_Down, "Brazil"}, {Qt::Key_Down, "Brazil"},
+        {Qt::Key_Up, "Germany"},   {Qt::Key_Up, "Austria"},   {Qt::Key_Up, "Canada"},   {Qt::Key_Up, "Canada"},
+        {Qt::Key_Down, "Austria"}, {Qt::Key_Down, "Germany"}};
+    for (const auto& [key, row] : steps) {
+        host.key(key);
+        EXPECT_EQ(focusedRow(), QString::fromLatin1(row)) << "after " << (key == Qt::Key_Down ? "Down" : "Up");
     }
     host.key(Qt::Key_Enter);
     EXPECT_EQ(store->selectedVPNServer().id, 2);

@@ -3,7 +3,7 @@ import Tavix
 
 // A text link that switches between the sign-in pages: at least 45 high, a button to
 // accessibility, focusable, acting on a tap, Enter or Space.
-Item {
+FocusScope {
     id: root
 
     property string title
@@ -15,12 +15,6 @@ Item {
 
     implicitWidth: label.implicitWidth
     implicitHeight: Math.max(45, label.implicitHeight)
-    activeFocusOnTab: true
-    Accessible.role: Accessible.Button
-    Accessible.name: title
-    Keys.onReturnPressed: root.tapped()
-    Keys.onEnterPressed: root.tapped()
-    Keys.onSpacePressed: root.tapped()
 
     StyledText {
         id: label
@@ -31,13 +25,15 @@ Item {
         text: root.title
         textStyle: root.textStyle
         color: Qt.tint(UIThemes.colorWhite, ink.tint)
-        underline: root.underline || root.activeFocus
+        underline: root.underline || ink.activeFocus
     }
     CustomInkWell {
         id: ink
+        focus: true
         type: CustomInkWell.Type.GestureDetector
         hasOnTap: true
         hoverEffect: true
+        accessibleName: root.title
         onTapped: root.tapped()
     }
 }

@@ -22,6 +22,7 @@ AuthFlowSampleScreen {
 
         StyledText {
             objectName: "authTitle"
+            accessibleRole: Accessible.Heading
             width: parent.width
             text: L10n.t.auhorisation
             textStyle: UIThemes.title20Bold

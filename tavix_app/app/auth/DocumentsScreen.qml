@@ -51,6 +51,7 @@ MainScaffold {
 
                     StyledText {
                         objectName: "documentsTitle"
+                        accessibleRole: Accessible.Heading
                         width: parent.width
                         text: page.title
                         textStyle: UIThemes.title20Bold
@@ -81,6 +82,7 @@ MainScaffold {
                             active: page.content !== ""
                             sourceComponent: StyledText {
                                 objectName: "documentsBody"
+                                accessibleRole: Accessible.StaticText
                                 width: body.width
                                 textFormat: Text.RichText
                                 text: FirstRunLayout.localOnlyHtml(page.content)
@@ -99,12 +101,8 @@ MainScaffold {
                         type: AppButton.ButtonType.Blue
                         title: L10n.t.back
                         hasOnPressed: true
-                        activeFocusOnTab: true
                         focus: true
                         onPressed: if (page.navigation) page.navigation.pop()
-                        Keys.onReturnPressed: pressed()
-                        Keys.onEnterPressed: pressed()
-                        Keys.onSpacePressed: pressed()
                     }
                     Item { width: 1; height: 35 }
                 }

@@ -24,6 +24,7 @@ AuthFlowSampleScreen {
 
         StyledText {
             objectName: "forgotPasswordTitle"
+            accessibleRole: Accessible.Heading
             width: parent.width
             text: L10n.t.forgotPasswordTitle
             textStyle: UIThemes.title20Bold

@@ -70,6 +70,7 @@ MainScaffold {
                 Item { width: 1; height: 24 }
                 StyledText {
                     objectName: "greetingTitle"
+                    accessibleRole: Accessible.Heading
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: L10n.t.welcome
                     textStyle: UIThemes.title28Bold
@@ -92,26 +93,33 @@ MainScaffold {
                     wrapMode: Text.Wrap
                     onLinkActivated: (link) => page.openDocument(link)
 
+                    accessibleRole: Accessible.StaticText
+
                     HoverHandler {
                         cursorShape: sentence.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor
                     }
-                }
-                // The two documents by keyboard, in reading order after the sentence.
-                Row {
-                    anchors.horizontalCenter: parent.horizontalCenter
+                    // The two links as controls of their own, over the words that show them: Tab
+                    // reaches them in reading order, and assistive technology finds each where
+                    // it is drawn.
                     Repeater {
                         model: [{ link: "terms", name: L10n.t.termsOfUse }, { link: "privacy", name: L10n.t.privacyPolicy }]
                         Item {
                             required property var modelData
+                            readonly property rect area: AccessibleText.linkRect(sentence, modelData.link, sentence.width,
+                                                                                 sentence.height, sentence.text)
                             objectName: "greetingLink_" + modelData.link
-                            width: 1
-                            height: 1
-                            activeFocusOnTab: true
-                            Accessible.role: Accessible.Link
-                            Accessible.name: modelData.name
-                            Keys.onReturnPressed: page.openDocument(modelData.link)
-                            Keys.onEnterPressed: page.openDocument(modelData.link)
-                            Keys.onSpacePressed: page.openDocument(modelData.link)
+                            x: area.x
+                            y: area.y
+                            width: area.width
+                            height: area.height
+                            CustomInkWell {
+                                type: CustomInkWell.Type.GestureDetector
+                                hasOnTap: true
+                                accessibleRole: Accessible.Link
+                                accessibleName: parent.modelData.name
+                                focusRingRadius: 2
+                                onTapped: page.openDocument(parent.modelData.link)
+                            }
                         }
                     }
                 }
@@ -128,11 +136,7 @@ MainScaffold {
             type: AppButton.ButtonType.Blue
             title: L10n.t.accept
             hasOnPressed: true
-            activeFocusOnTab: true
             onPressed: if (page.store) page.store.tapAccept()
-            Keys.onReturnPressed: pressed()
-            Keys.onEnterPressed: pressed()
-            Keys.onSpacePressed: pressed()
         }
     }
 }

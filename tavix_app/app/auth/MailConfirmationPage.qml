@@ -50,6 +50,7 @@ Item {
                 }
                 StyledText {
                     objectName: "mailConfirmationMessage"
+                    accessibleRole: Accessible.StaticText
                     width: parent.width
                     text: page.isPasswordReset ? L10n.t.linkForResetPassword : L10n.t.confirmationDescription
                     textStyle: UIThemes.body14Medium
@@ -66,11 +67,7 @@ Item {
                     type: page.store && page.store.isLoadingStatusButton ? AppButton.ButtonType.Loading
                                                                          : AppButton.ButtonType.Primary
                     hasOnPressed: true
-                    activeFocusOnTab: true
                     onPressed: page.store.checkIsApproved()
-                    Keys.onReturnPressed: if (isEnabled) pressed()
-                    Keys.onEnterPressed: if (isEnabled) pressed()
-                    Keys.onSpacePressed: if (isEnabled) pressed()
                 }
             }
         }

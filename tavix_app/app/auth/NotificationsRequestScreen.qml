@@ -54,6 +54,7 @@ MainScaffold {
                 Item { width: 1; height: 24 }
                 StyledText {
                     objectName: "notificationsTitle"
+                    accessibleRole: Accessible.Heading
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: L10n.t.allowPermissionsTitle
                     textStyle: UIThemes.title28Bold
@@ -62,6 +63,7 @@ MainScaffold {
                 Item { width: 1; height: 12 }
                 StyledText {
                     objectName: "notificationsDescription"
+                    accessibleRole: Accessible.StaticText
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: Math.min(460, parent.width - 40)
                     text: L10n.t.allowPermissionsDescription
@@ -83,12 +85,8 @@ MainScaffold {
             type: AppButton.ButtonType.Blue
             title: L10n.t.continueButton
             hasOnPressed: true
-            activeFocusOnTab: true
             focus: true
             onPressed: if (page.store) page.store.tapContinue()
-            Keys.onReturnPressed: pressed()
-            Keys.onEnterPressed: pressed()
-            Keys.onSpacePressed: pressed()
         }
     }
 }

@@ -47,6 +47,7 @@ AuthFlowSampleScreen {
 
             StyledText {
                 objectName: "registrationTitle"
+                accessibleRole: Accessible.Heading
                 width: parent.width
                 text: L10n.t.registration
                 textStyle: UIThemes.title20Bold
@@ -97,6 +98,7 @@ AuthFlowSampleScreen {
             Item { width: 1; height: 5 }
             StyledText {
                 objectName: "registrationPasswordNote"
+                accessibleRole: Accessible.StaticText
                 width: parent.width
                 text: "* " + L10n.t.badPassword
                 textStyle: UIThemes.caption10Regular
@@ -110,12 +112,6 @@ AuthFlowSampleScreen {
                 objectName: "refCodeHeader"
                 width: refCodeHeaderRow.width
                 height: refCodeHeaderRow.height
-                activeFocusOnTab: true
-                Accessible.role: Accessible.Button
-                Accessible.name: L10n.t.refferalCode
-                Keys.onReturnPressed: page.toggleRefCode()
-                Keys.onEnterPressed: page.toggleRefCode()
-                Keys.onSpacePressed: page.toggleRefCode()
                 Row {
                     id: refCodeHeaderRow
                     spacing: 8
@@ -123,7 +119,7 @@ AuthFlowSampleScreen {
                         text: L10n.t.refferalCode
                         textStyle: UIThemes.body14Regular
                         color: UIThemes.colorWhite
-                        underline: parent.parent.activeFocus
+                        underline: refCodeInk.activeFocus
                     }
                     SvgIcon {
                         objectName: "refCodeChevron"
@@ -135,7 +131,14 @@ AuthFlowSampleScreen {
                         rotation: page.refCodeProgress * 180
                     }
                 }
-                TapHandler { onTapped: page.toggleRefCode() }
+                CustomInkWell {
+                    id: refCodeInk
+                    type: CustomInkWell.Type.GestureDetector
+                    hasOnTap: true
+                    showClickCursor: false
+                    accessibleName: L10n.t.refferalCode
+                    onTapped: page.toggleRefCode()
+                }
             }
             Item {
                 objectName: "refCodeContent"
@@ -174,6 +177,7 @@ AuthFlowSampleScreen {
                         anchors.left: parent.left
                         anchors.verticalCenter: parent.verticalCenter
                         text: L10n.t.registerLoginText
+                        accessibleRole: Accessible.StaticText
                         textStyle: UIThemes.body14Regular
                         color: UIThemes.colorWhiteShade(400)
                     }

@@ -24,8 +24,7 @@ Column {
         maximumLineCount: 2
         wrapMode: Text.Wrap
         elide: Text.ElideRight
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
+        accessibleRole: Accessible.StaticText
     }
 
     Row {

@@ -58,10 +58,8 @@ Item {
                 title: BillingTexts.capitalizeFirstLetter(entry.model.name)
                 titleMaxLines: 2
                 hasOnCardPressed: true
-                Accessible.role: Accessible.Button
-                Accessible.name: title
-                Accessible.checkable: true
-                Accessible.checked: entry.selected
+                checkable: true
+                checked: entry.selected
                 onCardPressed: if (root.store) root.store.selectPaymentSystemAndToggleAt(entry.index)
 
                 Row {
@@ -112,24 +110,16 @@ Item {
                             objectName: "paymentOption_" + modelData.name
                             width: options.width
                             height: 44
-                            Accessible.role: Accessible.RadioButton
-                            Accessible.name: modelData.name
-                            Accessible.checked: chosen
-                            activeFocusOnTab: true
-                            Accessible.onPressAction: activate()
-                            Keys.onReturnPressed: activate()
-                            Keys.onEnterPressed: activate()
-                            Keys.onSpacePressed: activate()
-                            function activate() {
-                                if (root.store)
-                                    root.store.selectPaymentOptionAt(entry.index, optionRow.index)
-                            }
 
                             CustomInkWell {
                                 hasOnTap: true
                                 hoverEffect: true
                                 borderRadius: 10
-                                onTapped: optionRow.activate()
+                                accessibleRole: Accessible.RadioButton
+                                accessibleName: optionRow.modelData.name
+                                checkable: true
+                                checked: optionRow.chosen
+                                onTapped: if (root.store) root.store.selectPaymentOptionAt(entry.index, optionRow.index)
                             }
 
                             Row {

@@ -19,8 +19,7 @@ Column {
         text: root.title
         textStyle: UIThemes.title16SemiBold
         color: UIThemes.colorWhite
-        Accessible.role: Accessible.Heading
-        Accessible.name: text
+        accessibleRole: Accessible.Heading
     }
 
     Item {

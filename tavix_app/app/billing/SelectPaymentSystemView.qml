@@ -73,8 +73,7 @@ Item {
                 textFormat: Text.PlainText
                 textStyle: UIThemes.body16Regular
                 color: UIThemes.blueText
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
+                accessibleRole: Accessible.StaticText
             }
             CustomTextField {
                 objectName: "coupon"

@@ -39,7 +39,7 @@ Rectangle {
         anchors.right: root.desktop ? parent.right : undefined
     }
 
-    component Entry: Item {
+    component Entry: FocusScope {
         id: entry
         required property int modelData
         readonly property var props: root.properties[modelData]
@@ -48,22 +48,6 @@ Rectangle {
         objectName: "navigation_item_" + modelData
         width: root.desktop ? 64 : (root.width - 90) / Math.max(1, root.mainGroup.length)
         height: root.desktop ? 50 : 59
-
-        Accessible.role: Accessible.PageTab
-        Accessible.name: EnumNames.sidebarItems(modelData, L10n.t)
-        Accessible.selected: selected
-        activeFocusOnTab: true
-        Keys.onReturnPressed: root.itemSelected(modelData)
-        Keys.onEnterPressed: root.itemSelected(modelData)
-
-        Rectangle {
-            anchors.fill: parent
-            anchors.margins: 2
-            radius: 8
-            color: "transparent"
-            border.width: entry.activeFocus ? 1 : 0
-            border.color: UIThemes.colorWhite
-        }
 
         Column {
             anchors.centerIn: parent
@@ -98,9 +82,14 @@ Rectangle {
         }
         CustomInkWell {
             id: ink
+            focus: true
             type: CustomInkWell.Type.GestureDetector
             hasOnTap: true
             hoverEffect: true
+            accessibleRole: Accessible.PageTab
+            accessibleName: EnumNames.sidebarItems(entry.modelData, L10n.t)
+            selected: entry.selected
+            focusRingRadius: 8
             onTapped: root.itemSelected(entry.modelData)
         }
     }

@@ -1,8 +1,9 @@
 import QtQuick
 import Tavix
 
-// One tappable label of an alert dialog's action row; focusable, acting on Enter or Space.
-Item {
+// One tappable label of an alert dialog's action row: a kit control (Tab, Enter, Space, the
+// tree's press action); its text is underlined while it has the focus.
+FocusScope {
     id: root
 
     property string label
@@ -14,12 +15,6 @@ Item {
     implicitWidth: text.implicitWidth + padding.left + padding.right
     implicitHeight: text.implicitHeight + padding.top + padding.bottom
     height: implicitHeight
-    Accessible.role: Accessible.Button
-    Accessible.name: label
-    activeFocusOnTab: true
-    Keys.onReturnPressed: root.tapped()
-    Keys.onEnterPressed: root.tapped()
-    Keys.onSpacePressed: root.tapped()
 
     StyledText {
         id: text
@@ -30,12 +25,17 @@ Item {
         text: root.label
         color: root.color
         textStyle: UIThemes.body13Bold
-        underline: root.activeFocus
+        underline: ink.activeFocus
         horizontalAlignment: root.alignment === Qt.AlignRight ? Text.AlignRight
                            : root.alignment === Qt.AlignLeft ? Text.AlignLeft : Text.AlignHCenter
     }
-    MouseArea {
-        anchors.fill: parent
-        onClicked: root.tapped()
+    CustomInkWell {
+        id: ink
+        focus: true
+        type: CustomInkWell.Type.GestureDetector
+        hasOnTap: true
+        accessibleName: root.label
+        focusRingRadius: 4
+        onTapped: root.tapped()
     }
 }

@@ -20,6 +20,9 @@ Rectangle {
     border.width: 2
     border.color: UIThemes.colorBlack
     radius: 12
+    Accessible.role: Accessible.Dialog
+    Accessible.name: root.title
+    Accessible.description: root.message
 
     Column {
         id: column
@@ -29,6 +32,7 @@ Rectangle {
 
         StyledText {
             objectName: "alertTitle"
+            accessibleRole: Accessible.Heading
             width: parent.width
             text: root.title
             textStyle: UIThemes.body14Bold
@@ -39,6 +43,7 @@ Rectangle {
         Item { width: 1; height: 6 }
         StyledText {
             objectName: "alertMessage"
+            accessibleRole: Accessible.StaticText
             x: 30
             width: parent.width - 60
             text: root.message

@@ -2,12 +2,14 @@ import QtQuick
 import Tavix
 
 // The on/off switch. It shows `valueSwitch` only: a tap asks the owner for the opposite value.
-Item {
+FocusScope {
     id: root
 
     property bool valueSwitch: false
     property color activeColor: UIThemes.activeSwitchColor
     property color inactiveColor: UIThemes.inactiveSwitchColor
+    // The setting it switches, as its row shows it.
+    property string accessibleName
 
     readonly property alias hovered: ink.hovered
 
@@ -15,10 +17,6 @@ Item {
 
     width: 64
     height: 29
-
-    Accessible.role: Accessible.CheckBox
-    Accessible.checkable: true
-    Accessible.checked: valueSwitch
 
     Rectangle {
         id: track
@@ -42,9 +40,15 @@ Item {
 
     CustomInkWell {
         id: ink
+        focus: true
         type: CustomInkWell.Type.GestureDetector
         hasOnTap: true
         hoverEffect: true
+        accessibleRole: Accessible.CheckBox
+        accessibleName: root.accessibleName
+        checkable: true
+        checked: root.valueSwitch
+        focusRingRadius: 14
         onTapped: root.changed(!root.valueSwitch)
     }
 }

@@ -28,7 +28,7 @@ Item {
         iconSize: 10
         iconColor: UIThemes.colorWhite
         hasOnTap: true
-        accessibleName: "back"
+        accessibleName: L10n.t ? L10n.t.back : ""
         onTapped: root.back()
     }
 
@@ -42,6 +42,7 @@ Item {
         text: root.title
         textStyle: UIThemes.body14Bold
         color: UIThemes.colorWhite
+        accessibleRole: Accessible.Heading
         wrapMode: Text.Wrap
         maximumLineCount: root.titleMaxLines
         elide: Text.ElideRight

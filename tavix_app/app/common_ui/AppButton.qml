@@ -2,7 +2,7 @@ import QtQuick
 import Tavix
 
 // The large text button. Disable and loading never react; the title only shrinks to fit.
-Item {
+FocusScope {
     id: root
 
     enum ButtonType { Primary = 0, Secondary = 1, Transparent = 2, Blue = 3, Loading = 4, Disable = 5 }
@@ -23,9 +23,6 @@ Item {
 
     implicitHeight: AppPlatformConfig.buttonHeight
     implicitWidth: parent ? parent.width : 0
-
-    Accessible.role: Accessible.Button
-    Accessible.name: title
 
     GradientBox {
         id: background
@@ -77,10 +74,14 @@ Item {
 
     CustomInkWell {
         id: ink
+        focus: true
         type: CustomInkWell.Type.GestureDetector
-        hasOnTap: root.isEnabled
+        hasOnTap: root.hasOnPressed && root.type !== AppButton.ButtonType.Disable
+        busy: root.type === AppButton.ButtonType.Loading
         hoverEffect: true
         mouseCursor: root.mouseCursor
+        accessibleName: root.title
+        focusRingRadius: AppPlatformConfig.buttonRadius
         onTapped: root.pressed()
     }
 }

@@ -15,6 +15,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         spacing: 30
         StyledText {
+            accessibleRole: Accessible.StaticText
             text: L10n.t.haveQuestionTitle
             textStyle: UIThemes.body14Regular
             color: UIThemes.colorWhiteShade(400)
@@ -24,16 +25,13 @@ Item {
             text: L10n.t.support
             textStyle: UIThemes.body14Regular
             color: UIThemes.colorWhiteShade(900)
-            Accessible.role: Accessible.Link
-            Accessible.name: text
-            activeFocusOnTab: true
-            underline: activeFocus
-            Keys.onReturnPressed: root.supportTapped()
-            Keys.onEnterPressed: root.supportTapped()
-            Keys.onSpacePressed: root.supportTapped()
+            underline: supportInk.activeFocus
             CustomInkWell {
+                id: supportInk
                 type: CustomInkWell.Type.GestureDetector
                 hasOnTap: true
+                accessibleRole: Accessible.Link
+                accessibleName: L10n.t.support
                 onTapped: root.supportTapped()
             }
         }

@@ -95,6 +95,9 @@ Item {
         border.width: 2
         border.color: UIThemes.colorBlack
         radius: 12
+        Accessible.role: Accessible.Dialog
+        Accessible.name: root.title
+        Accessible.description: root.message
 
         Column {
             id: column
@@ -104,6 +107,7 @@ Item {
 
             StyledText {
                 objectName: "alertTitle"
+                accessibleRole: Accessible.Heading
                 width: parent.width
                 text: root.title
                 textStyle: UIThemes.body14Bold
@@ -114,6 +118,7 @@ Item {
             Item { width: 1; height: 6 }
             StyledText {
                 objectName: "alertMessage"
+                accessibleRole: Accessible.StaticText
                 x: 30
                 width: parent.width - 60
                 text: root.message

@@ -4,7 +4,7 @@ import Tavix
 // The generic card row: optional frame, left slot, title column, right part. Its parts are laid
 // out by anchors, without layouts, and what only some shapes use is made only for them, so a
 // list of many rows stays cheap to create.
-Item {
+FocusScope {
     id: root
 
     property CardWidgetConfig config
@@ -56,6 +56,23 @@ Item {
     property string flagCode
     property bool hasFlag: false
     property real flagSize: 28
+    // What the keyboard and assistive technology see: a tappable card is a button named by its
+    // title (a non-tappable one its text), with the right text as its description; `selected`
+    // marks the open entry of a menu, `checked` the chosen one of a choice. The tappable right
+    // icon names its own action.
+    property string accessibleName: title
+    property int accessibleRole: hasOnCardPressed ? Accessible.Button : Accessible.StaticText
+    property string accessibleDescription: rightText
+    property bool selected: false
+    property bool checkable: false
+    property bool checked: false
+    property string rightIconAccessibleName
+    // Reached by Tab; the rows of a list leave that to the list and take the focus from it.
+    property bool tabStop: true
+
+    function takeFocus() {
+        ink.forceActiveFocus(Qt.TabFocusReason)
+    }
 
     readonly property bool tappable: hasOnCardPressed && !isDisabledCard
     readonly property real inset: borderCardColor !== undefined && borderCardColor !== null ? 1 : 0
@@ -67,9 +84,6 @@ Item {
     implicitWidth: parent ? parent.width : 0
     implicitHeight: Math.max(leftSlot.height, titleColumn.height, rightPart.height) + contentPaddingTop
                     + contentPaddingBottom + 2 * inset
-
-    Accessible.role: Accessible.Button
-    Accessible.name: title
 
     onConfigChanged: if (config) {
             hasOnCardPressed = Qt.binding(() => config.hasOnCardPressed)
@@ -115,11 +129,20 @@ Item {
 
     CustomInkWell {
         id: ink
+        focus: true
         type: CustomInkWell.Type.InkWell
         hasOnTap: root.hasOnCardPressed
         isEnabled: root.tappable
+        focusable: root.tappable
+        tabStop: root.tappable && root.tabStop
         hoverEffect: true
         borderRadius: root.borderRadius
+        accessibleRole: root.accessibleRole
+        accessibleName: root.accessibleName
+        accessibleDescription: root.accessibleDescription
+        selected: root.selected
+        checkable: root.checkable
+        checked: root.checked
         onTapped: root.cardPressed()
     }
 
@@ -230,6 +253,19 @@ Item {
                 color: root.rightIconColor
                 width: root.rightIconWidth > 0 ? root.rightIconWidth : implicitWidth
                 height: root.rightIconHeight > 0 ? root.rightIconHeight : implicitHeight
+            }
+            // Keys and the tree's press action; the mouse goes through the area above it.
+            Loader {
+                anchors.fill: parent
+                active: root.rightIconTappable
+                sourceComponent: CustomInkWell {
+                    type: CustomInkWell.Type.GestureDetector
+                    hasOnTap: true
+                    isEnabled: !root.isDisabledCard
+                    tabStop: root.tabStop
+                    accessibleName: root.rightIconAccessibleName
+                    onTapped: root.rightIconTapped()
+                }
             }
             // Takes the press, so a tap on the icon never reaches the card.
             MouseArea {

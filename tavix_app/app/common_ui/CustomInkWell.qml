@@ -4,6 +4,9 @@ import Tavix
 // The tap area every tappable control goes through. It fills its parent; the parent's parts
 // read `tint` and lay it over their own fills and text (Qt.tint) or pictures (a tinted image),
 // so only the content's own pixels are tinted.
+// It is also the control for the keyboard and for assistive technology: a Tab stop with a focus
+// ring, Enter, Return and Space act as a tap, and the accessibility tree sees it with the role,
+// name and states its control gives it; the tree's press action runs the same handler as a tap.
 Item {
     id: root
 
@@ -12,7 +15,7 @@ Item {
     // Whether a tap callback is given; handlers connect to tapped().
     property bool hasOnTap: false
     property bool isEnabled: hasOnTap
-    property bool showClickCursor: isEnabled
+    property bool showClickCursor: isEnabled && !busy
     property int mouseCursor: Qt.ArrowCursor
     property bool hoverEffect: false
     property int type: CustomInkWell.Type.InkWell
@@ -23,12 +26,49 @@ Item {
 
     readonly property bool hovered: hover.hovered
     readonly property bool pressed: tap.pressed
-    readonly property bool tinted: hoverEffect && isEnabled && hovered
+    readonly property bool tinted: hoverEffect && isEnabled && !busy && hovered
     readonly property color tint: tinted ? hoverColor : "transparent"
+
+    // What the keyboard and assistive technology see: the name is the control's visible text (an
+    // icon-only control: what it does, from the text tables).
+    property int accessibleRole: Accessible.Button
+    property string accessibleName
+    property string accessibleDescription
+    property bool checkable: false
+    property bool checked: false
+    property bool selected: false
+    property bool busy: false
+    // Takes the focus while it acts; a control that is only shown in the tree sets it false.
+    property bool focusable: isEnabled
+    // Reached by Tab; rows of a list are reached by the arrows instead (the list is the stop).
+    property bool tabStop: focusable
+    // The focus ring's corner radius; the ink's own by default.
+    property real focusRingRadius: borderRadius
+    // Read by the application's accessibility factory: this item is a kit control.
+    readonly property bool accessibleControl: true
 
     signal tapped()
 
+    // A tap, a key or the tree's press action: acts only while the control does.
+    function activate() {
+        if (root.isEnabled && !root.busy)
+            root.tapped()
+    }
+
     anchors.fill: parent
+    activeFocusOnTab: tabStop
+    Keys.onReturnPressed: root.activate()
+    Keys.onEnterPressed: root.activate()
+    Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) root.activate() }
+
+    Accessible.role: accessibleRole
+    Accessible.name: accessibleName
+    Accessible.description: accessibleDescription
+    Accessible.focusable: focusable
+    Accessible.checkable: checkable
+    Accessible.checked: checked
+    Accessible.selected: selected
+    Accessible.onPressAction: root.activate()
 
     HoverHandler {
         id: hover
@@ -40,14 +80,27 @@ Item {
         id: tap
         enabled: root.isEnabled
         gesturePolicy: TapHandler.ReleaseWithinBounds
-        onTapped: root.tapped()
+        onTapped: root.activate()
     }
 
     Rectangle {
         anchors.fill: parent
         radius: root.borderRadius
-        visible: root.type === CustomInkWell.Type.InkWell && root.isEnabled && (root.hovered || root.pressed)
+        visible: root.type === CustomInkWell.Type.InkWell && root.isEnabled && !root.busy && (root.hovered || root.pressed)
                  && (root.overlayColor.a > 0 || root.tinted)
         color: root.overlayColor.a > 0 ? root.overlayColor : root.hoverColor
+    }
+
+    // Drawn in the control's own parent, over its content, so no part of the control hides it.
+    Rectangle {
+        objectName: "focusRing"
+        parent: root.parent
+        anchors.fill: parent
+        z: 1000
+        visible: root.activeFocus
+        radius: root.focusRingRadius
+        color: "transparent"
+        border.width: 2
+        border.color: UIThemes.blueText
     }
 }

@@ -61,6 +61,16 @@ Rectangle {
         }
     }
 
+    Rectangle {
+        objectName: "focusRing"
+        anchors.fill: parent
+        visible: input.activeFocus
+        radius: root.radius
+        color: "transparent"
+        border.width: 2
+        border.color: UIThemes.blueText
+    }
+
     Item {
         id: prefixSlot
         visible: root.prefix !== null
@@ -79,6 +89,7 @@ Rectangle {
         anchors.rightMargin: eye.visible ? 0 : error.visible ? 24 : root.contentPaddingRight
         anchors.verticalCenter: parent.verticalCenter
         clip: true
+        activeFocusOnTab: true
         font: root.textStyle ? root.textStyle.font : Qt.font({})
         color: root.textColor
         selectionColor: "#4D7C7F90"
@@ -92,9 +103,11 @@ Rectangle {
                           ? (root.inputMethodHints | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhHiddenText)
                           : (root.inputMethodHints | Qt.ImhNoAutoUppercase
                              | (root.enableSuggestions && root.autocorrect ? 0 : Qt.ImhNoPredictiveText))
+        // The application's text input interface reports the password state from the echo mode
+        // (Qt's `Accessible.passwordEdit` would blank the name).
         Accessible.role: Accessible.EditableText
         Accessible.name: root.accessibleName
-        Accessible.passwordEdit: state.obscured
+        Accessible.description: root.errorText
 
         onTextEdited: root.textEdited(text)
         Keys.onReturnPressed: root.confirm()
@@ -120,8 +133,6 @@ Rectangle {
         anchors.right: error.visible ? error.left : parent.right
         anchors.rightMargin: error.visible ? 24 : 0
         anchors.verticalCenter: parent.verticalCenter
-        Accessible.role: Accessible.Button
-        Accessible.name: state.obscured ? "show password" : "hide password"
 
         SvgIcon {
             objectName: "custom_input_field_eye_icon"
@@ -138,6 +149,9 @@ Rectangle {
             type: CustomInkWell.Type.GestureDetector
             hasOnTap: true
             hoverEffect: true
+            accessibleName: L10n.t ? (state.obscured ? L10n.t.a11yShowPassword : L10n.t.a11yHidePassword) : ""
+            // Tab goes from the field to the form's next control; the tree's press reaches it.
+            tabStop: false
             onTapped: state.obscured = !state.obscured
         }
     }
@@ -152,6 +166,7 @@ Rectangle {
         text: root.errorText
         textStyle: UIThemes.withLineHeight(UIThemes.textStyle(500, "caption10Regular"), 13 / 11 * 10)
         color: Qt.rgba(1, 0, 0, 0.5)
+        accessibleRole: Accessible.AlertMessage
     }
 
     // Confirming calls the owner, then gives the focus up.

@@ -37,6 +37,8 @@ Item {
         // A fraction of the bar's length: at least 18 px.
         minimumSize: height > 0 ? Math.min(1, 18 / height) : 0
         active: true
+        // Only the mouse's: the content itself is in the accessibility tree.
+        Accessible.ignored: true
         onPositionChanged: if (pressed && root.child) root.child.contentY = position * root.child.contentHeight
         contentItem: Rectangle {
             implicitWidth: 3

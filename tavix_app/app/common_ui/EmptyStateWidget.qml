@@ -18,6 +18,7 @@ Item {
         StyledText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: parent.parent.text
+            accessibleRole: Accessible.StaticText
             textStyle: UIThemes.headline12Medium
             color: "#FF424262"
         }

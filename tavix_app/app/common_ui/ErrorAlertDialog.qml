@@ -43,6 +43,10 @@ Rectangle {
         }
     }
 
+    Accessible.role: Accessible.Dialog
+    Accessible.name: root.title
+    Accessible.description: root.message
+
     Column {
         id: column
         anchors.centerIn: parent
@@ -51,6 +55,7 @@ Rectangle {
 
         StyledText {
             objectName: "errorTitle"
+            accessibleRole: Accessible.Heading
             width: parent.width
             visible: !root.recoveryMode || root.title !== ""
             text: root.title
@@ -61,6 +66,7 @@ Rectangle {
         }
         StyledText {
             objectName: "errorMessage"
+            accessibleRole: Accessible.StaticText
             width: parent.width
             text: root.message
             textStyle: UIThemes.headline11Regular
@@ -70,6 +76,7 @@ Rectangle {
         }
         StyledText {
             objectName: "recoveryError"
+            accessibleRole: Accessible.AlertMessage
             width: parent.width
             readonly property string key: root.recoveryState ? root.recoveryState.errorKey : ""
             visible: key !== ""

@@ -26,6 +26,7 @@ Item {
             spacing: 24
             StyledText {
                 objectName: "error_screen_message"
+                accessibleRole: Accessible.StaticText
                 width: parent.width
                 text: L10n.t.errorNoInternetMessage
                 textStyle: UIThemes.textStyle(500, "caption12Medium")

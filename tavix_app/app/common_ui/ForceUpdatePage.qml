@@ -38,6 +38,7 @@ MainScaffold {
             Item { width: 1; height: 20 }
             StyledText {
                 objectName: "forceUpdateTitle"
+                accessibleRole: Accessible.Heading
                 width: parent.width
                 text: L10n.t ? L10n.t.forceUpdateTitle : ""
                 textStyle: UIThemes.headline19Medium
@@ -50,6 +51,7 @@ MainScaffold {
             Item { width: 1; height: 10 }
             StyledText {
                 objectName: "forceUpdateMessage"
+                accessibleRole: Accessible.StaticText
                 width: parent.width
                 text: L10n.t ? L10n.t.forceUpdateMessage : ""
                 textStyle: UIThemes.headline11Medium

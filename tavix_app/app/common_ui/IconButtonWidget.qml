@@ -3,7 +3,7 @@ import Tavix
 
 // A square icon button: an SVG tinted with `iconColor`, a white 14 % overlay while hovered or
 // pressed.
-Item {
+FocusScope {
     id: root
 
     property string iconAsset
@@ -13,7 +13,8 @@ Item {
     property color backgroundColor: "transparent"
     property real borderRadius: 0
     property real size: 36
-    property string accessibleName: iconAsset
+    // What the button does, from the text tables: the icon says nothing to assistive technology.
+    property string accessibleName
 
     readonly property alias hovered: ink.hovered
 
@@ -21,9 +22,6 @@ Item {
 
     implicitWidth: size
     implicitHeight: size
-
-    Accessible.role: Accessible.Button
-    Accessible.name: accessibleName
 
     Rectangle {
         anchors.fill: parent
@@ -41,11 +39,13 @@ Item {
 
     CustomInkWell {
         id: ink
+        focus: true
         type: CustomInkWell.Type.InkWell
         hasOnTap: root.hasOnTap
         hoverEffect: true
         borderRadius: root.borderRadius
         overlayColor: Qt.rgba(1, 1, 1, 0.14)
+        accessibleName: root.accessibleName
         onTapped: root.tapped()
     }
 }

@@ -36,6 +36,9 @@ Item {
         hasOnTap: true
         showClickCursor: false
         hoverEffect: true
+        // A hidden gesture, not a control: no Tab stop, nothing in the tree.
+        focusable: false
+        Accessible.ignored: true
         onTapped: logoState.tap()
     }
 
@@ -94,6 +97,7 @@ Item {
             }
             StyledText {
                 objectName: "developer_current_server"
+                accessibleRole: Accessible.StaticText
                 text: dialog.prodServer ? L10n.t.currentServerProd : L10n.t.currentServerDev
                 textStyle: UIThemes.body14Regular
                 color: UIThemes.colorWhite

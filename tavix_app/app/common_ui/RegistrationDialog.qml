@@ -28,6 +28,8 @@ Rectangle {
     height: implicitHeight
     color: "white"
     radius: 10
+    Accessible.role: Accessible.Dialog
+    Accessible.name: root.leadingText + root.highlightedText + root.trailingText
 
     Column {
         id: column
@@ -38,6 +40,7 @@ Rectangle {
 
         StyledText {
             objectName: "registrationText"
+            accessibleRole: Accessible.StaticText
             width: parent.width
             text: root.richText
             textFormat: Text.RichText
@@ -55,8 +58,6 @@ Rectangle {
             borderWidth: 1
             borderGradient: UIThemes.buttonGradientSecondary
             tint: ink.tint
-            Accessible.role: Accessible.Button
-            Accessible.name: buttonLabel.text
 
             StyledText {
                 id: buttonLabel
@@ -73,6 +74,8 @@ Rectangle {
                 type: CustomInkWell.Type.GestureDetector
                 hasOnTap: true
                 hoverEffect: true
+                accessibleName: buttonLabel.text
+                focusRingRadius: AppPlatformConfig.buttonRadius
                 onTapped: {
                     if (typeof root.action === "function")
                         root.action()

@@ -45,10 +45,6 @@ Rectangle {
                     width: label.implicitWidth + 24
                     height: 32
 
-                    Accessible.role: Accessible.PageTab
-                    Accessible.name: modelData.label
-                    Accessible.selected: selected
-
                     GradientBox {
                         anchors.fill: parent
                         visible: segment.selected
@@ -70,6 +66,10 @@ Rectangle {
                         type: CustomInkWell.Type.GestureDetector
                         hasOnTap: true
                         hoverEffect: true
+                        accessibleRole: Accessible.PageTab
+                        accessibleName: segment.modelData.label
+                        selected: segment.selected
+                        focusRingRadius: 8
                         onTapped: if (!segment.selected) root.changed(segment.index)
                     }
                 }

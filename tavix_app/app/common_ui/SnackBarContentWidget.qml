@@ -36,6 +36,7 @@ Item {
 
             StyledText {
                 objectName: "snackBarText"
+                accessibleRole: Accessible.StaticText
                 width: row.width - (closeButton.visible ? closeButton.width + row.spacing : 0)
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.message
@@ -53,7 +54,7 @@ Item {
                 iconAsset: "assets/desktop_icons/close.svg"
                 iconColor: "white"
                 hasOnTap: true
-                accessibleName: "Close"
+                accessibleName: L10n.t ? L10n.t.closeButtonTitle : ""
                 onTapped: root.close()
             }
         }

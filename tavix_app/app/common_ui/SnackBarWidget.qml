@@ -52,6 +52,12 @@ Item {
         }
     }
 
+    // Read out when it appears or its message changes; the focus stays where it is.
+    Announcement {
+        text: root.message
+        active: root.visible
+    }
+
     DragHandler {
         id: drag
         objectName: "snackBarSwipe"

@@ -36,7 +36,6 @@ CustomInputField {
 
     Component.onCompleted: {
         setTextQuietly(storeText)
-        inputItem.activeFocusOnTab = true
         eyeShown = Qt.binding(() => field.passwordToggle && field.text.length > 0)
     }
     onStoreTextChanged: if (text !== storeText) setTextQuietly(storeText)

@@ -35,6 +35,8 @@ MenuRowWidget {
     rightIconWidth: 0
     rightIconHeight: 17
     rightIconTappable: true
+    tabStop: false
+    rightIconAccessibleName: L10n.t ? (isFavourite ? L10n.t.a11yRemoveFavourite : L10n.t.a11yAddFavourite) : ""
     rightGap: 20
     extraGap: 20
     onCardPressed: row.tapped()

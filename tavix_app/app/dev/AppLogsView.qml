@@ -42,6 +42,7 @@ Item {
             }
             StyledText {
                 text: "Логи приложения"
+                accessibleRole: Accessible.Heading
                 textStyle: UIThemes.headline18Bold
                 color: UIThemes.colorWhite
             }

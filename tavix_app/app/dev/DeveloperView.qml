@@ -19,12 +19,14 @@ Rectangle {
     }
 
     component SectionHeader: StyledText {
+        accessibleRole: Accessible.Heading
         textStyle: UIThemes.title18SemiBold
         color: UIThemes.colorWhite
         bottomPadding: 12
     }
 
     component FieldLabel: StyledText {
+        accessibleRole: Accessible.StaticText
         textStyle: UIThemes.caption12Medium
         color: UIThemes.inactiveText
         bottomPadding: 4
@@ -69,6 +71,7 @@ Rectangle {
             FieldLabel { text: "Base URL" }
             CustomInputField {
                 objectName: "developerUrl"
+                accessibleName: "Base URL"
                 width: parent.width
                 height: 48
                 text: state.url
@@ -88,6 +91,7 @@ Rectangle {
             FieldLabel { text: "Порт (оставьте пустым для дефолтного)" }
             CustomInputField {
                 objectName: "developerPort"
+                accessibleName: "Порт"
                 width: parent.width
                 height: 48
                 text: state.port
@@ -111,6 +115,7 @@ Rectangle {
                 width: parent.width
                 height: 48
                 StyledText {
+                    id: logsSwitchLabel
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Логи приложения включены"
                     textStyle: UIThemes.body14Regular
@@ -121,6 +126,7 @@ Rectangle {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     valueSwitch: state.logsEnabled
+                    accessibleName: logsSwitchLabel.text
                     onChanged: (value) => state.toggleLogs(value)
                 }
             }

@@ -30,5 +30,8 @@ Row {
         font.pixelSize: 12
         color: row.tone
         text: row.line
+        textFormat: TextEdit.PlainText
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 }

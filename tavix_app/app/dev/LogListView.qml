@@ -12,6 +12,7 @@ Item {
 
     StyledText {
         objectName: "logEmptyText"
+        accessibleRole: Accessible.StaticText
         anchors.centerIn: parent
         visible: view.model && view.model.count === 0
         text: view.emptyText

@@ -32,6 +32,7 @@ Item {
 
             StyledText {
                 text: "Логи ядра (Sing-box)"
+                accessibleRole: Accessible.Heading
                 textStyle: UIThemes.headline18Bold
                 color: UIThemes.colorWhite
             }
@@ -68,6 +69,9 @@ Item {
                 font.pixelSize: 12
                 color: "#69F0AE"
                 text: message
+                textFormat: TextEdit.PlainText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
         }
     }

@@ -18,6 +18,7 @@ Item {
         x: 14
         y: 6
         text: L10n.t ? L10n.t.protocolTitle : ""
+        accessibleRole: Accessible.Heading
         color: UIThemes.greyTextColor
         textStyle: UIThemes.caption12Medium
     }
@@ -39,10 +40,14 @@ Item {
             loops: Animation.Infinite
             onStopped: refreshIcon.rotation = 0
         }
-        MouseArea {
-            anchors.fill: parent
+        CustomInkWell {
             anchors.margins: -6
-            onClicked: picker.model.refreshOutbounds()
+            type: CustomInkWell.Type.GestureDetector
+            hasOnTap: true
+            busy: picker.refreshing
+            accessibleName: L10n.t ? L10n.t.a11yRefreshProtocols : ""
+            focusRingRadius: 4
+            onTapped: picker.model.refreshOutbounds()
         }
     }
     SegmentedControlWidget {

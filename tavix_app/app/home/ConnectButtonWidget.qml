@@ -2,7 +2,7 @@ import QtQuick
 import Tavix
 
 // The big round button: the whole 250 square takes taps in every state; the arc follows the
-// state through the page model's animator.
+// state through the page model's animator. Named by what a tap does.
 Item {
     id: button
     objectName: "connectButton"
@@ -14,9 +14,6 @@ Item {
 
     width: 250
     height: 250
-    activeFocusOnTab: true
-    Keys.onReturnPressed: button.tapped()
-    Keys.onEnterPressed: button.tapped()
 
     Rectangle {
         anchors.fill: parent
@@ -69,9 +66,12 @@ Item {
             }
         }
     }
-    MouseArea {
-        anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: button.tapped()
+    CustomInkWell {
+        objectName: "connectButtonControl"
+        type: CustomInkWell.Type.GestureDetector
+        hasOnTap: true
+        accessibleName: L10n.t ? (button.isConnected ? L10n.t.disconnectVPNButtonTitle : L10n.t.a11yConnect) : ""
+        focusRingRadius: width / 2
+        onTapped: button.tapped()
     }
 }

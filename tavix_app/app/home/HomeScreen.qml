@@ -76,12 +76,14 @@ Item {
                         visible: homeModel.isOwnAddress
                         textFormat: Text.StyledText
                         text: (L10n.t ? L10n.t.yourIpLabel : "") + "<b>" + homeModel.ip + "</b>"
+                        accessibleRole: Accessible.StaticText
                         color: UIThemes.colorWhite
                         textStyle: UIThemes.body14Medium
                     }
                     StyledText {
                         objectName: "locationName"
                         text: homeModel.countryName
+                        accessibleRole: Accessible.StaticText
                         textFormat: Text.PlainText
                         color: homeModel.isOwnAddress ? UIThemes.greyTextColor : UIThemes.colorWhite
                         textStyle: homeModel.isOwnAddress ? UIThemes.caption12Medium : UIThemes.headline18Bold
@@ -98,13 +100,20 @@ Item {
         }
         Item { width: 1; height: 17 }
         StyledText {
+            id: statusLine
             objectName: "statusLine"
             anchors.horizontalCenter: parent.horizontalCenter
             textFormat: Text.StyledText
             text: (L10n.t ? L10n.t.statusTitle : "") + "<font color=\"" + homeModel.statusColor + "\">"
                   + (L10n.t && homeModel.statusKey ? L10n.t[homeModel.statusKey] : "") + "</font>"
+            accessibleRole: Accessible.StaticText
             color: UIThemes.colorWhite
             textStyle: UIThemes.headline16Medium
+            // A changed status is read out; the focus stays where it is.
+            Announcement {
+                text: statusLine.Accessible.name
+                active: content.visible
+            }
         }
         Item { width: 1; height: 18 }
         Item {

@@ -53,21 +53,15 @@ Item {
                         required property var modelData
                         readonly property bool selected: screen.vpnStore ? screen.vpnStore.currentTabVariant === modelData.tab
                                                                          : modelData.tab === 0
-                        objectName: "tab" + modelData.tab
                         width: tabRow.width / 2
                         height: 32
                         radius: AppPlatformConfig.tabRadius
                         color: selected ? "#FF3D83FF" : "transparent"
-                        activeFocusOnTab: true
-                        border.width: activeFocus ? 1 : 0
-                        border.color: "white"
                         function activate() {
                             if (!selected && screen.vpnStore) {
                                 screen.vpnStore.setCurrentTabVariant(modelData.tab)
                             }
                         }
-                        Keys.onReturnPressed: activate()
-                        Keys.onEnterPressed: activate()
                         Row {
                             anchors.centerIn: parent
                             spacing: 6
@@ -83,7 +77,16 @@ Item {
                                 textStyle: UIThemes.body13SemiBold
                             }
                         }
-                        MouseArea { anchors.fill: parent; onClicked: tabButton.activate() }
+                        CustomInkWell {
+                            objectName: "tab" + tabButton.modelData.tab
+                            type: CustomInkWell.Type.GestureDetector
+                            hasOnTap: true
+                            accessibleRole: Accessible.PageTab
+                            accessibleName: L10n.t ? L10n.t[tabButton.modelData.key] : ""
+                            selected: tabButton.selected
+                            focusRingRadius: 10
+                            onTapped: tabButton.activate()
+                        }
                     }
                 }
             }
@@ -127,9 +130,7 @@ Item {
             borderCardColor: screen.vpnStore && screen.vpnStore.isAutoServerSelected ? "#FF3D83FF" : undefined
             isDisabledCard: screen.isAutoConnecting
             hasOnCardPressed: true
-            activeFocusOnTab: true
-            Keys.onReturnPressed: onCardPressed()
-            Keys.onEnterPressed: onCardPressed()
+            selected: screen.vpnStore ? screen.vpnStore.isAutoServerSelected : false
             onCardPressed: {
                 if (!screen.isAutoConnecting && screen.vpnStore) {
                     screen.vpnStore.chooseAutoServer()
@@ -189,9 +190,32 @@ Item {
             boundsBehavior: Flickable.StopAtBounds
             model: rowsModel
             spacing: 4
-            // Tab enters the list, the arrows move between rows, Enter picks the row.
+            // Tab enters the list, the arrows move between rows (the row takes the focus, so
+            // assistive technology follows), Enter or Space picks the row.
             keyNavigationEnabled: true
             activeFocusOnTab: true
+            Accessible.role: Accessible.List
+            Accessible.name: L10n.t ? L10n.t.navigationServers : ""
+            function focusCurrentRow() {
+                const row = currentItem ? currentItem.item : null
+                if (row && !currentItem.isTitle)
+                    row.takeFocus()
+            }
+            // A section title is no stop: the arrows and Tab go on to the row past it, in the
+            // direction they moved (back when it is the last).
+            property int previousIndex: -1
+            property bool skipping: false
+            onCurrentIndexChanged: {
+                const step = currentIndex < previousIndex ? -1 : 1
+                previousIndex = currentIndex
+                if (skipping || !currentItem || !currentItem.isTitle || count < 2)
+                    return
+                const next = currentIndex + step
+                skipping = true
+                currentIndex = next >= 0 && next < count ? next : currentIndex - step
+                skipping = false
+            }
+            onCurrentItemChanged: if (activeFocus) focusCurrentRow()
             function chooseCurrent() {
                 const row = currentItem
                 if (row && !row.isTitle && row.isEnabled && screen.vpnStore) {
@@ -199,9 +223,16 @@ Item {
                 }
             }
             // Rows that came after the list was made leave it without a current row.
-            onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
+            onActiveFocusChanged: {
+                if (!activeFocus)
+                    return
+                if (currentIndex < 0 && count > 0)
+                    currentIndex = 0
+                focusCurrentRow()
+            }
             Keys.onReturnPressed: chooseCurrent()
             Keys.onEnterPressed: chooseCurrent()
+            Keys.onSpacePressed: chooseCurrent()
             highlightMoveDuration: 0
             highlight: Rectangle {
                 color: "transparent"
@@ -235,6 +266,7 @@ Item {
                         horizontalAlignment: Text.AlignHCenter
                         text: !L10n.t ? "" : rowLoader.sectionKind === 0 ? L10n.t.vipServersTitle
                               : rowLoader.sectionKind === 1 ? L10n.t.freeServersTitle : L10n.t.premiumServersTitle
+                        accessibleRole: Accessible.Heading
                         color: UIThemes.colorWhite
                         textStyle: UIThemes.body14SemiBold
                     }
@@ -250,6 +282,7 @@ Item {
                         level: rowLoader.speedLevel
                         isDisabled: !rowLoader.isEnabled
                         borderColor: rowLoader.isSelected ? "#FF3D83FF" : "transparent"
+                        selected: rowLoader.isSelected
                         onTapped: if (rowLoader.isEnabled) screen.vpnStore.chooseServer(rowLoader.serverId)
                         onFavouriteTapped: screen.vpnStore.tapFavourite(rowLoader.serverId)
                     }

@@ -48,6 +48,7 @@ Column {
                 textStyle: UIThemes.headline12Medium
                 elide: Text.ElideRight
                 maximumLineCount: 1
+                accessibleRole: Accessible.StaticText
             }
             Rectangle {
                 visible: picker.shown

@@ -22,6 +22,7 @@ Rectangle {
         StyledText {
             anchors.verticalCenter: parent.verticalCenter
             text: L10n.t ? L10n.t.trafficUsed : ""
+            accessibleRole: Accessible.StaticText
             color: UIThemes.colorWhite
             textStyle: UIThemes.body14Medium
         }
@@ -34,6 +35,7 @@ Rectangle {
         textFormat: Text.StyledText
         text: card.usedText + " " + (L10n.t ? L10n.t.megabytesShort : "") + "<font color=\"#8A8DA8\"> / "
               + card.limitText + " " + (L10n.t ? L10n.t.megabytesShort : "") + "</font>"
+        accessibleRole: Accessible.StaticText
         color: UIThemes.colorWhite
         textStyle: UIThemes.body14Medium
     }

@@ -110,14 +110,15 @@ Item {
             }
         }
 
-        Item {
+        // Takes the focus while shown (its dialog's first action), keeps it until it closes, so
+        // Escape reaches it wherever the focus was.
+        DialogFocusScope {
             id: overlay
             objectName: "shellOverlay"
             anchors.fill: parent
-            visible: flow.mainStore !== null && flow.mainStore.activeDialog !== 0
+            visible: active
+            active: flow.mainStore !== null && flow.mainStore.activeDialog !== 0
             readonly property int dialog: flow.mainStore ? flow.mainStore.activeDialog : 0
-            // Takes the keys while shown, so Escape reaches it wherever the focus was.
-            onVisibleChanged: if (visible) forceActiveFocus()
             Keys.onEscapePressed: {
                 if (dialog === 1) {
                     flow.mainStore.setIsShowLogoutDialog()

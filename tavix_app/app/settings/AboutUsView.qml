@@ -36,6 +36,7 @@ Item {
         }
         StyledText {
             objectName: "aboutVersion"
+            accessibleRole: Accessible.StaticText
             anchors.horizontalCenter: parent.horizontalCenter
             text: L10n.t.version + " " + AboutUsFacts.version
             textStyle: UIThemes.body13SemiBold
@@ -50,6 +51,7 @@ Item {
         spacing: 4
         StyledText {
             objectName: "aboutCompanyName"
+            accessibleRole: Accessible.StaticText
             anchors.horizontalCenter: parent.horizontalCenter
             text: AboutUsFacts.companyName
             textStyle: UIThemes.body14Bold
@@ -57,6 +59,7 @@ Item {
         }
         StyledText {
             objectName: "aboutCompanyNumber"
+            accessibleRole: Accessible.StaticText
             anchors.horizontalCenter: parent.horizontalCenter
             text: L10n.t.numberCompanySubtitle + ": " + AboutUsFacts.companyNumber
             textStyle: UIThemes.headline11Medium
@@ -70,24 +73,20 @@ Item {
             textStyle: UIThemes.headline11Medium
             underline: true
             color: Qt.tint("#FF3D83FF", mailInk.tint)
-            activeFocusOnTab: true
-            Accessible.role: Accessible.Link
-            Accessible.name: text
-            Accessible.onPressAction: page.writeMail()
-            Keys.onReturnPressed: page.writeMail()
-            Keys.onEnterPressed: page.writeMail()
-            Keys.onSpacePressed: page.writeMail()
             CustomInkWell {
                 id: mailInk
                 type: CustomInkWell.Type.GestureDetector
                 hasOnTap: true
                 hoverEffect: true
+                accessibleRole: Accessible.Link
+                accessibleName: mail.text
+                focusRingRadius: 2
                 onTapped: page.writeMail()
             }
-            PageFocusRing { cornerRadius: 2 }
         }
         StyledText {
             objectName: "aboutRights"
+            accessibleRole: Accessible.StaticText
             anchors.horizontalCenter: parent.horizontalCenter
             text: L10n.t.allRightsReserved
             textStyle: UIThemes.headline11Medium

@@ -15,16 +15,9 @@ Item {
     objectName: "accountView"
 
     component PageButton: AppButton {
-        id: button
         width: 300
         height: 55
         hasOnPressed: true
-        activeFocusOnTab: true
-        Accessible.onPressAction: if (isEnabled) pressed()
-        Keys.onReturnPressed: if (isEnabled) pressed()
-        Keys.onEnterPressed: if (isEnabled) pressed()
-        Keys.onSpacePressed: if (isEnabled) pressed()
-        PageFocusRing { cornerRadius: AppPlatformConfig.buttonRadius }
     }
 
     Column {

@@ -12,13 +12,6 @@ Item {
     signal tapped()
 
     objectName: "calendarDay_" + (cell.key || "")
-    activeFocusOnTab: tappable
-    Accessible.role: Accessible.Button
-    Accessible.name: cell.label || ""
-    Accessible.onPressAction: if (dayCell.tappable) dayCell.tapped()
-    Keys.onReturnPressed: if (dayCell.tappable) dayCell.tapped()
-    Keys.onEnterPressed: if (dayCell.tappable) dayCell.tapped()
-    Keys.onSpacePressed: if (dayCell.tappable) dayCell.tapped()
 
     // The band: rounded only at its ends (start, end, Mondays and Sundays).
     Item {
@@ -67,8 +60,9 @@ Item {
         type: CustomInkWell.Type.GestureDetector
         hasOnTap: dayCell.tappable
         hoverEffect: true
+        accessibleName: dayCell.cell.label || ""
+        selected: dayCell.cell.endpoint === true
+        focusRingRadius: dayCell.cornerRadius
         onTapped: dayCell.tapped()
     }
-
-    FocusFrame { radiusOfControl: dayCell.cornerRadius }
 }

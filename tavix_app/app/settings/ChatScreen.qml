@@ -171,13 +171,6 @@ AppScaffold {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 16
                 height: 16
-                activeFocusOnTab: !page.sending
-                Accessible.role: Accessible.Button
-                Accessible.name: L10n.t ? L10n.t.send : ""
-                Accessible.onPressAction: sendControl.send()
-                Keys.onReturnPressed: send()
-                Keys.onEnterPressed: send()
-                Keys.onSpacePressed: send()
                 function send() {
                     if (!page.sending && page.userStore)
                         page.userStore.sendMessage()
@@ -205,16 +198,9 @@ AppScaffold {
                     type: CustomInkWell.Type.GestureDetector
                     hasOnTap: !page.sending
                     hoverEffect: true
+                    accessibleName: L10n.t ? L10n.t.send : ""
+                    focusRingRadius: 4
                     onTapped: sendControl.send()
-                }
-                Rectangle {
-                    anchors.fill: parent
-                    anchors.margins: -4
-                    radius: 4
-                    color: "transparent"
-                    border.color: UIThemes.colorWhite
-                    border.width: 1
-                    visible: sendControl.activeFocus
                 }
             }
         }

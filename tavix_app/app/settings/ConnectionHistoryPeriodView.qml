@@ -25,22 +25,15 @@ AppScaffold {
             text: L10n.t.reset
             textStyle: UIThemes.headline14Medium
             color: Qt.tint("#FFAEB1C2", resetInk.tint)
-            activeFocusOnTab: true
-            Accessible.role: Accessible.Button
-            Accessible.name: text
-            Accessible.onPressAction: period.reset()
-            Keys.onReturnPressed: period.reset()
-            Keys.onEnterPressed: period.reset()
-            Keys.onSpacePressed: period.reset()
             CustomInkWell {
                 id: resetInk
                 anchors.margins: -4
                 type: CustomInkWell.Type.GestureDetector
                 hasOnTap: true
                 hoverEffect: true
+                accessibleName: resetButton.text
                 onTapped: period.reset()
             }
-            FocusFrame {}
         }
     }
 
@@ -100,17 +93,7 @@ AppScaffold {
             title: L10n.t.apply
             type: period.canApply ? AppButton.ButtonType.Blue : AppButton.ButtonType.Disable
             hasOnPressed: true
-            activeFocusOnTab: true
-            Accessible.onPressAction: activate()
-            Keys.onReturnPressed: activate()
-            Keys.onEnterPressed: activate()
-            Keys.onSpacePressed: activate()
-            onPressed: activate()
-            function activate() {
-                if (period.apply())
-                    UiNavigator.pop()
-            }
-            FocusFrame { radiusOfControl: AppPlatformConfig.buttonRadius }
+            onPressed: if (period.apply()) UiNavigator.pop()
         }
     }
 }

@@ -69,6 +69,7 @@ Item {
             height: 36
             StyledText {
                 objectName: "connectionHistoryHeaderDate"
+                accessibleRole: Accessible.Heading
                 anchors.left: parent.left
                 anchors.right: calendar.left
                 anchors.verticalCenter: parent.verticalCenter
@@ -89,13 +90,7 @@ Item {
                 borderRadius: 10
                 hasOnTap: page.store !== null
                 accessibleName: L10n.t.selectPeriod
-                activeFocusOnTab: true
-                Accessible.onPressAction: tapped()
-                Keys.onReturnPressed: tapped()
-                Keys.onEnterPressed: tapped()
-                Keys.onSpacePressed: tapped()
                 onTapped: if (page.store) page.store.selectPeriod()
-                FocusFrame { radiusOfControl: 10 }
             }
         }
 

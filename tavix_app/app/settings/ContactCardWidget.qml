@@ -16,19 +16,13 @@ Rectangle {
     radius: 12
     color: Qt.tint(Qt.rgba(1, 1, 1, 0.1), ink.tint)
 
-    activeFocusOnTab: true
-    Accessible.role: Accessible.Button
-    Accessible.name: label
-    Accessible.onPressAction: tapped()
-    Keys.onReturnPressed: tapped()
-    Keys.onEnterPressed: tapped()
-    Keys.onSpacePressed: tapped()
-
     CustomInkWell {
         id: ink
         type: CustomInkWell.Type.GestureDetector
         hasOnTap: true
         hoverEffect: true
+        accessibleName: card.label
+        focusRingRadius: card.radius
         onTapped: card.tapped()
     }
 
@@ -68,6 +62,4 @@ Rectangle {
             smooth: true
         }
     }
-
-    PageFocusRing { cornerRadius: card.radius }
 }

@@ -206,21 +206,7 @@ AppScaffold {
                 title: L10n.t ? L10n.t.send : ""
                 type: page.creating ? AppButton.ButtonType.Loading : AppButton.ButtonType.Blue
                 hasOnPressed: true
-                activeFocusOnTab: true
                 onPressed: form.send()
-                Keys.onReturnPressed: if (isEnabled) pressed()
-                Keys.onEnterPressed: if (isEnabled) pressed()
-                Keys.onSpacePressed: if (isEnabled) pressed()
-                Accessible.onPressAction: if (isEnabled) pressed()
-                Rectangle {
-                    anchors.fill: parent
-                    anchors.margins: -3
-                    radius: AppPlatformConfig.buttonRadius + 3
-                    color: "transparent"
-                    border.color: UIThemes.colorWhite
-                    border.width: 1
-                    visible: send.activeFocus
-                }
             }
         }
     }

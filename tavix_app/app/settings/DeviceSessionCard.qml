@@ -29,6 +29,7 @@ Rectangle {
         spacing: 2
         StyledText {
             objectName: "deviceSessionTitle"
+            accessibleRole: Accessible.StaticText
             width: parent.width
             text: card.title
             textFormat: Text.PlainText
@@ -39,6 +40,7 @@ Rectangle {
         }
         StyledText {
             objectName: "deviceSessionStatus"
+            accessibleRole: Accessible.StaticText
             width: parent.width
             text: card.statusLine
             textFormat: Text.PlainText
@@ -69,14 +71,8 @@ Rectangle {
             iconColor: UIThemes.colorWhite
             borderRadius: 10
             hasOnTap: !card.pending
-            accessibleName: L10n.t.deleteDeviceSessionTitle
-            activeFocusOnTab: visible
-            Accessible.onPressAction: card.remove()
-            Keys.onReturnPressed: card.remove()
-            Keys.onEnterPressed: card.remove()
-            Keys.onSpacePressed: card.remove()
+            accessibleName: L10n.t.a11yRemove + ": " + card.title
             onTapped: card.remove()
-            FocusFrame { radiusOfControl: 10 }
         }
 
         LoadingIndicator {

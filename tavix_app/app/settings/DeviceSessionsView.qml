@@ -39,13 +39,6 @@ Item {
             text: L10n.t.deleteOtherSessionsButton
             textStyle: UIThemes.headline11Medium
             color: Qt.tint(UIThemes.greyTextColor, ink.tint)
-            activeFocusOnTab: enabledAction
-            Accessible.role: Accessible.Button
-            Accessible.name: text
-            Accessible.onPressAction: activate()
-            Keys.onReturnPressed: activate()
-            Keys.onEnterPressed: activate()
-            Keys.onSpacePressed: activate()
             function activate() { if (enabledAction) page.store.askDeleteOtherSessions() }
             CustomInkWell {
                 id: ink
@@ -53,9 +46,9 @@ Item {
                 type: CustomInkWell.Type.GestureDetector
                 hasOnTap: signOutAll.enabledAction
                 hoverEffect: true
+                accessibleName: signOutAll.text
                 onTapped: signOutAll.activate()
             }
-            FocusFrame {}
         }
 
         Item {

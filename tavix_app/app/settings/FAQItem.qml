@@ -15,21 +15,16 @@ Rectangle {
     radius: 12
     color: "#FF141624"
 
-    activeFocusOnTab: true
-    Accessible.role: Accessible.Button
-    Accessible.name: question
-    Accessible.checkable: true
-    Accessible.checked: open
-    Accessible.onPressAction: toggle()
-    Keys.onReturnPressed: toggle()
-    Keys.onEnterPressed: toggle()
-    Keys.onSpacePressed: toggle()
-
     function toggle() { open = !open }
 
-    // No highlight on tap.
-    TapHandler {
-        gesturePolicy: TapHandler.ReleaseWithinBounds
+    // No highlight on tap; the open state is the question's checked state.
+    CustomInkWell {
+        type: CustomInkWell.Type.GestureDetector
+        hasOnTap: true
+        accessibleName: faqItem.question
+        checkable: true
+        checked: faqItem.open
+        focusRingRadius: faqItem.radius
         onTapped: faqItem.toggle()
     }
 
@@ -76,6 +71,7 @@ Rectangle {
             visible: active
             width: parent.width
             sourceComponent: StyledText {
+                accessibleRole: Accessible.StaticText
                 text: faqItem.answer
                 textFormat: Text.PlainText
                 textStyle: UIThemes.caption10Regular
@@ -84,6 +80,4 @@ Rectangle {
             }
         }
     }
-
-    PageFocusRing { cornerRadius: faqItem.radius }
 }

@@ -46,15 +46,9 @@ AppScaffold {
                         page.localeStore.chooseLanguage(modelData.language)
                 }
 
-                activeFocusOnTab: true
-                Accessible.checkable: true
-                Accessible.checked: inUse
-                Accessible.onPressAction: choose()
-                Keys.onReturnPressed: choose()
-                Keys.onEnterPressed: choose()
-                Keys.onSpacePressed: choose()
-
-                PageFocusRing { cornerRadius: languageRow.borderRadius }
+                accessibleRole: Accessible.RadioButton
+                checkable: true
+                checked: inUse
             }
         }
     }

@@ -2,6 +2,7 @@ import QtQuick
 import Tavix
 
 // One menu row: the entry's icon on a gradient square, its name, the additional text and an arrow.
+// The open entry is `selected` (drawn bold, and marked so in the accessibility tree).
 MenuRowWidget {
     id: row
 
@@ -9,7 +10,6 @@ MenuRowWidget {
     property string name
     property string iconPath
     property string additionalText
-    property bool selected: false
     property string trailingIconPath
 
     signal tapped()
@@ -29,7 +29,6 @@ MenuRowWidget {
     contentPaddingTop: 12
     contentPaddingBottom: 12
     hasOnCardPressed: true
-    activeFocusOnTab: true
     title: name
     titleStyle: selected ? UIThemes.body14Bold : UIThemes.headline14Medium
     titleColor: UIThemes.colorWhite
@@ -42,6 +41,4 @@ MenuRowWidget {
     rightIconPath: trailingIconPath
 
     onCardPressed: tapped()
-    Keys.onReturnPressed: tapped()
-    Keys.onEnterPressed: tapped()
 }

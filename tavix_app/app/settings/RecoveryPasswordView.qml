@@ -60,6 +60,7 @@ AppScaffold {
             Item { width: 1; height: 5 }
             StyledText {
                 objectName: "recoveryPasswordHint"
+                accessibleRole: Accessible.StaticText
                 width: parent.width
                 text: "* " + L10n.t.badPassword
                 textStyle: UIThemes.caption10Regular
@@ -75,13 +76,7 @@ AppScaffold {
                 type: page.busy ? AppButton.ButtonType.Loading : AppButton.ButtonType.Blue
                 title: L10n.t.apply
                 hasOnPressed: true
-                activeFocusOnTab: true
                 onPressed: page.apply()
-                Accessible.onPressAction: page.apply()
-                Keys.onReturnPressed: page.apply()
-                Keys.onEnterPressed: page.apply()
-                Keys.onSpacePressed: page.apply()
-                PageFocusRing { cornerRadius: AppPlatformConfig.buttonRadius }
             }
         }
     }

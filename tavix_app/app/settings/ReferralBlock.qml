@@ -19,6 +19,7 @@ Column {
         StyledText {
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
+            accessibleRole: Accessible.Heading
             text: block.title
             textStyle: UIThemes.title16Bold
             color: UIThemes.colorWhite
@@ -35,13 +36,7 @@ Column {
             borderRadius: 12
             hasOnTap: true
             accessibleName: block.title
-            activeFocusOnTab: visible
-            Accessible.onPressAction: block.add()
-            Keys.onReturnPressed: block.add()
-            Keys.onEnterPressed: block.add()
-            Keys.onSpacePressed: block.add()
             onTapped: block.add()
-            FocusFrame { radiusOfControl: 12 }
         }
     }
 

@@ -22,6 +22,7 @@ Rectangle {
 
     StyledText {
         objectName: "referralFieldText"
+        accessibleRole: Accessible.StaticText
         anchors.left: parent.left
         anchors.leftMargin: 16
         anchors.right: controls.left
@@ -51,14 +52,8 @@ Rectangle {
             iconColor: UIThemes.colorWhite
             borderRadius: 14
             hasOnTap: true
-            accessibleName: field.fieldName
-            activeFocusOnTab: visible
-            Accessible.onPressAction: field.add()
-            Keys.onReturnPressed: field.add()
-            Keys.onEnterPressed: field.add()
-            Keys.onSpacePressed: field.add()
+            accessibleName: L10n.t.a11yAdd + ": " + field.fieldName
             onTapped: field.add()
-            FocusFrame { radiusOfControl: 14 }
         }
 
         IconButtonWidget {
@@ -69,14 +64,8 @@ Rectangle {
             iconColor: UIThemes.colorWhite
             borderRadius: 14
             hasOnTap: !copyState.copied
-            accessibleName: field.fieldName
-            activeFocusOnTab: true
-            Accessible.onPressAction: copyState.copy(field.value)
-            Keys.onReturnPressed: copyState.copy(field.value)
-            Keys.onEnterPressed: copyState.copy(field.value)
-            Keys.onSpacePressed: copyState.copy(field.value)
+            accessibleName: L10n.t.a11yCopy + ": " + field.fieldName
             onTapped: copyState.copy(field.value)
-            FocusFrame { radiusOfControl: 14 }
         }
     }
 }

@@ -3,7 +3,8 @@ import Tavix
 
 // How referral earnings are withdrawn: a box under its anchor with an arrow pointing up at it,
 // over the whole window. A tap outside, the close icon, Escape or the account button close it.
-Item {
+// Modal while shown: the focus moves into the box and stays there.
+DialogFocusScope {
     id: popover
     objectName: "referralIncomeInfo"
 
@@ -68,6 +69,8 @@ Item {
         height: Math.min(popover.maxHeight, content.height + 44)
         radius: 16
         color: "#FF141624"
+        Accessible.role: Accessible.Dialog
+        Accessible.name: titleText.text
 
         MouseArea { anchors.fill: parent }  // taps inside stay inside
 
@@ -89,6 +92,7 @@ Item {
                         anchors.right: closeIcon.left
                         anchors.rightMargin: 8
                         anchors.verticalCenter: parent.verticalCenter
+                        accessibleRole: Accessible.Heading
                         text: L10n.t.referralWithdrawalTitle
                         textStyle: UIThemes.title16Bold
                         color: UIThemes.colorWhite
@@ -106,18 +110,13 @@ Item {
                         borderRadius: 12
                         hasOnTap: true
                         accessibleName: L10n.t.closeButtonTitle
-                        activeFocusOnTab: true
-                        Accessible.onPressAction: popover.close()
-                        Keys.onReturnPressed: popover.close()
-                        Keys.onEnterPressed: popover.close()
-                        Keys.onSpacePressed: popover.close()
                         onTapped: popover.close()
-                        FocusFrame { radiusOfControl: 12 }
                     }
                 }
                 Item { width: 1; height: 20 }
                 StyledText {
                     width: parent.width
+                    accessibleRole: Accessible.StaticText
                     text: L10n.t.referralWithdrawalDescription
                     textStyle: UIThemes.withLineHeight(UIThemes.textStyle(400, "caption12Medium"), 18)
                     color: UIThemes.colorWhite
@@ -126,6 +125,7 @@ Item {
                 Item { width: 1; height: 18 }
                 StyledText {
                     width: parent.width
+                    accessibleRole: Accessible.StaticText
                     text: L10n.t.referralWithdrawalUnavailable
                     textStyle: UIThemes.textStyle(400, "caption12Medium")
                     color: "#FF7C7F90"
@@ -140,18 +140,12 @@ Item {
                     title: L10n.t.referralWithdrawalOpenAccount
                     type: AppButton.ButtonType.Blue
                     hasOnPressed: true
-                    activeFocusOnTab: visible
-                    Accessible.onPressAction: pressed()
-                    Keys.onReturnPressed: pressed()
-                    Keys.onEnterPressed: pressed()
-                    Keys.onSpacePressed: pressed()
                     onPressed: {
                         const link = popover.accountLink
                         popover.close()
                         if (popover.info)
                             popover.info.openAccount(link)
                     }
-                    FocusFrame { radiusOfControl: AppPlatformConfig.buttonRadius }
                 }
             }
         }

@@ -44,6 +44,7 @@ Column {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
+            accessibleRole: Accessible.StaticText
             text: L10n.t.errorNoInternetMessage
             textStyle: UIThemes.caption12Medium
             color: UIThemes.colorWhite
@@ -56,13 +57,7 @@ Column {
             type: AppButton.ButtonType.Secondary
             title: L10n.t.updateButtonTitle
             hasOnPressed: true
-            activeFocusOnTab: visible
-            Accessible.onPressAction: pressed()
-            Keys.onReturnPressed: pressed()
-            Keys.onEnterPressed: pressed()
-            Keys.onSpacePressed: pressed()
             onPressed: if (users.store) users.store.fetchInviteUsers()
-            FocusFrame { radiusOfControl: AppPlatformConfig.buttonRadius }
         }
     }
 

@@ -35,7 +35,7 @@ AppScaffold {
                 id: row
                 required property int index
                 required property var model
-                readonly property bool checked: model.id === optionConfig.currentId
+                readonly property bool chosen: model.id === optionConfig.currentId
                 objectName: "option_" + model.id
                 title: model.title
                 shape: "svgWithIcon"
@@ -49,25 +49,12 @@ AppScaffold {
                 hasOnCardPressed: true
                 titleStyle: UIThemes.body14SemiBold
                 titleColor: UIThemes.colorWhite
-                rightIconPath: checked ? "assets/desktop_icons/checkbox.svg" : ""
+                rightIconPath: chosen ? "assets/desktop_icons/checkbox.svg" : ""
                 reserveRightIconSpace: true
-                activeFocusOnTab: true
-                Accessible.role: Accessible.RadioButton
-                Accessible.checkable: true
-                Accessible.checked: checked
-                Accessible.onPressAction: optionConfig.choose(index)
+                accessibleRole: Accessible.RadioButton
+                checkable: true
+                checked: chosen
                 onCardPressed: optionConfig.choose(index)
-                Keys.onReturnPressed: optionConfig.choose(index)
-                Keys.onEnterPressed: optionConfig.choose(index)
-                Keys.onSpacePressed: optionConfig.choose(index)
-                Rectangle {
-                    anchors.fill: parent
-                    radius: row.borderRadius
-                    color: "transparent"
-                    border.color: UIThemes.colorWhite
-                    border.width: 1
-                    visible: row.activeFocus
-                }
             }
         }
     }

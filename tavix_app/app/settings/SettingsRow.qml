@@ -16,18 +16,14 @@ Item {
     width: parent ? parent.width : 0
     height: Math.max(texts.height, trailingSlot.childrenRect.height)
 
-    activeFocusOnTab: tappable
-    Accessible.role: tappable ? Accessible.Button : Accessible.StaticText
-    Accessible.name: title
-    Accessible.description: subtitle
-    Accessible.onPressAction: if (tappable) tapped()
-    Keys.onReturnPressed: if (tappable) tapped()
-    Keys.onEnterPressed: if (tappable) tapped()
-    Keys.onSpacePressed: if (tappable) tapped()
-
+    // A row that only holds its control is a text in the tree; the control is the stop.
     CustomInkWell {
         type: CustomInkWell.Type.GestureDetector
         hasOnTap: row.tappable
+        accessibleRole: row.tappable ? Accessible.Button : Accessible.StaticText
+        accessibleName: row.title
+        accessibleDescription: row.subtitle
+        focusRingRadius: 8
         onTapped: row.tapped()
     }
 
@@ -64,6 +60,4 @@ Item {
         width: childrenRect.width
         height: childrenRect.height
     }
-
-    PageFocusRing { cornerRadius: 8 }
 }

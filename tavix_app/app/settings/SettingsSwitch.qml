@@ -1,22 +1,9 @@
 import QtQuick
 import Tavix
 
-// The switch of a settings row: shows the store's value only; a tap, Enter or Space asks for the
-// opposite value.
+// The switch of a settings row: shows the store's value only; a tap, Enter, Space or the tree's
+// press asks for the opposite value (the kit switch does all of them).
 AnimatedToggle {
-    id: toggle
-
-    property string accessibleName
-
     activeColor: UIThemes.activeSwitchColor
     inactiveColor: UIThemes.inactiveSwitchColor
-    activeFocusOnTab: true
-    Accessible.name: accessibleName
-    Accessible.onPressAction: changed(!valueSwitch)
-    Accessible.onToggleAction: changed(!valueSwitch)
-    Keys.onReturnPressed: changed(!valueSwitch)
-    Keys.onEnterPressed: changed(!valueSwitch)
-    Keys.onSpacePressed: changed(!valueSwitch)
-
-    PageFocusRing { cornerRadius: 14 }
 }

@@ -14,14 +14,6 @@ Item {
     objectName: "ticketRow"
     implicitHeight: 52
     height: implicitHeight
-    activeFocusOnTab: true
-
-    Accessible.role: Accessible.Button
-    Accessible.name: title
-    Accessible.onPressAction: tapped()
-    Keys.onReturnPressed: tapped()
-    Keys.onEnterPressed: tapped()
-    Keys.onSpacePressed: tapped()
 
     Rectangle {
         anchors.fill: parent
@@ -62,15 +54,7 @@ Item {
         hasOnTap: true
         hoverEffect: true
         borderRadius: 14
+        accessibleName: cell.title
         onTapped: cell.tapped()
-    }
-
-    Rectangle {
-        anchors.fill: parent
-        radius: 14
-        color: "transparent"
-        border.color: UIThemes.colorWhite
-        border.width: 1
-        visible: cell.activeFocus
     }
 }

@@ -13,14 +13,6 @@ Item {
     signal tapped()
 
     height: 40
-    activeFocusOnTab: true
-
-    Accessible.role: Accessible.Button
-    Accessible.name: accessibleName + ": " + text
-    Accessible.onPressAction: tapped()
-    Keys.onReturnPressed: tapped()
-    Keys.onEnterPressed: tapped()
-    Keys.onSpacePressed: tapped()
 
     Rectangle {
         anchors.fill: parent
@@ -59,15 +51,7 @@ Item {
         hasOnTap: true
         hoverEffect: true
         borderRadius: AppPlatformConfig.inputRadius
+        accessibleName: row.accessibleName + ": " + row.text
         onTapped: row.tapped()
-    }
-
-    Rectangle {
-        anchors.fill: parent
-        radius: AppPlatformConfig.inputRadius
-        color: "transparent"
-        border.color: UIThemes.colorWhite
-        border.width: 1
-        visible: row.activeFocus
     }
 }

@@ -153,21 +153,7 @@ Item {
                 type: AppButton.ButtonType.Blue
                 title: L10n.t ? L10n.t.openTicket : ""
                 hasOnPressed: true
-                activeFocusOnTab: true
                 onPressed: if (page.userStore) page.userStore.openCreateTicket()
-                Keys.onReturnPressed: pressed()
-                Keys.onEnterPressed: pressed()
-                Keys.onSpacePressed: pressed()
-                Accessible.onPressAction: pressed()
-                Rectangle {
-                    anchors.fill: parent
-                    anchors.margins: -3
-                    radius: AppPlatformConfig.buttonRadius + 3
-                    color: "transparent"
-                    border.color: UIThemes.colorWhite
-                    border.width: 1
-                    visible: openTicket.activeFocus
-                }
             }
         }
     }

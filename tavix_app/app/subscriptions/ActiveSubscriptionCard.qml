@@ -122,16 +122,8 @@ Rectangle {
                     // An inactive plan's switch is off for good; a pending one only ignores input,
                     // so that it keeps the keyboard focus while its change runs.
                     enabled: card.plan.isActive === true
-                    activeFocusOnTab: enabled
-                    Accessible.name: L10n.t.subscriptionAutoRenewal
-                    Accessible.onPressAction: toggle.ask()
-                    Accessible.onToggleAction: toggle.ask()
-                    Keys.onReturnPressed: toggle.ask()
-                    Keys.onEnterPressed: toggle.ask()
-                    Keys.onSpacePressed: toggle.ask()
+                    accessibleName: L10n.t.subscriptionAutoRenewal
                     onChanged: (value) => { if (!card.switchBlocked) card.switchAutoRenewal(card.plan.id, value) }
-                    function ask() { if (!card.switchBlocked) card.switchAutoRenewal(card.plan.id, !valueSwitch) }
-                    FocusFrame { radiusOfControl: 14 }
                 }
             }
         }
@@ -143,13 +135,7 @@ Rectangle {
             title: L10n.t.renewSubscription
             type: AppButton.ButtonType.Blue
             hasOnPressed: true
-            activeFocusOnTab: true
-            Accessible.onPressAction: pressed()
-            Keys.onReturnPressed: pressed()
-            Keys.onEnterPressed: pressed()
-            Keys.onSpacePressed: pressed()
             onPressed: card.renew()
-            FocusFrame { radiusOfControl: AppPlatformConfig.buttonRadius }
         }
     }
 }

@@ -51,13 +51,7 @@ Rectangle {
             title: L10n.t.chooseSubscriptionPlan
             type: AppButton.ButtonType.Blue
             hasOnPressed: true
-            activeFocusOnTab: true
-            Accessible.onPressAction: pressed()
-            Keys.onReturnPressed: pressed()
-            Keys.onEnterPressed: pressed()
-            Keys.onSpacePressed: pressed()
             onPressed: card.renew()
-            FocusFrame { radiusOfControl: AppPlatformConfig.buttonRadius }
         }
     }
 }

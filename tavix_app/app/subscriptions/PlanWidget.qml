@@ -50,8 +50,7 @@ Rectangle {
                 textStyle: UIThemes.title22ExtraBold
                 color: UIThemes.colorWhite
                 elide: Text.ElideRight
-                Accessible.role: Accessible.Heading
-                Accessible.name: text
+                accessibleRole: Accessible.Heading
             }
         }
 
@@ -77,8 +76,7 @@ Rectangle {
                 textStyle: UIThemes.body14Bold
                 color: UIThemes.colorWhite
                 wrapMode: Text.Wrap
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
+                accessibleRole: Accessible.StaticText
             }
         }
 
@@ -131,8 +129,7 @@ Rectangle {
                             textStyle: UIThemes.body14Regular
                             color: UIThemes.colorWhite
                             wrapMode: Text.Wrap
-                            Accessible.role: Accessible.StaticText
-                            Accessible.name: text
+                            accessibleRole: Accessible.StaticText
                         }
                     }
                 }
@@ -163,20 +160,16 @@ Rectangle {
                     objectName: "subscription_duration_" + modelData.id
                     width: cells.width / cells.shown.length
                     height: 40
-                    activeFocusOnTab: tappable
-                    Accessible.role: Accessible.RadioButton
-                    Accessible.name: label.text
-                    Accessible.checked: chosen
-                    Accessible.onPressAction: activate()
-                    Keys.onReturnPressed: activate()
-                    Keys.onEnterPressed: activate()
-                    Keys.onSpacePressed: activate()
-                    function activate() { if (tappable) card.periodTapped(modelData) }
 
+                    // A single period is only shown: a text in the tree, no stop.
                     CustomInkWell {
                         borderRadius: 10
                         hasOnTap: cell.tappable
-                        onTapped: cell.activate()
+                        accessibleRole: cell.tappable ? Accessible.RadioButton : Accessible.StaticText
+                        accessibleName: label.text
+                        checkable: cell.tappable
+                        checked: cell.chosen
+                        onTapped: card.periodTapped(cell.modelData)
                     }
                     Rectangle {
                         anchors.fill: parent
@@ -231,8 +224,7 @@ Rectangle {
                 text: BillingTexts.periodPriceLine(L10n.t, card.option.price || 0, card.option.duration || 0, card.currency)
                 textStyle: UIThemes.body14Regular
                 color: UIThemes.textFieldHintGrey
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
+                accessibleRole: Accessible.StaticText
             }
         }
 

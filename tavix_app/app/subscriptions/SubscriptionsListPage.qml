@@ -113,8 +113,7 @@ Item {
                         text: L10n.t ? L10n.t.canChangeCurrentTariff : ""
                         textStyle: UIThemes.body14Medium
                         color: UIThemes.textFieldHintGrey
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: text
+                        accessibleRole: Accessible.StaticText
                     }
                 }
             }
@@ -180,8 +179,7 @@ Item {
                 text: L10n.t ? L10n.t.butPrivateVpnTitle : ""
                 textStyle: UIThemes.caption12Medium
                 color: UIThemes.redDarkColor
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
+                accessibleRole: Accessible.StaticText
             }
         }
     }

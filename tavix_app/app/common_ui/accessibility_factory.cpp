@@ -1,0 +1,46 @@
+#include "tavix_app/app/common_ui/accessibility_factory.h"
+
+#include "tavix_app/app/common_ui/accessible_control.h"
+#include "tavix_app/app/common_ui/text_input_accessible.h"
+
+#include <QAccessible>
+#include <QQuickItem>
+
+namespace tavix {
+
+namespace {
+
+bool hasAccessibleAttached(const QObject* object)
+{
+    for (const QObject* child : object->children()) {
+        if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") == 0)
+            return true;
+    }
+    return false;
+}
+
+QAccessibleInterface* tavixAccessibleFactory(const QString& className, QObject* object)
+{
+    // Asked once per class up the object's hierarchy: decide at its own class only.
+    if (!object || !object->isQuickItemType() || className != QLatin1String(object->metaObject()->className()))
+        return nullptr;
+    auto* item = static_cast<QQuickItem*>(object);
+    if (!hasAccessibleAttached(item))
+        return nullptr;
+    // The marker property, or the kit type's own class while its properties are not set yet.
+    if (item->property("accessibleControl").toBool()
+        || QByteArray(item->metaObject()->className()).startsWith("CustomInkWell_QML"))
+        return new AccessibleControl(item);
+    if (item->inherits("QQuickTextInput"))
+        return new TextInputAccessible(item);
+    return nullptr;
+}
+
+}  // namespace
+
+void installAccessibilityFactory()
+{
+    QAccessible::installFactory(&tavixAccessibleFactory);
+}
+
+}  // namespace tavix
