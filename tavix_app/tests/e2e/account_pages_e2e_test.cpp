@@ -161,12 +161,19 @@ TEST(AccountPagesFlow, HistoryPagesInAppliesAPeriodResetsItAndRecoversFromAFailu
     app.screenshot(QStringLiteral("account_history"));
 
     // Page 2 comes in as the list nears its end.
-    const auto historyRequests = [&]() { return app.service().requests(QStringLiteral("/api/user/connection_history")).size(); };
-    const qsizetype before = historyRequests();
-    for (int i = 0; i < 40 && historyRequests() == before; ++i) {
+    const auto askedForPageTwo = [&]() {
+        for (const QJsonValue& request : app.service().requests(QStringLiteral("/api/user/connection_history"))) {
+            if (request.toObject().value(QStringLiteral("query")).toObject().value(QStringLiteral("page")).toString() == u"2") {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (int i = 0; i < 40 && !askedForPageTwo(); ++i) {
         app.drag(list, QPointF(0, -400));
     }
-    ASSERT_TRUE(app.waitUntil([&]() { return historyRequests() > before; }));
+    ASSERT_TRUE(app.waitUntil(askedForPageTwo));
+    ASSERT_TRUE(app.waitUntil([&]() { return app.find(QStringLiteral("connectionHistoryLoadingMore")) == nullptr; }));
     app.screenshot(QStringLiteral("account_history_page_two"));
 
     // A period: the calendar opens the picker; two days of this month, then Apply.
