@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 using namespace tavix;
@@ -81,7 +82,7 @@ ListView {
 // Creates the item, draws it, then scrolls its list a viewport at a time to the end, drawing
 // each step; the time per step.
 double scrollThrough(QQmlComponent& component, const QVariantMap& properties, QQuickWindow& window, const QString& listName,
-                     int* stepsOut)
+                     const std::function<bool()>& morePages, int* stepsOut)
 {
     QElapsedTimer clock;
     clock.start();
@@ -101,12 +102,21 @@ double scrollThrough(QQmlComponent& component, const QVariantMap& properties, QQ
         std::exit(1);
     }
     int steps = 0;
+    int waits = 0;
     for (;;) {
         const double contentY = list->property("contentY").toDouble();
-        const double end = list->property("contentHeight").toDouble() - list->height();
+        const double end = list->property("originY").toDouble() + list->property("contentHeight").toDouble() - list->height();
         if (contentY >= end - 1) {
-            break;
+            // At the end of what is loaded: the list asked for the next page, which arrives on the
+            // event loop, as a user's scrolling would wait for it.
+            if (!morePages() || ++waits > 100) {
+                break;
+            }
+            QCoreApplication::processEvents();
+            window.grabWindow();
+            continue;
         }
+        waits = 0;
         list->setProperty("contentY", std::min(end, contentY + list->height()));
         QCoreApplication::processEvents();
         window.grabWindow();
@@ -169,15 +179,26 @@ int main(int argc, char** argv)
     plain.setData(plainList, QUrl(QStringLiteral("qrc:/bench_history_plain.qml")));
     const QVariantMap pageProperties{{QStringLiteral("shell"), QVariant::fromValue<QObject*>(&scope)}};
 
+    // The page refreshes page 1 after its first frame and pages in the rest while it scrolls.
+    const std::function<bool()> storePages = [&store]() { return store.hasMore() || store.isLoadingMore(); };
+    const std::function<bool()> noPages = []() { return false; };
     int pageSteps = 0;
     int plainSteps = 0;
-    scrollThrough(page, pageProperties, window, QStringLiteral("connectionHistoryList"), &pageSteps);  // warm up
-    scrollThrough(plain, {}, window, QStringLiteral("plainList"), &plainSteps);
+    const auto scrollPage = [&]() {
+        const double ms = scrollThrough(page, pageProperties, window, QStringLiteral("connectionHistoryList"), storePages, &pageSteps);
+        if (store.sortedItems().size() != kTotal) {
+            std::fprintf(stderr, "the page scrolled through %lld entries\n", static_cast<long long>(store.sortedItems().size()));
+            std::exit(1);
+        }
+        return ms;
+    };
+    scrollPage();  // warm up
+    scrollThrough(plain, {}, window, QStringLiteral("plainList"), noPages, &plainSteps);
     double pageBest = 1e300;
     double plainBest = 1e300;
     for (int round = 0; round < rounds; ++round) {
-        pageBest = std::min(pageBest, scrollThrough(page, pageProperties, window, QStringLiteral("connectionHistoryList"), &pageSteps));
-        plainBest = std::min(plainBest, scrollThrough(plain, {}, window, QStringLiteral("plainList"), &plainSteps));
+        pageBest = std::min(pageBest, scrollPage());
+        plainBest = std::min(plainBest, scrollThrough(plain, {}, window, QStringLiteral("plainList"), noPages, &plainSteps));
     }
     std::printf("1000 entries, best of %d rounds: page %.2f ms a step (%d steps), plain list %.2f ms a step (%d steps)\n",
                 rounds, pageBest, pageSteps, plainBest, plainSteps);

@@ -88,6 +88,7 @@ const std::vector<Stop>& shellPages()
         {QStringLiteral("/connection_history"), {}, QStringLiteral("connectionHistoryView")},
         {QStringLiteral("/connection_history_period"), {}, QStringLiteral("connectionHistoryPeriodView")},
         {QStringLiteral("/refferals"), {}, QStringLiteral("referralView")},
+        {QStringLiteral("/my_subscriptions"), {}, QStringLiteral("mySubscriptions")},
         {QStringLiteral("/home"), {}, QStringLiteral("connectButton")},
     };
     return pages;

@@ -23,6 +23,7 @@
 #include "shared/testing/support/fake_connectivity_checker.h"
 #include "tavix_app/app/logic/vpn/qt_config_http_client.h"
 #include "tavix_app/app/logic/vpn/singbox_vpn_engine.h"
+#include "veltra_singbox_client/src/grpc/grpc_daemon_protocol.h"
 #include "tavix_app/app/logic/vpn/vpn_connection_service.h"
 #include "tavix_app/testing/fake_request_failure_handler.h"
 #include "tavix_app/testing/fake_vpn_ui_feedback.h"
@@ -120,6 +121,7 @@ int measure()
     environment.elevator = &elevator;
     environment.hostDir = daemon.hostDir();
     environment.daemonAddress = daemon.address();
+    environment.protocol = tavix::GrpcDaemonProtocol::source();
     auto desktop = std::make_shared<SingboxDesktop>(environment);
     QtConfigHttpClient configHttp(*timers, service.caCertificates());
     tavix::testing::RecordingEventSink events;

@@ -180,7 +180,7 @@ TEST_F(ConnectionHistoryPageTest, ScrollingNearTheEndShowsTheProgressItemUntilTh
     for (int i = 0; i < 25; ++i) {
         first << entry(QDateTime(QDate(2025, 3, 20), QTime(11, 0), Qt::UTC).addSecs(-3600 * 6 * i).toString(Qt::ISODate));
     }
-    replies.last().complete(page(first, 60));
+    replies.last().complete(page(first, 26));
     view.settle();
     QQuickItem* list = view.item(QStringLiteral("connectionHistoryList"));
     ASSERT_NE(list, nullptr);
@@ -188,9 +188,31 @@ TEST_F(ConnectionHistoryPageTest, ScrollingNearTheEndShowsTheProgressItemUntilTh
     view.settle();
     EXPECT_EQ(queries.last().page, 2);
     EXPECT_TRUE(view.shown("connectionHistoryLoadingMore"));
-    replies.last().complete(page({entry("2025-03-10T10:00:00Z")}, 60));
+    replies.last().complete(page({entry("2025-03-10T10:00:00Z")}, 26));  // the last page
     view.settle();
     EXPECT_FALSE(view.shown("connectionHistoryLoadingMore"));
+    EXPECT_EQ(queries.last().page, 2);
+}
+
+// Scrolled a viewport at a time, as a wheel does: the list settles its estimated length after the
+// last move and stands at its end without moving again; the next page is asked for all the same.
+TEST_F(ConnectionHistoryPageTest, AListThatSettlesAtItsEndAsksForTheNextPage)
+{
+    ASSERT_NE(show("ConnectionHistoryView"), nullptr);
+    QList<ConnectionHistoryModel> first;
+    for (int i = 0; i < 25; ++i) {
+        first << entry(QDateTime(QDate(2025, 3, 20), QTime(23, 0), Qt::UTC).addSecs(-3600 * 5 * i).toString(Qt::ISODate));
+    }
+    replies.last().complete(page(first, 60));
+    view.settle();
+    QQuickItem* list = view.item(QStringLiteral("connectionHistoryList"));
+    ASSERT_NE(list, nullptr);
+    for (int step = 0; step < 50 && queries.last().page == 1; ++step) {
+        const double end = list->property("originY").toDouble() + list->property("contentHeight").toDouble() - list->height();
+        list->setProperty("contentY", std::min(end, list->property("contentY").toDouble() + list->height()));
+        view.settle();
+    }
+    EXPECT_EQ(queries.last().page, 2);
 }
 
 TEST(ConnectionHistoryDayLabels, YesterdayStaysYesterdayAfterTheSpringClockChange)

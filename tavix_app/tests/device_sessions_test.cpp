@@ -180,6 +180,25 @@ TEST_F(DeviceSessionsTest, ASingleDeletionIsConfirmedOnceAndKeepsTheSessionWhenR
     EXPECT_EQ(ids(store->sessions()), (QList<qint64>{1, 3}));
 }
 
+// The page reloads when it is opened: a removal that ends while that reload runs is not undone
+// by a reply the server read before the removal.
+TEST_F(DeviceSessionsTest, ARemovalThatEndsDuringALoadStaysRemoved)
+{
+    loaded();
+    store->load();
+    store->delete_(3);
+    deletions[0].complete(true);
+    EXPECT_EQ(ids(store->sessions()), (QList<qint64>{1, 2}));
+    loads[1].complete(Sessions{session(1, "2024-05-09T10:00:00Z", true), session(2, "2024-05-10T10:00:00Z"),
+                               session(3, "2024-05-01T10:00:00Z")});
+    EXPECT_EQ(ids(store->sessions()), (QList<qint64>{1, 2}));
+
+    // A later load shows what the server lists.
+    store->load();
+    loads[2].complete(Sessions{session(1, "2024-05-09T10:00:00Z", true), session(3, "2024-05-01T10:00:00Z")});
+    EXPECT_EQ(ids(store->sessions()), (QList<qint64>{1, 3}));
+}
+
 TEST_F(DeviceSessionsTest, SigningOutTheOthersLeavesTheCurrentAndEndsAConcurrentLoad)
 {
     loaded();

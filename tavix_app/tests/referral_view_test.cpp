@@ -185,6 +185,9 @@ TEST_F(ReferralViewTest, TheAddControlMovesFromTheTitleToTheNewCoupon)
     QQuickItem* block = view.item(QStringLiteral("referralCouponsBlock"));
     EXPECT_TRUE(shownIn(block, "referralTitleAdd"));
     EXPECT_EQ(view.item(QStringLiteral("referralCoupon_0")), nullptr);
+    // Wherever it stands, the icon-only add control says what it does.
+    const QString addName = QStringLiteral("Add: Your partner coupons");
+    EXPECT_EQ(block->findChild<QQuickItem*>(QStringLiteral("referralTitleAdd"))->property("accessibleName").toString(), addName);
 
     EXPECT_CALL(*users.user, setCoupon(_)).WillOnce([this](BodyMap) {
         coupons << coupon(1, QStringLiteral("TAVIX-ABCD1234"));
@@ -196,6 +199,7 @@ TEST_F(ReferralViewTest, TheAddControlMovesFromTheTitleToTheNewCoupon)
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(text(field, "referralFieldText"), "TAVIX-ABCD1234");
     EXPECT_TRUE(shownIn(field, "referralFieldAdd"));
+    EXPECT_EQ(field->findChild<QQuickItem*>(QStringLiteral("referralFieldAdd"))->property("accessibleName").toString(), addName);
     EXPECT_FALSE(shownIn(block, "referralTitleAdd"));
 }
 

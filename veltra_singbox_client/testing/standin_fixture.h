@@ -11,6 +11,7 @@
 #include "veltra_singbox_client/src/desktop/daemon_service_manager.h"
 #include "veltra_singbox_client/src/desktop/singbox_desktop.h"
 #include "veltra_singbox_client/src/desktop/singbox_environment.h"
+#include "veltra_singbox_client/src/grpc/grpc_daemon_protocol.h"
 #include "veltra_singbox_client/src/process/elevator.h"
 #include "veltra_singbox_client/src/process/process_runner.h"
 
@@ -200,6 +201,7 @@ public:
         environment.timers = &timers;
         environment.processRunner = &runner;
         environment.elevator = &elevator;
+        environment.protocol = GrpcDaemonProtocol::source();
     }
     ~StandinDaemon() { uninstall(); }
     StandinDaemon(const StandinDaemon&) = delete;

@@ -4,6 +4,8 @@
 #include "shared/testing/support/async_test.h"
 #include "veltra_singbox_client/src/desktop/singbox_desktop.h"
 #include "veltra_singbox_client/src/errors/vpn_error.h"
+#include "veltra_singbox_client/src/grpc/grpc_daemon_protocol.h"
+#include "veltra_singbox_client/src/link/daemon_protocol_loader.h"
 
 #include <QFileInfo>
 #include <QThread>
@@ -293,6 +295,52 @@ TEST_F(SingboxDesktopTest, UnreachableDaemonReadsAsStopped)
     SingboxDesktop uninitialized(environment);
     EXPECT_EQ(finish(uninitialized.getServiceState()), ServiceState::stopped);
     EXPECT_THROW(std::rethrow_exception(failureOf(uninitialized.disconnect())), StateError);
+}
+
+// The protocol arrives later than the first call: callers meanwhile wait for that one load and
+// share its link; a load that fails leaves the desktop uninitialised and a later call tries again.
+TEST_F(SingboxDesktopTest, CallsWhileTheProtocolLoadsShareOneLoad)
+{
+    int asked = 0;
+    std::optional<Completion<DaemonProtocol*>> pending;
+    environment.protocol = [&]() -> QCoro::Task<DaemonProtocol*> {
+        ++asked;
+        pending = Completion<DaemonProtocol*>();
+        Completion<DaemonProtocol*> arrival = *pending;
+        co_return co_await arrival;
+    };
+    SingboxDesktop desktop(environment);
+
+    Started<> failing(desktop.initialize(EngineOptions{}));
+    pending->fail(std::make_exception_ptr(StateError(QStringLiteral("no module"))));
+    ASSERT_TRUE(failing.failed());
+    EXPECT_THROW(failing.rethrow(), StateError);
+    EXPECT_FALSE(desktop.isInitialized());
+
+    Started<> first(desktop.initialize(EngineOptions{}));
+    Started<> second(desktop.initialize(EngineOptions{}));
+    EXPECT_FALSE(first.done() || second.done() || desktop.isInitialized());
+    pending->complete(&GrpcDaemonProtocol::instance());
+    EXPECT_TRUE(first.done() && !first.failed());
+    EXPECT_TRUE(second.done() && !second.failed());
+    EXPECT_TRUE(desktop.isInitialized());
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(finish(desktop.getServiceState()), ServiceState::stopped);
+}
+
+// A program without the protocol's module beside it says so instead of waiting for ever.
+TEST_F(SingboxDesktopTest, AMissingProtocolModuleFailsTheInitialisationWithItsReason)
+{
+    environment.protocol = DaemonProtocolLoader::source();
+    SingboxDesktop desktop(environment);
+    ASSERT_FALSE(QFileInfo::exists(DaemonProtocolLoader::modulePath()));
+    try {
+        finish(desktop.initialize(EngineOptions{}));
+        ADD_FAILURE() << "no error";
+    } catch (const StateError& error) {
+        EXPECT_TRUE(error.message().contains(DaemonProtocolLoader::moduleFileName)) << error.message().toStdString();
+    }
+    EXPECT_FALSE(desktop.isInitialized());
 }
 
 TEST_F(SingboxDesktopTest, ChannelsMadeRightAfterTheLastOneWentKeepWorking)

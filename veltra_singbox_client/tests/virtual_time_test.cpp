@@ -57,6 +57,7 @@ SingboxEnvironment virtualEnvironment(FakeTimerService& clock, ProcessRunner& ru
     environment.processRunner = &runner;
     environment.elevator = &elevator;
     environment.daemonAddress = address;
+    environment.protocol = GrpcDaemonProtocol::source();
     return environment;
 }
 

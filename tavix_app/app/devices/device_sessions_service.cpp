@@ -52,6 +52,7 @@ QCoro::Task<> DeviceSessionsService::fetch()
     const auto self = shared_from_this();
     const Generation::Token token = m_generation.next();
     m_isLoading = true;
+    m_removedDuringLoad.clear();
     emit changed();
     std::function<QCoro::Task<Either<QList<DeviceSessionModel>>>()> request = [useCase = m_useCases.fetch]() {
         return useCase->execute();
@@ -71,8 +72,10 @@ QCoro::Task<> DeviceSessionsService::fetch()
         co_return;
     }
     if (result) {
+        result->removeIf([this](const DeviceSessionModel& session) { return m_removedDuringLoad.contains(session.id); });
         m_sessions = sorted(std::move(*result));
     }
+    m_removedDuringLoad.clear();
     m_isLoading = false;
     emit changed();
 }
@@ -95,6 +98,9 @@ QCoro::Task<> DeviceSessionsService::delete_(qint64 id)
     }
     if (deleted.value_or(false)) {
         m_sessions.removeIf([id](const DeviceSessionModel& session) { return session.id == id; });
+        if (m_isLoading) {
+            m_removedDuringLoad.insert(id);
+        }
     }
     m_pendingDeleteIds.remove(id);
     emit changed();

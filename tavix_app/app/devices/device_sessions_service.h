@@ -53,6 +53,8 @@ private:
     QList<DeviceSessionModel> m_sessions;
     bool m_isLoading = false;
     QSet<qint64> m_pendingDeleteIds;
+    // Sessions removed while a load ran: its reply may have been read before the removal.
+    QSet<qint64> m_removedDuringLoad;
     bool m_isDeletingOthers = false;
     Generation m_generation;
 };

@@ -224,6 +224,13 @@ void ConnectionHistoryStore::reportScroll(double offset, double extentAfter, dou
     }
 }
 
+void ConnectionHistoryStore::reportExtent(double extentAfter)
+{
+    if (!m_disposed && !m_hasError && extentAfter <= kPagingExtent) {
+        loadMore();
+    }
+}
+
 void ConnectionHistoryStore::updateVisibleDate(double headerTop, const QVariantList& groupBottoms)
 {
     double threshold = headerTop;

@@ -60,6 +60,9 @@ public:
     // A scroll notification: the list's offset, the extent left below the visible part, the
     // header's top and each group's bottom in global coordinates (null for a group not laid out).
     Q_INVOKABLE void reportScroll(double offset, double extentAfter, double headerTop, const QVariantList& groupBottoms);
+    // The list's length is an estimate until its end is laid out, so it can settle at its end
+    // without a move: QML reports the extent left below once more. A failed page waits for a move.
+    Q_INVOKABLE void reportExtent(double extentAfter);
     Q_INVOKABLE void updateVisibleDate(double headerTop, const QVariantList& groupBottoms);
     // Asks QML (visibleDateUpdateRequested) for the geometry after the next frame; one at a time.
     Q_INVOKABLE void scheduleVisibleDateUpdate();

@@ -25,11 +25,11 @@ Column {
     }
 
     Repeater {
-        model: group.cards
+        model: ConnectionHistoryCardsModel { entries: group.cards }
         delegate: ConnectionHistoryCard {
-            required property var modelData
+            required property var card
             width: group.width
-            entry: modelData
+            entry: card
         }
     }
 }

@@ -36,10 +36,15 @@ Item {
 
     // Every group's bottom in window coordinates, null for a group the list has not made.
     function groupBottoms() {
-        const bottoms = []
-        for (let i = 0; i < groups.count; ++i) {
+        const bottoms = new Array(groups.count).fill(null)
+        // The blocks the list has made lie around its visible part: the walk starts there.
+        const first = Math.max(0, list.indexAt(0, list.contentY) - 1)
+        for (let i = first; i < groups.count; ++i) {
             const item = list.itemAtIndex(i)
-            bottoms.push(item ? item.mapToItem(null, 0, item.height).y : null)
+            if (item)
+                bottoms[i] = item.mapToItem(null, 0, item.height).y
+            else if (i > first + 1)
+                break
         }
         return bottoms
     }
@@ -140,6 +145,13 @@ Item {
                     onContentYChanged: if (page.store && page.content === 2)
                         page.store.reportScroll(contentY - originY, Math.max(0, contentHeight + originY - contentY - height),
                                                 page.headerTop(), page.groupBottoms())
+                    // The estimated length settles after a move and may leave the list at its end.
+                    function reportExtent() {
+                        if (page.store && page.content === 2 && !moving)
+                            page.store.reportExtent(Math.max(0, contentHeight + originY - contentY - height))
+                    }
+                    onContentHeightChanged: Qt.callLater(reportExtent)
+                    onOriginYChanged: Qt.callLater(reportExtent)
                     delegate: ConnectionHistoryGroup {
                         required property string day
                         required property string title

@@ -35,7 +35,7 @@ Column {
             iconColor: UIThemes.colorWhite
             borderRadius: 12
             hasOnTap: true
-            accessibleName: block.title
+            accessibleName: L10n.t.a11yAdd + ": " + block.title
             onTapped: block.add()
         }
     }

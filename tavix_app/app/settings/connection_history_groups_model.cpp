@@ -70,23 +70,43 @@ QDate ConnectionHistoryGroupsModel::today() const
 void ConnectionHistoryGroupsModel::rebuild()
 {
     QList<Row> rows;
+    QList<bool> kept;
     QString header;
     const AppLocalizations* l10n = AppLocalizations::of();
     if (m_store && l10n) {
         const ConnectionHistoryTexts texts(*l10n);
         const QDate now = today();
+        // Pages arrive one after another: only the days they touch get new texts.
+        const bool sameTexts = m_textsOf == l10n && m_textsDay == now;
+        m_textsOf = l10n;
+        m_textsDay = now;
         const std::optional<QDate> visible = m_store->visibleDate();
         const QList<ConnectionHistoryModel>& items = m_store->sortedItems();
-        for (const ConnectionHistoryGroup& group : m_store->groups()) {
+        const QList<ConnectionHistoryGroup>& groups = m_store->groups();
+        rows.reserve(groups.size());
+        for (const ConnectionHistoryGroup& group : groups) {
             Row row;
             row.day = group.date;
-            row.title = texts.dayLabel(group.date, now);
             row.hideTitle = visible == group.date;
+            row.sources.reserve(group.rows.size());
             for (int index : group.rows) {
                 if (index >= 0 && index < items.size()) {
-                    row.entries << card(items[index], texts);
+                    row.sources << items[index];
                 }
             }
+            const qsizetype at = rows.size();
+            const bool same = sameTexts && at < m_rows.size() && m_rows[at].day == row.day && m_rows[at].sources == row.sources;
+            if (same) {
+                row.title = m_rows[at].title;
+                row.entries = m_rows[at].entries;
+            } else {
+                row.title = texts.dayLabel(group.date, now);
+                row.entries.reserve(row.sources.size());
+                for (const ConnectionHistoryModel& entry : row.sources) {
+                    row.entries << card(entry, texts);
+                }
+            }
+            kept << same;
             rows << row;
         }
         header = visible ? texts.dayLabel(*visible, now) : QString();
@@ -99,10 +119,12 @@ void ConnectionHistoryGroupsModel::rebuild()
     for (int i = 0; i < shared; ++i) {
         const Row& a = m_rows[i];
         const Row& b = rows[i];
-        if (a.day != b.day || a.title != b.title || a.hideTitle != b.hideTitle || a.entries != b.entries) {
+        if (a.hideTitle != b.hideTitle || (!kept[i] && (a.day != b.day || a.title != b.title || a.entries != b.entries))) {
             m_rows[i] = b;
             firstChanged = firstChanged < 0 ? i : firstChanged;
             lastChanged = i;
+        } else if (!kept[i]) {
+            m_rows[i].sources = b.sources;
         }
     }
     if (firstChanged >= 0) {

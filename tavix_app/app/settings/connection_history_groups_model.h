@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/src/entity/connection_history_model.h"
+
 #include <QAbstractListModel>
 #include <QDate>
 #include <QPointer>
@@ -45,6 +47,8 @@ private:
         QString title;
         bool hideTitle = false;
         QVariantList entries;
+        // What the texts were made from: a day whose entries are unchanged keeps its texts.
+        QList<ConnectionHistoryModel> sources;
     };
 
     void rebuild();
@@ -54,6 +58,9 @@ private:
     QPointer<ConnectionHistoryStore> m_store;
     QList<Row> m_rows;
     QString m_headerText;
+    // The language and the day the rows' texts were made for.
+    const void* m_textsOf = nullptr;
+    QDate m_textsDay;
 };
 
 }  // namespace tavix

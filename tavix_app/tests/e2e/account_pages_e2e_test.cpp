@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLocale>
 #include <QPair>
 #include <QQuickItem>
 #include <QSet>
@@ -37,6 +38,13 @@ void openPersonalEntry(AppDriver& app, int entry, const QString& location, const
     app.click(row);
     ASSERT_TRUE(app.waitForLocation(location));
     ASSERT_NE(app.waitFor(page), nullptr);
+}
+
+// The program follows the system's language: these flows also run in a Russian system, for the
+// screenshots.
+QString uiLanguage()
+{
+    return QLocale::system().language() == QLocale::Russian ? QStringLiteral("ru") : QStringLiteral("en");
 }
 
 bool shown(AppDriver& app, const QString& name)
@@ -153,12 +161,19 @@ TEST(AccountPagesFlow, HistoryPagesInAppliesAPeriodResetsItAndRecoversFromAFailu
     app.screenshot(QStringLiteral("account_history"));
 
     // Page 2 comes in as the list nears its end.
-    const auto historyRequests = [&]() { return app.service().requests(QStringLiteral("/api/user/connection_history")).size(); };
-    const qsizetype before = historyRequests();
-    for (int i = 0; i < 40 && historyRequests() == before; ++i) {
+    const auto askedForPageTwo = [&]() {
+        for (const QJsonValue& request : app.service().requests(QStringLiteral("/api/user/connection_history"))) {
+            if (request.toObject().value(QStringLiteral("query")).toObject().value(QStringLiteral("page")).toString() == u"2") {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (int i = 0; i < 40 && !askedForPageTwo(); ++i) {
         app.drag(list, QPointF(0, -400));
     }
-    ASSERT_TRUE(app.waitUntil([&]() { return historyRequests() > before; }));
+    ASSERT_TRUE(app.waitUntil(askedForPageTwo));
+    ASSERT_TRUE(app.waitUntil([&]() { return app.find(QStringLiteral("connectionHistoryLoadingMore")) == nullptr; }));
     app.screenshot(QStringLiteral("account_history_page_two"));
 
     // A period: the calendar opens the picker; two days of this month, then Apply.
@@ -236,8 +251,34 @@ TEST(AccountPagesFlow, ReferralsCopyTheLinkAddACouponAndPageInThirtyInvitedUsers
     ASSERT_TRUE(app.waitUntil([&]() { return QGuiApplication::clipboard()->text().contains(QStringLiteral("refCode=")); }));
     const QString copied = QGuiApplication::clipboard()->text();
     EXPECT_TRUE(copied.startsWith(QStringLiteral("https://"))) << copied.toStdString();
-    EXPECT_EQ(child(link, QStringLiteral("referralFieldText"))->property("text").toString(), tableText("en", "dataIsCopied"));
+    EXPECT_EQ(child(link, QStringLiteral("referralFieldText"))->property("text").toString(), tableText(uiLanguage(), "dataIsCopied"));
     app.screenshot(QStringLiteral("account_referrals_copied"));
+
+    // The balance block's info control opens how to withdraw earnings, its arrow pointing at the
+    // control; Escape closes it, and so does the account button, which opens the web account.
+    QQuickItem* info = app.find(QStringLiteral("referralIncomeInfoButton"));
+    ASSERT_NE(info, nullptr);
+    const qreal anchorX = info->mapToScene(QPointF(info->width() / 2, 0)).x();
+    app.click(info);
+    QQuickItem* popover = app.waitFor(QStringLiteral("referralIncomeInfoBox"));
+    ASSERT_NE(popover, nullptr);
+    QQuickItem* arrow = app.find(QStringLiteral("referralIncomeInfoArrow"));
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_NEAR(arrow->mapToScene(QPointF(arrow->property("arrowOffset").toReal() + 10, 0)).x(), anchorX, 1);
+    EXPECT_NEAR(popover->mapToScene(QPointF(popover->width(), 0)).x(), anchorX + 36, 1);
+    EXPECT_GT(popover->mapToScene(QPointF(0, 0)).y(), info->mapToScene(QPointF(0, info->height())).y());
+    app.screenshot(QStringLiteral("account_referrals_income_info"));
+    app.pressKey(Qt::Key_Escape);
+    ASSERT_TRUE(app.waitUntil([&]() { return app.find(QStringLiteral("referralIncomeInfo")) == nullptr; }));
+    app.click(info);
+    ASSERT_NE(app.waitFor(QStringLiteral("referralIncomeInfoAccount")), nullptr);
+    const qsizetype launchedBefore = app.calls(QStringLiteral("url_launcher")).size();
+    app.click(QStringLiteral("referralIncomeInfoAccount"));
+    ASSERT_TRUE(app.waitUntil([&]() { return app.calls(QStringLiteral("url_launcher")).size() > launchedBefore; }));
+    EXPECT_TRUE(app.waitUntil([&]() { return app.find(QStringLiteral("referralIncomeInfo")) == nullptr; }));
+    const QString opened = app.calls(QStringLiteral("url_launcher")).last().arguments.toMap().value(QStringLiteral("url"),
+        app.calls(QStringLiteral("url_launcher")).last().arguments).toString();
+    EXPECT_TRUE(opened.startsWith(QStringLiteral("https://"))) << opened.toStdString();
 
     // A new coupon: the add control moves to the new field.
     QQuickItem* firstCoupon = app.find(QStringLiteral("referralCoupon_0"));
@@ -311,8 +352,15 @@ TEST(AccountPagesFlow, MySubscriptionsListVipFirstAndSwitchAutoRenewal)
     const auto pending = [&](const QString& card) {
         return toggleOf(card)->property("activeColor") == toggleOf(card)->property("inactiveColor");
     };
+    // The knob has slid to the side the switch shows (for the screenshots).
+    const auto knobSettled = [&](const QString& card) {
+        QQuickItem* toggle = toggleOf(card);
+        QQuickItem* knob = child(toggle, QStringLiteral("animated_toggle_knob"));
+        const qreal want = switchedOn(card) ? toggle->width() - knob->width() - 3 : 3;
+        return qAbs(knob->x() - want) < 0.5;
+    };
     EXPECT_TRUE(inCard(vip, QStringLiteral("activeSubscriptionTitle"))->property("text").toString().contains(QStringLiteral("VIP")));
-    EXPECT_EQ(inCard(vip, QStringLiteral("activeSubscriptionDays"))->property("text").toString(), QStringLiteral("9 days remaining"));
+    EXPECT_TRUE(inCard(vip, QStringLiteral("activeSubscriptionDays"))->property("text").toString().contains(QStringLiteral("9")));
     EXPECT_TRUE(switchedOn(vip));
     EXPECT_FALSE(switchedOn(pro));
     app.screenshot(QStringLiteral("account_subscriptions"));
@@ -336,6 +384,7 @@ TEST(AccountPagesFlow, MySubscriptionsListVipFirstAndSwitchAutoRenewal)
     app.click(toggleOf(pro));
     ASSERT_TRUE(app.waitUntil([&]() { return switchedOn(pro) && !pending(pro); }));
     ASSERT_EQ(autoRenewalRequests(app), (QList<QPair<QString, bool>>{{proPath, true}}));
+    ASSERT_TRUE(app.waitUntil([&]() { return knobSettled(pro); }));
     app.screenshot(QStringLiteral("account_subscriptions_history"));
 
     // Refused: the refusal is said, the VIP switch returns to on.
@@ -349,8 +398,8 @@ TEST(AccountPagesFlow, MySubscriptionsListVipFirstAndSwitchAutoRenewal)
                                        {QStringLiteral("status"), 400},
                                        {QStringLiteral("times"), 1}});
     app.click(toggleOf(vip));
-    ASSERT_TRUE(snackBarShows(app, tableText(QStringLiteral("en"), QStringLiteral("subscriptionAutoRenewalUpdateError"))));
-    ASSERT_TRUE(app.waitUntil([&]() { return switchedOn(vip) && !pending(vip); }));
+    ASSERT_TRUE(snackBarShows(app, tableText(uiLanguage(), QStringLiteral("subscriptionAutoRenewalUpdateError"))));
+    ASSERT_TRUE(app.waitUntil([&]() { return switchedOn(vip) && !pending(vip) && knobSettled(vip); }));
     app.screenshot(QStringLiteral("account_subscriptions_refused"));
 
     // Held: the switch shows the asked value and takes no second tap; the failure brings it back.
@@ -359,7 +408,7 @@ TEST(AccountPagesFlow, MySubscriptionsListVipFirstAndSwitchAutoRenewal)
                                        {QStringLiteral("hang"), true}});
     app.click(toggleOf(vip));
     ASSERT_TRUE(app.waitUntil([&]() { return app.service().hungRequests() == 1; }));
-    ASSERT_TRUE(app.waitUntil([&]() { return !switchedOn(vip) && pending(vip); }));
+    ASSERT_TRUE(app.waitUntil([&]() { return !switchedOn(vip) && pending(vip) && knobSettled(vip); }));
     app.screenshot(QStringLiteral("account_subscriptions_pending"));
     app.click(toggleOf(vip));
     app.waitForFrame();

@@ -2,17 +2,15 @@
 
 #include "shared/async/with_timeout.h"
 #include "veltra_singbox_client/src/errors/vpn_error.h"
-#include "veltra_singbox_client/src/grpc/daemon_channel.h"
-#include "veltra_singbox_client/src/grpc/grpc_bridge.h"
+#include "veltra_singbox_client/src/link/daemon_protocol.h"
 #include "veltra_singbox_client/src/process/process_runner.h"
-
-#include "singbox_desktop.grpc.pb.h"
 
 namespace tavix {
 
 namespace {
 
 const QString readyPrefix = QStringLiteral("READY ");
+constexpr int deadlineExceeded = 4;  // the gRPC status of a call whose deadline passed
 
 // The first line that starts with "READY ", or an empty line when the output ends first.
 QCoro::Task<QString> readReadyLine(RunningProcess& process)
@@ -30,8 +28,8 @@ QCoro::Task<QString> readReadyLine(RunningProcess& process)
 
 }  // namespace
 
-ApplicationWorker::ApplicationWorker(const SingboxEnvironment& environment, GrpcBridge& bridge, QString daemonPath)
-    : m_environment(environment), m_bridge(&bridge), m_daemonPath(std::move(daemonPath))
+ApplicationWorker::ApplicationWorker(const SingboxEnvironment& environment, DaemonProtocol& protocol, QString daemonPath)
+    : m_environment(environment), m_protocol(&protocol), m_daemonPath(std::move(daemonPath))
 {
 }
 
@@ -55,7 +53,6 @@ QCoro::Task<> ApplicationWorker::checkConfig(QString content)
                                                 << QStringLiteral("127.0.0.1:0");
     // A start failure passes on as it is; from here on the worker is killed whatever happens.
     std::unique_ptr<RunningProcess> worker = co_await m_environment.processRunner->start(m_daemonPath, arguments);
-    std::shared_ptr<grpc::Channel> channel;
     std::exception_ptr failure;
     try {
         auto ready = withTimeout(*m_environment.timers, m_environment.timings.workerReadyLimit, readReadyLine(*worker));
@@ -76,27 +73,17 @@ QCoro::Task<> ApplicationWorker::checkConfig(QString content)
             }
             throw StateError(message);
         }
-        channel = createDaemonChannel(QStringLiteral("127.0.0.1:%1").arg(*port));
-        auto stub = singbox_desktop::ApplicationService::NewStub(channel);
-        singbox_desktop::ConfigContent request;
-        request.set_content(content.toStdString());
-        auto call = unaryCall<singbox_desktop::ConfigContent, google::protobuf::Empty>(
-            *m_bridge, std::move(request),
-            [stub = std::shared_ptr(std::move(stub))](grpc::ClientContext* context, const singbox_desktop::ConfigContent* req,
-                                                     google::protobuf::Empty* resp, std::function<void(grpc::Status)> done) {
-                stub->async()->CheckConfig(context, req, resp, std::move(done));
-            },
-            m_environment.timings.checkConfigDeadline);
+        auto call = m_protocol->checkConfig(QStringLiteral("127.0.0.1:%1").arg(*port), std::move(content), *m_environment.timers,
+                                            m_environment.timings.checkConfigDeadline);
         co_await std::move(call);
     } catch (const GrpcError& error) {
         // A worker that takes the call and never answers is bounded; that is a time-out, not a rejection.
-        failure = error.statusCode() == int(grpc::StatusCode::DEADLINE_EXCEEDED)
+        failure = error.statusCode() == deadlineExceeded
             ? std::make_exception_ptr(VpnTimeoutError(QStringLiteral("worker did not answer the configuration check")))
             : std::current_exception();
     } catch (...) {
         failure = std::current_exception();
     }
-    channel.reset();
     worker->kill();
     if (failure) {
         std::rethrow_exception(failure);

@@ -9,12 +9,12 @@
 
 namespace tavix {
 
-class GrpcBridge;
+class DaemonProtocol;
 
 // Validates configuration documents in short-lived worker processes of the daemon executable.
 class ApplicationWorker {
 public:
-    ApplicationWorker(const SingboxEnvironment& environment, GrpcBridge& bridge, QString daemonPath);
+    ApplicationWorker(const SingboxEnvironment& environment, DaemonProtocol& protocol, QString daemonPath);
 
     const QString& daemonPath() const { return m_daemonPath; }
 
@@ -27,7 +27,7 @@ public:
 
 private:
     SingboxEnvironment m_environment;
-    GrpcBridge* m_bridge;
+    DaemonProtocol* m_protocol;
     QString m_daemonPath;
 };
 

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "shared/async/completion.h"
 #include "shared/config/service_locator.h"
 #include "veltra_singbox_client/src/desktop/application_worker.h"
 #include "veltra_singbox_client/src/desktop/daemon_service_manager.h"
 #include "veltra_singbox_client/src/desktop/singbox_environment.h"
-#include "veltra_singbox_client/src/grpc/grpc_bridge.h"
+#include "veltra_singbox_client/src/link/daemon_protocol.h"
 #include "veltra_singbox_client/src/model/broadcast.h"
 #include "veltra_singbox_client/src/model/engine_models.h"
 
@@ -13,18 +14,13 @@
 #include <memory>
 #include <optional>
 
-namespace singbox_desktop {
-class DaemonInfo;
-}
-
 namespace tavix {
 
-struct DaemonChannelStubs;
-struct LoopContext;
 struct FollowLoop;
 
-// The desktop platform of the engine client: the daemon channel and its stubs, the service
-// manager, the configuration-check worker, and the loops that follow the daemon's streams.
+// The desktop platform of the engine client: the link to the daemon, the service manager, the
+// configuration-check worker, and the loops that follow the daemon's streams. The daemon's
+// protocol comes from the environment's source when the desktop is first initialised.
 // Lives on the event loop; every result of a call is handed there before it is used.
 // Destroying it ends its stream loops: their calls are cancelled and nothing reaches it later.
 class SingboxDesktop {
@@ -42,9 +38,9 @@ public:
     const SingboxEnvironment& environment() const { return m_environment; }
 
     // The first call sets the desktop up; later calls keep what is there, so the streams that
-    // earlier users follow go on.
+    // earlier users follow go on. Calls made while the protocol loads join the first one.
     QCoro::Task<> initialize(EngineOptions options);
-    bool isInitialized() const { return m_stubs != nullptr; }
+    bool isInitialized() const { return m_link != nullptr; }
     const std::optional<EngineOptions>& engineOptions() const { return m_options; }
 
     QCoro::Task<ServiceState> getServiceState();
@@ -62,26 +58,26 @@ public:
     QCoro::Task<bool> requestVPNPermission();
 
     // Exposed for tests of the staleness rule.
-    bool _isStaleInstall(const singbox_desktop::DaemonInfo& info) const;
+    bool _isStaleInstall(const DaemonInfoMessage& info) const;
     DaemonServiceManager* serviceManager() const { return m_manager.get(); }
 
     static ServiceState stateFromStatus(int status);
 
 private:
-    QCoro::Task<std::optional<singbox_desktop::DaemonInfo>> _daemonInfoOrNull();
+    QCoro::Task<> _doInitialize(EngineOptions options);
+    QCoro::Task<std::optional<DaemonInfoMessage>> _daemonInfoOrNull();
     QCoro::Task<bool> _waitForDaemon();
     // The three subscription loops (status with faults, traffic, groups), each started once.
-    LoopContext loopContext();
     std::shared_ptr<FollowLoop> newLoop();
     void startStatusLoop();
     void startTrafficLoop();
     void startGroupLoop();
-    const DaemonChannelStubs& stubs() const;
+    DaemonLink& link() const;
 
     SingboxEnvironment m_environment;
-    GrpcBridge m_bridge;
     std::optional<EngineOptions> m_options;
-    std::unique_ptr<DaemonChannelStubs> m_stubs;
+    std::optional<Completion<>> m_initializing;
+    std::unique_ptr<DaemonLink> m_link;
     std::unique_ptr<DaemonServiceManager> m_manager;
     std::unique_ptr<ApplicationWorker> m_worker;
 
@@ -95,6 +91,7 @@ private:
     std::optional<ServiceState> m_lastState;
     bool m_stateFollowed = false;  // the status loop's current subscription has delivered a message
     std::vector<std::shared_ptr<FollowLoop>> m_loops;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);  // gone with the desktop
 };
 
 }  // namespace tavix

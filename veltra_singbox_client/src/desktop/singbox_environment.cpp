@@ -2,6 +2,7 @@
 
 #include "shared/async/timer_service.h"
 #include "shared/config/service_locator.h"
+#include "veltra_singbox_client/src/link/daemon_protocol_loader.h"
 #include "veltra_singbox_client/src/process/elevator.h"
 #include "veltra_singbox_client/src/process/process_runner.h"
 
@@ -34,6 +35,7 @@ SingboxEnvironment SingboxEnvironment::production(ServiceLocator& locator)
     environment.processRunner = &parts->runner;
     environment.elevator = parts->elevator.get();
     environment.hostDir = QCoreApplication::applicationDirPath();
+    environment.protocol = DaemonProtocolLoader::source();
     environment.owned = std::move(parts);
     return environment;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "veltra_singbox_client/src/link/daemon_protocol.h"
+
 #include <QString>
 
 #include <chrono>
@@ -43,10 +45,12 @@ struct SingboxEnvironment {
     QString hostDir;                                      // folder of the host program
     QString daemonAddress = QStringLiteral("127.0.0.1:10086");
     SingboxTimings timings;
+    DaemonProtocolSource protocol;                        // the daemon's wire protocol, asked for on first use
     std::shared_ptr<const void> owned;                    // what the pointers above point into, when it is ours
 
     // The process's own environment: the locator's timer service (registered there when it has
-    // none yet), QProcess, the platform's elevation and the folder of the running executable.
+    // none yet), QProcess, the platform's elevation, the folder of the running executable and the
+    // protocol's module, loaded on first use.
     static SingboxEnvironment production(ServiceLocator& locator);
 };
 

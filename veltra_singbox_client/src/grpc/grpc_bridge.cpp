@@ -9,6 +9,14 @@ namespace tavix {
 
 namespace {
 
+std::function<void(const QString&, const QString&)>& failureReport()
+{
+    static std::function<void(const QString&, const QString&)> report = [](const QString& message, const QString& error) {
+        Log::e(message, QStringLiteral("GrpcBridge"), error.isEmpty() ? std::nullopt : std::optional<QString>(error));
+    };
+    return report;
+}
+
 // Posted work travels in an event of its own. From postEvent on, Qt alone owns the event and
 // deletes it on the receiver's thread once delivered, so whatever the work holds (a call's client
 // context, a stub: the channel) is let go there. A functor handed to QMetaObject::invokeMethod is
@@ -31,10 +39,10 @@ public:
         try {
             m_work();
         } catch (const std::exception& error) {
-            Log::e(QStringLiteral("Daemon call handler failed: %1").arg(QString::fromUtf8(error.what())),
-                   QStringLiteral("GrpcBridge"), QString::fromUtf8(error.what()));
+            failureReport()(QStringLiteral("Daemon call handler failed: %1").arg(QString::fromUtf8(error.what())),
+                            QString::fromUtf8(error.what()));
         } catch (...) {
-            Log::e(QStringLiteral("Daemon call handler failed"), QStringLiteral("GrpcBridge"));
+            failureReport()(QStringLiteral("Daemon call handler failed"), QString());
         }
     }
 
@@ -67,6 +75,11 @@ GrpcBridge::GrpcBridge(TimerService& timers)
           }
       })
 {
+}
+
+void GrpcBridge::setFailureReport(std::function<void(const QString&, const QString&)> report)
+{
+    failureReport() = std::move(report);
 }
 
 void GrpcBridge::post(const std::shared_ptr<QObject>& context, std::function<void()> work)

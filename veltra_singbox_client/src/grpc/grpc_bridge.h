@@ -3,6 +3,7 @@
 #include "shared/async/completion.h"
 #include "shared/async/timer_service.h"
 #include "veltra_singbox_client/src/errors/vpn_error.h"
+#include "veltra_singbox_client/src/link/stream_control.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -38,6 +39,9 @@ public:
     static void post(const std::shared_ptr<QObject>& context, std::function<void()> work);
 
     static GrpcError toError(const grpc::Status& status, bool deadlinePassed);
+
+    // Where a failure escaping posted work is reported (message, error text); the log by default.
+    static void setFailureReport(std::function<void(const QString&, const QString&)> report);
 
 private:
     TimerService* m_timers;
@@ -100,22 +104,8 @@ QCoro::Task<Response> unaryCall(GrpcBridge& bridge, Request request, UnaryStart<
     co_return co_await completion;
 }
 
-// Cancels a server stream from the event loop. After cancel() no further message or end
-// reaches the stream's handlers.
-class StreamControl {
-public:
-    virtual ~StreamControl() = default;
-    virtual void cancel() = 0;
-};
-
 template <typename Request, typename Response>
 using StreamStart = std::function<void(grpc::ClientContext*, const Request*, grpc::ClientReadReactor<Response>*)>;
-
-template <typename Response>
-struct StreamHandlers {
-    std::function<void(const Response&)> onMessage;
-    std::function<void(const std::optional<GrpcError>&)> onEnd;  // no error when the peer ended it normally
-};
 
 namespace detail {
 

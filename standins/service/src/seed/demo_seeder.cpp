@@ -265,9 +265,10 @@ void DemoSeeder::seedAccount(qint64 userId, bool rich)
     const int history = rich ? 40 : 3;
     for (int h = 0; h < history; ++h) {
         const QDateTime started = ServiceTime::now().addSecs(-3600LL * (h + 1) * 5);
+        // The service's history reply names the protocol only in its message.
         m_db.exec(QStringLiteral("INSERT INTO connections (user_id, server_id, country_id, started_at, ended_at, "
                                  "duration_seconds, status, protocol, platform, user_ip, message) "
-                                 "VALUES (?, ?, ?, ?, ?, ?, ?, 'vless', 'windows', '203.0.113.7', '')"),
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, 'vless', 'windows', '203.0.113.7', 'VLESS')"),
                   {userId, h % serverCount + 1, h % countryCount + 1, ServiceTime::text(started),
                    ServiceTime::text(started.addSecs(600 + h * 30)), 600 + h * 30,
                    h % 9 == 8 ? QStringLiteral("failed") : QStringLiteral("success")});

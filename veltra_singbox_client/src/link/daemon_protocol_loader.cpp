@@ -1,0 +1,126 @@
+#include "veltra_singbox_client/src/link/daemon_protocol_loader.h"
+
+#include "shared/async/completion.h"
+#include "veltra_singbox_client/src/errors/vpn_error.h"
+#include "shared/log/log.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QPointer>
+#include <QThreadPool>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
+#include <optional>
+
+namespace tavix {
+
+namespace {
+
+using ProtocolEntry = DaemonProtocol* (*)();
+
+struct LoadOutcome {
+    DaemonProtocol* protocol = nullptr;
+    QString error;
+};
+
+// Runs on a pool thread: the loader's relocations of a hundred libraries stay off the event loop.
+LoadOutcome loadModule(const QString& path)
+{
+    auto* library = new QLibrary(path);  // never unloaded: the protocol's objects live until exit
+    if (!library->load()) {
+        LoadOutcome failed{nullptr, library->errorString()};
+        delete library;
+        return failed;
+    }
+    const auto entry = reinterpret_cast<ProtocolEntry>(library->resolve(DaemonProtocolLoader::entrySymbol));
+    if (entry == nullptr) {
+        return {nullptr, QStringLiteral("%1 has no entry").arg(path)};
+    }
+    return {entry(), QString()};
+}
+
+struct LoaderState {
+    std::optional<Completion<DaemonProtocol*>> outcome;
+};
+
+LoaderState& state()
+{
+    static LoaderState loader;
+    return loader;
+}
+
+void reportFailure(const QString& message, const QString& errorText)
+{
+    Log::e(message, QStringLiteral("GrpcBridge"), errorText.isEmpty() ? std::nullopt : std::optional<QString>(errorText));
+}
+
+}  // namespace
+
+const QString DaemonProtocolLoader::moduleFileName = QStringLiteral("daemon_protocol.so");
+const char* const DaemonProtocolLoader::entrySymbol = "veltra_daemon_protocol";
+
+QString DaemonProtocolLoader::modulePath()
+{
+    QString self;
+#ifdef Q_OS_WIN
+    HMODULE module = nullptr;
+    if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           reinterpret_cast<LPCWSTR>(&DaemonProtocolLoader::modulePath), &module)) {
+        wchar_t buffer[MAX_PATH];
+        const DWORD length = GetModuleFileNameW(module, buffer, MAX_PATH);
+        self = QString::fromWCharArray(buffer, int(length));
+    }
+#else
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&DaemonProtocolLoader::modulePath), &info) != 0 && info.dli_fname != nullptr) {
+        self = QString::fromLocal8Bit(info.dli_fname);
+    }
+#endif
+    const QString folder = self.isEmpty() ? QCoreApplication::applicationDirPath() : QFileInfo(self).absolutePath();
+    return QDir(folder).filePath(moduleFileName);
+}
+
+QCoro::Task<DaemonProtocol*> DaemonProtocolLoader::load()
+{
+    LoaderState& loader = state();
+    if (!loader.outcome) {
+        Completion<DaemonProtocol*> outcome;
+        loader.outcome = outcome;
+        const QString path = modulePath();
+        QPointer<QCoreApplication> application = QCoreApplication::instance();
+        QThreadPool::globalInstance()->start([outcome, path, application]() mutable {
+            LoadOutcome loaded = loadModule(path);
+            if (!application) {
+                return;  // the program ended meanwhile
+            }
+            QMetaObject::invokeMethod(
+                application.data(),
+                [outcome, loaded]() mutable {
+                    if (loaded.protocol == nullptr) {
+                        outcome.fail(std::make_exception_ptr(
+                            StateError(QStringLiteral("The engine client could not be loaded: ") + loaded.error)));
+                        return;
+                    }
+                    loaded.protocol->setFailureReport(reportFailure);
+                    outcome.complete(loaded.protocol);
+                },
+                Qt::QueuedConnection);
+        });
+    }
+    Completion<DaemonProtocol*> outcome = *loader.outcome;
+    co_return co_await outcome;
+}
+
+DaemonProtocolSource DaemonProtocolLoader::source()
+{
+    return [] { return load(); };
+}
+
+}  // namespace tavix

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "veltra_singbox_client/src/link/daemon_protocol.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+namespace tavix {
+
+// Loads the daemon protocol's module (gRPC, protobuf and their libraries) from beside the module
+// that holds this code, once per process and off the event loop, so the window's first frame never
+// waits for it. Later callers share the first load's outcome.
+class DaemonProtocolLoader {
+public:
+    static const QString moduleFileName;
+    static const char* const entrySymbol;
+
+    // The protocol, or a StateError saying why the module could not be loaded.
+    static QCoro::Task<DaemonProtocol*> load();
+    // The source that the production environment uses.
+    static DaemonProtocolSource source();
+    // The module's path: beside the file this code was loaded from.
+    static QString modulePath();
+};
+
+}  // namespace tavix
