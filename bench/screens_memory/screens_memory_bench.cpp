@@ -4,7 +4,7 @@
 // configure once per process):
 //   onboarding: the start-up, first-run and sign-in pages, 20 walks, against the idle program on "/auth";
 //   shell: every page of the main shell and then, signed out, every onboarding page, signing in
-//   again, 10 rounds, against the idle program on "/home".
+//   again (which replaces the billing store), 10 rounds, against the idle program on "/home".
 // In the real window: on its own virtual X server when there is no display.
 // Usage: bench_screens_memory [--phase=NAME] [idle ms before each reading, default 2000]
 // (without a phase, each phase in a child process; options of other benchmarks are ignored)
@@ -61,7 +61,8 @@ const std::vector<Stop>& onboardingPages()
 
 // The main shell's pages: home with the servers panel, the servers page, both menus, the
 // settings, language, questions, contacts, about, account and password pages, the developer page,
-// both log views, the support pages and the account pages (devices, history, its period, referrals).
+// both log views, the support pages, the account pages (devices, history, its period, referrals)
+// and the billing pages (balance, refill form, my subscriptions, all plans, VIP plans, VIP country).
 const std::vector<Stop>& shellPages()
 {
     static const std::vector<Stop> pages = {
@@ -88,7 +89,14 @@ const std::vector<Stop>& shellPages()
         {QStringLiteral("/connection_history"), {}, QStringLiteral("connectionHistoryView")},
         {QStringLiteral("/connection_history_period"), {}, QStringLiteral("connectionHistoryPeriodView")},
         {QStringLiteral("/refferals"), {}, QStringLiteral("referralView")},
+        {QStringLiteral("/balance"), {}, QStringLiteral("balanceScreen")},
+        {QStringLiteral("/select_payment_system"), QVariantMap{{QStringLiteral("amount"), 0.0}},
+         QStringLiteral("selectPaymentSystemView")},
         {QStringLiteral("/my_subscriptions"), {}, QStringLiteral("mySubscriptions")},
+        {QStringLiteral("/subscriptions_list"), {}, QStringLiteral("subscriptionsListPage")},
+        {QStringLiteral("/subscriptions_list"), QVariantMap{{QStringLiteral("showVipOnly"), true}},
+         QStringLiteral("subscriptionsListPage")},
+        {QStringLiteral("/select_vip_country"), {}, QStringLiteral("vipCountryScreen")},
         {QStringLiteral("/home"), {}, QStringLiteral("connectButton")},
     };
     return pages;

@@ -62,6 +62,8 @@ Item {
         anchors.top: top.bottom
         anchors.topMargin: 20
         anchors.bottom: parent.bottom
+        // Clear of the panel's rounded corner.
+        anchors.bottomMargin: 20
         width: top.width + 16
         anchors.left: top.left
         child: history

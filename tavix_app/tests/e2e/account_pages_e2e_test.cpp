@@ -161,12 +161,19 @@ TEST(AccountPagesFlow, HistoryPagesInAppliesAPeriodResetsItAndRecoversFromAFailu
     app.screenshot(QStringLiteral("account_history"));
 
     // Page 2 comes in as the list nears its end.
-    const auto historyRequests = [&]() { return app.service().requests(QStringLiteral("/api/user/connection_history")).size(); };
-    const qsizetype before = historyRequests();
-    for (int i = 0; i < 40 && historyRequests() == before; ++i) {
+    const auto askedForPageTwo = [&]() {
+        for (const QJsonValue& request : app.service().requests(QStringLiteral("/api/user/connection_history"))) {
+            if (request.toObject().value(QStringLiteral("query")).toObject().value(QStringLiteral("page")).toString() == u"2") {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (int i = 0; i < 40 && !askedForPageTwo(); ++i) {
         app.drag(list, QPointF(0, -400));
     }
-    ASSERT_TRUE(app.waitUntil([&]() { return historyRequests() > before; }));
+    ASSERT_TRUE(app.waitUntil(askedForPageTwo));
+    ASSERT_TRUE(app.waitUntil([&]() { return app.find(QStringLiteral("connectionHistoryLoadingMore")) == nullptr; }));
     app.screenshot(QStringLiteral("account_history_page_two"));
 
     // A period: the calendar opens the picker; two days of this month, then Apply.
@@ -246,6 +253,32 @@ TEST(AccountPagesFlow, ReferralsCopyTheLinkAddACouponAndPageInThirtyInvitedUsers
     EXPECT_TRUE(copied.startsWith(QStringLiteral("https://"))) << copied.toStdString();
     EXPECT_EQ(child(link, QStringLiteral("referralFieldText"))->property("text").toString(), tableText(uiLanguage(), "dataIsCopied"));
     app.screenshot(QStringLiteral("account_referrals_copied"));
+
+    // The balance block's info control opens how to withdraw earnings, its arrow pointing at the
+    // control; Escape closes it, and so does the account button, which opens the web account.
+    QQuickItem* info = app.find(QStringLiteral("referralIncomeInfoButton"));
+    ASSERT_NE(info, nullptr);
+    const qreal anchorX = info->mapToScene(QPointF(info->width() / 2, 0)).x();
+    app.click(info);
+    QQuickItem* popover = app.waitFor(QStringLiteral("referralIncomeInfoBox"));
+    ASSERT_NE(popover, nullptr);
+    QQuickItem* arrow = app.find(QStringLiteral("referralIncomeInfoArrow"));
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_NEAR(arrow->mapToScene(QPointF(arrow->property("arrowOffset").toReal() + 10, 0)).x(), anchorX, 1);
+    EXPECT_NEAR(popover->mapToScene(QPointF(popover->width(), 0)).x(), anchorX + 36, 1);
+    EXPECT_GT(popover->mapToScene(QPointF(0, 0)).y(), info->mapToScene(QPointF(0, info->height())).y());
+    app.screenshot(QStringLiteral("account_referrals_income_info"));
+    app.pressKey(Qt::Key_Escape);
+    ASSERT_TRUE(app.waitUntil([&]() { return app.find(QStringLiteral("referralIncomeInfo")) == nullptr; }));
+    app.click(info);
+    ASSERT_NE(app.waitFor(QStringLiteral("referralIncomeInfoAccount")), nullptr);
+    const qsizetype launchedBefore = app.calls(QStringLiteral("url_launcher")).size();
+    app.click(QStringLiteral("referralIncomeInfoAccount"));
+    ASSERT_TRUE(app.waitUntil([&]() { return app.calls(QStringLiteral("url_launcher")).size() > launchedBefore; }));
+    EXPECT_TRUE(app.waitUntil([&]() { return app.find(QStringLiteral("referralIncomeInfo")) == nullptr; }));
+    const QString opened = app.calls(QStringLiteral("url_launcher")).last().arguments.toMap().value(QStringLiteral("url"),
+        app.calls(QStringLiteral("url_launcher")).last().arguments).toString();
+    EXPECT_TRUE(opened.startsWith(QStringLiteral("https://"))) << opened.toStdString();
 
     // A new coupon: the add control moves to the new field.
     QQuickItem* firstCoupon = app.find(QStringLiteral("referralCoupon_0"));

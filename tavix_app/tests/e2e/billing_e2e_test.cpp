@@ -3,6 +3,7 @@
 #include "tavix_app/tests/e2e/flow_steps.h"
 
 #include <QColor>
+#include <QLocale>
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QUrl>
@@ -17,6 +18,8 @@ using namespace tavix::e2e;
 constexpr int mySubscriptionsEntry = 1;
 constexpr int balanceEntry = 12;
 constexpr int refferalsEntry = 13;
+constexpr int vipEntry = 0;
+constexpr int settingsSidebarItem = 2;
 constexpr int personalSidebarItem = 3;
 constexpr int vipSidebarItem = 4;
 
@@ -39,9 +42,23 @@ QString priceOf(QQuickItem* invoiceRow)
     return price != nullptr ? price->property("text").toString() : QString();
 }
 
-QString en(const QString& key)
+// The program follows the system's language: the flows run in English, and in Russian under their
+// Russian ctest entry.
+bool russian()
 {
-    return tableText(QStringLiteral("en"), key);
+    return QLocale::system().language() == QLocale::Russian;
+}
+
+// A text of the language table the program shows.
+QString shown(const QString& key)
+{
+    return tableText(russian() ? QStringLiteral("ru") : QStringLiteral("en"), key);
+}
+
+// A screenshot's name, marked for the Russian pass.
+QString shot(const QString& name)
+{
+    return russian() ? name + QStringLiteral("_ru") : name;
 }
 
 // The personal menu from the sidebar; true once its balance entry reads that text.
@@ -77,6 +94,12 @@ void chooseUsdt(AppDriver& app)
     ASSERT_NE(app.waitFor(QStringLiteral("paymentSystem_cryptomus"), 20000), nullptr);
     app.click(QStringLiteral("paymentSystem_cryptomus"));
     ASSERT_NE(app.waitFor(QStringLiteral("paymentOption_usdt")), nullptr);
+    // The expanded system's arrow turns half a turn.
+    ASSERT_TRUE(app.waitUntil([&app]() {
+        QQuickItem* card = app.find(QStringLiteral("paymentSystem_cryptomus"));
+        auto* arrow = card ? card->findChild<QQuickItem*>(QStringLiteral("paymentSystemArrow")) : nullptr;
+        return arrow != nullptr && arrow->rotation() == 180;
+    }));
     app.click(QStringLiteral("paymentOption_usdt"));
 }
 
@@ -123,27 +146,29 @@ void openVipPlans(AppDriver& app)
         QQuickItem* second = app.find(QStringLiteral("feature_9_1"));
         return first != nullptr && second != nullptr && first->opacity() == 1.0 && second->opacity() == 1.0;
     }));
-    app.screenshot(QStringLiteral("billing_vip_plans"));
+    app.screenshot(shot(QStringLiteral("billing_vip_plans")));
 }
 
-// From the card's country control to the country page, a tap on the country and back.
-void pickVipCountry(AppDriver& app, int countryId, const QString& name)
+// From the card's country control to the country page, a tap on the country in that place of the
+// list (the rows are sorted by their names in the program's language) and back.
+void pickVipCountry(AppDriver& app, int place)
 {
     app.click(QStringLiteral("vipCountryControl"));
     ASSERT_TRUE(app.waitForLocation(QStringLiteral("/select_vip_country")));
-    const QString row = QStringLiteral("vipCountry_%1").arg(countryId);
-    QQuickItem* country = app.waitFor(row);
-    ASSERT_NE(country, nullptr);
+    ASSERT_TRUE(app.waitUntil([&app, place]() { return app.findVisibleStartingWith(QStringLiteral("vipCountry_")).size() > place; }));
+    QQuickItem* country = app.findVisibleStartingWith(QStringLiteral("vipCountry_")).at(place);
+    const QString name = country->property("title").toString();
+    ASSERT_FALSE(name.isEmpty());
     app.click(country);
     // The page stays; the border moves to the tapped row.
     ASSERT_TRUE(app.waitUntil([country]() { return country->property("chosen").toBool(); }));
     EXPECT_EQ(app.location(), QStringLiteral("/select_vip_country"));
-    app.screenshot(QStringLiteral("billing_vip_country"));
+    app.screenshot(shot(QStringLiteral("billing_vip_country")));
     app.click(QStringLiteral("app_bar_back"));
     ASSERT_TRUE(app.waitForLocation(QStringLiteral("/subscriptions_list")));
     ASSERT_NE(app.waitFor(QStringLiteral("vipCountryControl")), nullptr);
     ASSERT_TRUE(app.waitUntil([&app, name]() { return app.text(QStringLiteral("vipCountryControl"), "title") == name; }))
-        << app.text(QStringLiteral("vipCountryControl"), "title").toStdString();
+        << app.text(QStringLiteral("vipCountryControl"), "title").toStdString() << " instead of " << name.toStdString();
     EXPECT_EQ(app.find(QStringLiteral("vipCountryMissing")), nullptr);
     QQuickItem* control = app.find(QStringLiteral("vipCountryControl"));
     ASSERT_NE(control, nullptr);
@@ -167,12 +192,12 @@ TEST(BillingFlow, ThePersonalMenuBeginsWithTheBalanceAndTheSidebarEndsWithVip)
     ASSERT_TRUE(personalMenuShowsBalance(app, QStringLiteral("25,00 EUR")));
     EXPECT_LT(top(app, balanceEntry), top(app, mySubscriptionsEntry));
     EXPECT_LT(top(app, mySubscriptionsEntry), top(app, refferalsEntry));
-    app.screenshot(QStringLiteral("billing_personal_menu"));
+    app.screenshot(shot(QStringLiteral("billing_personal_menu")));
 
     app.click(QStringLiteral("menuItem_%1").arg(mySubscriptionsEntry));
     ASSERT_TRUE(app.waitForLocation(QStringLiteral("/my_subscriptions")));
     ASSERT_NE(app.waitFor(QStringLiteral("mySubscriptions")), nullptr);
-    app.screenshot(QStringLiteral("billing_my_subscriptions"));
+    app.screenshot(shot(QStringLiteral("billing_my_subscriptions")));
 }
 
 // The personal menu's balance with its search, then a top-up by link with a coupon that the
@@ -184,7 +209,7 @@ TEST(BillingFlow, BalancePageThenATopUpByLinkWithACouponIsPaidOnReturn)
     ASSERT_NO_FATAL_FAILURE(signInWithDemoAccount(app));
     ASSERT_NO_FATAL_FAILURE(openBalancePage(app));
     ASSERT_NE(app.waitFor(QStringLiteral("searchPayment")), nullptr);
-    app.screenshot(QStringLiteral("billing_balance"));
+    app.screenshot(shot(QStringLiteral("billing_balance")));
 
     // The demo account's plan invoice: 58,72 EUR.
     app.click(QStringLiteral("searchPayment"));
@@ -194,7 +219,7 @@ TEST(BillingFlow, BalancePageThenATopUpByLinkWithACouponIsPaidOnReturn)
         return app.find(QStringLiteral("balanceHistoryShimmer")) == nullptr && rows.size() == 1
                && priceOf(rows.first()) == QStringLiteral("58,72 EUR");
     }, 20000));
-    app.screenshot(QStringLiteral("billing_balance_search_found"));
+    app.screenshot(shot(QStringLiteral("billing_balance_search_found")));
 
     // A search that finds nothing keeps the field and says so.
     app.pressKey(Qt::Key_A, Qt::ControlModifier);
@@ -202,7 +227,7 @@ TEST(BillingFlow, BalancePageThenATopUpByLinkWithACouponIsPaidOnReturn)
     ASSERT_NE(app.waitFor(QStringLiteral("balanceSearchEmpty"), 20000), nullptr);
     EXPECT_NE(app.find(QStringLiteral("searchPayment")), nullptr);
     EXPECT_TRUE(app.findVisibleStartingWith(QStringLiteral("invoice_")).isEmpty());
-    app.screenshot(QStringLiteral("billing_balance_search_empty"));
+    app.screenshot(shot(QStringLiteral("billing_balance_search_empty")));
 
     app.click(QStringLiteral("balanceRefillButton"));
     ASSERT_TRUE(app.waitForLocation(QStringLiteral("/select_payment_system")));
@@ -223,22 +248,22 @@ TEST(BillingFlow, BalancePageThenATopUpByLinkWithACouponIsPaidOnReturn)
     EXPECT_EQ(discounted->property("text").toString(), QStringLiteral("18,00"));
 
     ASSERT_NO_FATAL_FAILURE(chooseUsdt(app));
-    app.screenshot(QStringLiteral("billing_refill_form"));
+    app.screenshot(shot(QStringLiteral("billing_refill_form")));
 
     const QString uuid = openPaymentLink(app);
     ASSERT_FALSE(uuid.isEmpty());
     ASSERT_NE(app.waitFor(QStringLiteral("refillCheckingOverlay")), nullptr);
-    app.screenshot(QStringLiteral("billing_refill_checking"));
+    app.screenshot(shot(QStringLiteral("billing_refill_checking")));
 
     // The link's invoice is paid in the "browser", then the window comes back.
     ASSERT_NO_FATAL_FAILURE(settleInvoice(app, uuid, QStringLiteral("paid")));
     app.returnToForeground();
     ASSERT_NE(app.waitFor(QStringLiteral("refillResultDialog"), 20000), nullptr);
-    EXPECT_EQ(app.text(QStringLiteral("alertTitle")), en(QStringLiteral("successPurchase")));
-    app.screenshot(QStringLiteral("billing_refill_paid"));
+    EXPECT_EQ(app.text(QStringLiteral("alertTitle")), shown(QStringLiteral("successPurchase")));
+    app.screenshot(shot(QStringLiteral("billing_refill_paid")));
 
     // "On main": home, and the balance holds the 20 paid (the coupon lowered the price only).
-    ASSERT_EQ(app.text(QStringLiteral("alertConfirm"), "label"), en(QStringLiteral("onMainButtonTitle")));
+    ASSERT_EQ(app.text(QStringLiteral("alertConfirm"), "label"), shown(QStringLiteral("onMainButtonTitle")));
     app.click(QStringLiteral("alertConfirm"));
     ASSERT_TRUE(app.waitForLocation(QStringLiteral("/home")));
     EXPECT_EQ(app.find(QStringLiteral("refillResultDialog")), nullptr);
@@ -267,12 +292,12 @@ TEST(BillingFlow, AnExpiredPaymentLinkIsReportedOnReturn)
     app.returnToForeground();
 
     ASSERT_NE(app.waitFor(QStringLiteral("refillResultDialog"), 20000), nullptr);
-    EXPECT_EQ(app.text(QStringLiteral("alertTitle")), en(QStringLiteral("removeAccPCTitle")));
-    EXPECT_EQ(app.text(QStringLiteral("alertMessage")), en(QStringLiteral("timeoutPaymentUrl")));
+    EXPECT_EQ(app.text(QStringLiteral("alertTitle")), shown(QStringLiteral("removeAccPCTitle")));
+    EXPECT_EQ(app.text(QStringLiteral("alertMessage")), shown(QStringLiteral("timeoutPaymentUrl")));
     EXPECT_EQ(app.find(QStringLiteral("refillCheckingOverlay")), nullptr);
-    app.screenshot(QStringLiteral("billing_refill_link_expired"));
+    app.screenshot(shot(QStringLiteral("billing_refill_link_expired")));
 
-    ASSERT_EQ(app.text(QStringLiteral("alertConfirm"), "label"), en(QStringLiteral("closeButtonTitle")));
+    ASSERT_EQ(app.text(QStringLiteral("alertConfirm"), "label"), shown(QStringLiteral("closeButtonTitle")));
     app.click(QStringLiteral("alertConfirm"));
     ASSERT_TRUE(app.waitUntil([&app]() { return app.find(QStringLiteral("refillResultDialog")) == nullptr; }));
     EXPECT_EQ(app.location(), QStringLiteral("/select_payment_system"));
@@ -299,14 +324,14 @@ TEST(BillingFlow, VipPlanNeedsACountryAndIsPaidFromTheBalance)
     ASSERT_NE(control, nullptr);
     EXPECT_TRUE(isRed(control->property("borderCardColor")));
     EXPECT_EQ(app.location(), QStringLiteral("/subscriptions_list"));
-    app.screenshot(QStringLiteral("billing_vip_country_missing"));
+    app.screenshot(shot(QStringLiteral("billing_vip_country_missing")));
 
-    ASSERT_NO_FATAL_FAILURE(pickVipCountry(app, 12, QStringLiteral("Austria")));
+    ASSERT_NO_FATAL_FAILURE(pickVipCountry(app, 1));
     ASSERT_NE(app.find(QStringLiteral("subscription_duration_7")), nullptr);
     app.click(QStringLiteral("planBuy_7"));
-    ASSERT_TRUE(app.waitUntil([&app]() { return app.text(QStringLiteral("snackBarText")) == en(QStringLiteral("successBuyVipServer")); }, 20000))
+    ASSERT_TRUE(app.waitUntil([&app]() { return app.text(QStringLiteral("snackBarText")) == shown(QStringLiteral("successBuyVipServer")); }, 20000))
         << app.text(QStringLiteral("snackBarText")).toStdString();
-    app.screenshot(QStringLiteral("billing_vip_bought"));
+    app.screenshot(shot(QStringLiteral("billing_vip_bought")));
     EXPECT_TRUE(personalMenuShowsBalance(app, QStringLiteral("10,01 EUR")));
 }
 
@@ -318,13 +343,13 @@ TEST(BillingFlow, ADearerPlanAsksToReplenishAndOpensTheFormForThePlan)
     app.start();
     ASSERT_NO_FATAL_FAILURE(signInWithDemoAccount(app));
     ASSERT_NO_FATAL_FAILURE(openVipPlans(app));
-    ASSERT_NO_FATAL_FAILURE(pickVipCountry(app, 3, QStringLiteral("France")));
+    ASSERT_NO_FATAL_FAILURE(pickVipCountry(app, 2));
 
     // Twelve months of VIP: 125,92 EUR against 25,00.
     app.click(QStringLiteral("planBuy_9"));
     ASSERT_NE(app.waitFor(QStringLiteral("replenishPromptDialog")), nullptr);
-    EXPECT_EQ(app.text(QStringLiteral("alertTitle")), en(QStringLiteral("replenishBalanceTitle")));
-    app.screenshot(QStringLiteral("billing_replenish_prompt"));
+    EXPECT_EQ(app.text(QStringLiteral("alertTitle")), shown(QStringLiteral("replenishBalanceTitle")));
+    app.screenshot(shot(QStringLiteral("billing_replenish_prompt")));
     app.click(QStringLiteral("alertCancel"));
     ASSERT_TRUE(app.waitUntil([&app]() { return app.find(QStringLiteral("replenishPromptDialog")) == nullptr; }));
     EXPECT_EQ(app.location(), QStringLiteral("/subscriptions_list"));
@@ -338,11 +363,74 @@ TEST(BillingFlow, ADearerPlanAsksToReplenishAndOpensTheFormForThePlan)
     EXPECT_EQ(amount->property("text").toString(), QStringLiteral("125,92"));
     EXPECT_EQ(app.find(QStringLiteral("refillAmount")), nullptr);
     ASSERT_NE(app.waitFor(QStringLiteral("paymentSystemsList"), 20000), nullptr);
-    app.screenshot(QStringLiteral("billing_refill_for_plan"));
+    app.screenshot(shot(QStringLiteral("billing_refill_for_plan")));
 
     // The form lies over the personal menu's first page.
     app.click(QStringLiteral("app_bar_back"));
     ASSERT_TRUE(app.waitForLocation(QStringLiteral("/balance")));
+}
+
+// The settings menu's plans entry: every group, the hint under the first card, and the account's
+// premium period as its current tariff.
+void openAllPlans(AppDriver& app)
+{
+    app.click(QStringLiteral("navigation_item_%1").arg(settingsSidebarItem));
+    ASSERT_NE(app.waitFor(QStringLiteral("menuItem_%1").arg(vipEntry)), nullptr);
+    app.click(QStringLiteral("menuItem_%1").arg(vipEntry));
+    ASSERT_TRUE(app.waitForLocation(QStringLiteral("/subscriptions_list")));
+    for (const char* card : {"plan_3", "plan_6", "plan_9", "changePlanHint"}) {
+        ASSERT_NE(app.waitFor(QString::fromLatin1(card), 20000), nullptr);
+    }
+    EXPECT_EQ(app.text(QStringLiteral("planBuy_6"), "title"), shown(QStringLiteral("currentTariff")));
+    EXPECT_EQ(app.text(QStringLiteral("planBuy_3"), "title"), shown(QStringLiteral("changeFreePlan")));
+    app.screenshot(shot(QStringLiteral("billing_plans_all")));
+}
+
+TEST(BillingFlow, TheSettingsMenuListsEveryPlanWithTheCurrentOne)
+{
+    AppDriver app;
+    app.start();
+    ASSERT_NO_FATAL_FAILURE(signInWithDemoAccount(app));
+    ASSERT_NO_FATAL_FAILURE(openAllPlans(app));
+    // The current tariff buys nothing.
+    app.click(QStringLiteral("planBuy_6"));
+    EXPECT_EQ(app.find(QStringLiteral("purchaseOverlay")), nullptr);
+    EXPECT_EQ(app.find(QStringLiteral("replenishPromptDialog")), nullptr);
+}
+
+// The billing pages in a Russian system: balance, refill form, every plan, a VIP card without a
+// country and the country page.
+TEST(BillingFlow, PagesInRussian)
+{
+    // Qt reads the system language once per process: this flow's ctest entry starts it in Russian.
+    if (!russian()) {
+        GTEST_SKIP() << "needs a Russian system language (LANG=ru_RU.UTF-8), as its ctest entry sets";
+    }
+    AppDriver app;
+    app.start();
+    ASSERT_NO_FATAL_FAILURE(signInWithDemoAccount(app));
+    ASSERT_NO_FATAL_FAILURE(openBalancePage(app));
+    EXPECT_EQ(app.text(QStringLiteral("balance_header_label")), shown(QStringLiteral("yourBalance")));
+    EXPECT_EQ(app.text(QStringLiteral("balanceRefillButton"), "title"), shown(QStringLiteral("refill")));
+    app.screenshot(shot(QStringLiteral("billing_balance")));
+
+    app.click(QStringLiteral("balanceRefillButton"));
+    ASSERT_TRUE(app.waitForLocation(QStringLiteral("/select_payment_system")));
+    ASSERT_NE(app.waitFor(QStringLiteral("refillAmountTooSmall")), nullptr);
+    EXPECT_EQ(app.text(QStringLiteral("app_bar_title")), shown(QStringLiteral("refillSum")));
+    app.click(QStringLiteral("refillAmount"));
+    app.typeText(QStringLiteral("20"));
+    ASSERT_NO_FATAL_FAILURE(chooseUsdt(app));
+    app.screenshot(shot(QStringLiteral("billing_refill_form")));
+
+    ASSERT_NO_FATAL_FAILURE(openAllPlans(app));
+    ASSERT_NO_FATAL_FAILURE(openVipPlans(app));
+    app.click(QStringLiteral("subscription_duration_7"));
+    app.click(QStringLiteral("planBuy_7"));
+    ASSERT_NE(app.waitFor(QStringLiteral("vipCountryMissing")), nullptr);
+    EXPECT_EQ(app.text(QStringLiteral("vipCountryMissing")), shown(QStringLiteral("butPrivateVpnTitle")));
+    app.screenshot(shot(QStringLiteral("billing_vip_country_missing")));
+    ASSERT_NO_FATAL_FAILURE(pickVipCountry(app, 0));
 }
 
 }  // namespace

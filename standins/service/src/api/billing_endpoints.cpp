@@ -151,7 +151,8 @@ ApiReply BillingEndpoints::groupedPlans(const ApiRequest& request)
     definition.defaultMaxResults = 100;
     definition.row.flags = {QStringLiteral("is_vip")};
     definition.row.jsonTexts = {QStringLiteral("translations")};
-    definition.decorate = [this](QJsonObject group) { return m_plans.groupJson(group); };
+    const qint64 languageId = request.header("Accept-Language").left(2).toLower() == "ru" ? 2 : 1;
+    definition.decorate = [this, languageId](QJsonObject group) { return m_plans.groupJson(group, languageId); };
     return ApiReply::json(ListQuery(request, definition).dataEnvelope(m_context.db));
 }
 

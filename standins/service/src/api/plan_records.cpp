@@ -13,6 +13,22 @@ QJsonArray jsonArray(const QVariant& text)
     return QJsonDocument::fromJson(text.toByteArray()).array();
 }
 
+// The translations with those of the asked language first, the others after in their order, as
+// the service answers: clients read the first one.
+QJsonArray languageFirst(const QJsonArray& translations, qint64 languageId)
+{
+    QJsonArray first;
+    QJsonArray rest;
+    for (const QJsonValue& translation : translations) {
+        (translation.toObject().value(QStringLiteral("language_id")).toInteger() == languageId ? first : rest)
+            .push_back(translation);
+    }
+    for (const QJsonValue& translation : rest) {
+        first.push_back(translation);
+    }
+    return first;
+}
+
 }  // namespace
 
 PlanRecords::PlanRecords(Database& db) : m_db(db) {}
@@ -41,14 +57,18 @@ QJsonObject PlanRecords::optionJson(const QVariantMap& option) const
             {QStringLiteral("type"), option.value(QStringLiteral("type")).toInt()}};
 }
 
-QJsonObject PlanRecords::groupJson(const QJsonObject& group)
+QJsonObject PlanRecords::groupJson(const QJsonObject& group, qint64 languageId)
 {
     QJsonObject result = group;
     QJsonArray options;
     for (const QVariantMap& option : m_db.rows(QStringLiteral("SELECT * FROM plan_options WHERE group_id = ? ORDER BY id"),
                                                {group.value(QStringLiteral("_id")).toInteger()})) {
-        options.push_back(optionJson(option));
+        QJsonObject json = optionJson(option);
+        json.insert(QStringLiteral("translations"), languageFirst(json.value(QStringLiteral("translations")).toArray(), languageId));
+        options.push_back(json);
     }
+    result.insert(QStringLiteral("translations"),
+                  languageFirst(result.value(QStringLiteral("translations")).toArray(), languageId));
     result.remove(QStringLiteral("_id"));
     result.insert(QStringLiteral("options"), options);
     return result;

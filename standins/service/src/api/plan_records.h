@@ -16,8 +16,8 @@ public:
     std::optional<QVariantMap> option(qint64 optionId);
     // SubscriptionOptionData
     QJsonObject optionJson(const QVariantMap& option) const;
-    // SubscriptionGroupData, with its options
-    QJsonObject groupJson(const QJsonObject& group);
+    // SubscriptionGroupData, with its options; translations of that language (1 English, 2 Russian) first
+    QJsonObject groupJson(const QJsonObject& group, qint64 languageId);
     // UserPlanData, with the plan details under "plan"
     QJsonObject userPlanJson(const QVariantMap& plan);
     QList<QVariantMap> activePlans(qint64 userId);

@@ -163,7 +163,7 @@ void DemoSeeder::seedPlans()
     int optionId = 1;
     for (int g = 0; g < 3; ++g) {
         const Group& group = groups[g];
-        const QJsonArray features{QStringLiteral("%1 devices").arg(group.connects), QStringLiteral("No logs")};
+        const QJsonArray features{QStringLiteral("Devices: %1").arg(group.connects), QStringLiteral("No logs")};
         const QJsonArray featuresRu{QStringLiteral("Устройств: %1").arg(group.connects), QStringLiteral("Без логов")};
         const QJsonArray translations{
             translation(1, QLatin1String(group.name), QLatin1String(group.en), QStringLiteral("All locations"), features),
