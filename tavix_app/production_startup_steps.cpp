@@ -3,6 +3,8 @@
 #include "data/src/config/data_config.h"
 #include "data/src/dev/dev_config.h"
 #include "domain/src/config/domain_config.h"
+#include "engine/include/veltra/engine.h"
+#include "shared/async/completion.h"
 #include "shared/config/service_locator.h"
 #include "shared/config/shared_config.h"
 #include "shared/constants/env_constants.h"
@@ -25,6 +27,22 @@
 #include <QVariantMap>
 
 namespace tavix {
+
+namespace {
+
+// Until the view's first frame is drawn; at once without a view or once it has one.
+QCoro::Task<> firstFrameDrawn()
+{
+    veltra::Engine* engine = veltra::Engine::instance();
+    if (engine == nullptr || engine->hasFirstFrame()) {
+        co_return;
+    }
+    Completion<> drawn;
+    engine->addNextFrameCallback([drawn]() mutable { drawn.complete(); });
+    co_await drawn;
+}
+
+}  // namespace
 
 QString ProductionStartupSteps::firebaseSkipped()
 {
@@ -50,8 +68,10 @@ void ProductionStartupSteps::platformConfig()
 
 void ProductionStartupSteps::ensureUiBinding()
 {
-    // The engine client is registered here: it has no package configuration of its own.
-    SingboxDesktop::registerWith(*m_locator);
+    // The engine client is registered here: it has no package configuration of its own. Its
+    // daemon protocol (gRPC and its libraries) loads once the first frame is drawn, so the loader
+    // never holds up the libraries the first frame itself needs.
+    SingboxDesktop::registerWith(*m_locator, firstFrameDrawn);
 }
 
 QCoro::Task<> ProductionStartupSteps::windowManager()

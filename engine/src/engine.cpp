@@ -132,6 +132,11 @@ QCoro::Task<> Engine::nextFrame()
     co_await done;
 }
 
+bool Engine::hasFirstFrame() const
+{
+    return m_impl->firstFrameDone;
+}
+
 void Engine::forceRedraw()
 {
     auto* view = m_impl->view.get();

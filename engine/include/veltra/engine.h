@@ -56,6 +56,8 @@ public:
     void addNextFrameCallback(std::function<void()> callback);
     // Completes after the next frame; asks for one.
     QCoro::Task<> nextFrame();
+    // Whether the view has drawn its first frame.
+    bool hasFirstFrame() const;
     // Draws a frame now if the view is on screen, else renders one off screen.
     void forceRedraw();
 

@@ -19,7 +19,8 @@ Text {
     lineHeightMode: textStyle && textStyle.lineHeight > 0 ? Text.FixedHeight : Text.ProportionalHeight
     lineHeight: textStyle && textStyle.lineHeight > 0 ? textStyle.lineHeight : 1.0
 
-    Accessible.ignored: accessibleRole === Accessible.NoRole
+    // An empty text says nothing: it stays out of the tree too.
+    Accessible.ignored: accessibleRole === Accessible.NoRole || text === ""
     Accessible.role: accessibleRole
     Accessible.name: accessibleRole === Accessible.NoRole ? "" : AccessibleText.plain(text, textFormat)
 }

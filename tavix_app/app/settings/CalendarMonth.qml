@@ -15,6 +15,7 @@ Column {
 
     StyledText {
         objectName: "calendarMonthTitle"
+        accessibleRole: Accessible.Heading
         width: parent.width
         text: root.month.title || ""
         textStyle: UIThemes.title16Bold

@@ -39,6 +39,8 @@ Item {
         Text {
             id: body
             objectName: "messageText"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             x: 20
             y: 15
             width: bubble.width - 40
@@ -53,6 +55,7 @@ Item {
     StyledText {
         id: timeText
         objectName: "messageTime"
+        accessibleRole: Accessible.StaticText
         visible: entry.time !== ""
         anchors.top: bubble.bottom
         anchors.topMargin: 4

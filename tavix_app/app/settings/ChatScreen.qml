@@ -131,6 +131,7 @@ AppScaffold {
 
             StyledText {
                 objectName: "ticketWasClosed"
+                accessibleRole: Accessible.StaticText
                 visible: page.closed
                 anchors.centerIn: parent
                 width: parent.width - 40

@@ -44,6 +44,7 @@ Rectangle {
                 }
                 StyledText {
                     objectName: "connectionHistoryStatus"
+                    accessibleRole: Accessible.StaticText
                     text: card.entry.statusText || ""
                     textStyle: UIThemes.body12Medium
                     color: card.entry.statusColor || UIThemes.greyTextColor
@@ -73,6 +74,7 @@ Rectangle {
                 }
                 StyledText {
                     objectName: "connectionHistoryCountry"
+                    accessibleRole: Accessible.StaticText
                     width: parent.width - 24
                     text: card.entry.countryName || ""
                     textFormat: Text.PlainText
@@ -90,12 +92,14 @@ Rectangle {
             StyledText {
                 id: ipLabel
                 objectName: "connectionHistoryIpLabel"
+                accessibleRole: Accessible.StaticText
                 text: L10n.t.ipAddress
                 textStyle: UIThemes.body12Medium
                 color: UIThemes.greyTextColor
             }
             StyledText {
                 objectName: "connectionHistoryIp"
+                accessibleRole: Accessible.StaticText
                 width: parent.width - ipLabel.width
                 text: card.entry.ip || ""
                 textFormat: Text.PlainText

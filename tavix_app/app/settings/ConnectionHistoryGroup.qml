@@ -16,6 +16,7 @@ Column {
 
     StyledText {
         objectName: "connectionHistoryGroupTitle"
+        accessibleRole: Accessible.Heading
         visible: !group.titleHidden
         width: parent.width
         text: group.titleText

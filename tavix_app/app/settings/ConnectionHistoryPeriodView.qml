@@ -46,6 +46,7 @@ AppScaffold {
             color: "#FF141624"
             StyledText {
                 objectName: "connectionHistoryPeriodLabel"
+                accessibleRole: Accessible.StaticText
                 anchors.fill: parent
                 anchors.leftMargin: 16
                 anchors.rightMargin: 16

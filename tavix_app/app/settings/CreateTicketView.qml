@@ -212,6 +212,7 @@ AppScaffold {
     }
 
     component SectionTitle: StyledText {
+        accessibleRole: Accessible.Heading
         textStyle: UIThemes.body14SemiBold
         color: UIThemes.colorWhite
     }

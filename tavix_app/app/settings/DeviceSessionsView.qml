@@ -102,6 +102,7 @@ Item {
 
             StyledText {
                 objectName: "deviceSessionsEmpty"
+                accessibleRole: Accessible.StaticText
                 visible: !listArea.loading && listArea.count === 0
                 anchors.horizontalCenter: parent.horizontalCenter
                 anchors.bottom: parent.bottom

@@ -22,6 +22,7 @@ Row {
         width: root.width - 20
         text: root.text
         textFormat: Text.PlainText
+        accessibleRole: Accessible.StaticText
         textStyle: UIThemes.body12Medium
         color: UIThemes.colorWhite
         elide: Text.ElideRight

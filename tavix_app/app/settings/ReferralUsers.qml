@@ -21,6 +21,7 @@ Column {
     StyledText {
         id: title
         text: L10n.t.yourReferrals
+        accessibleRole: Accessible.Heading
         textStyle: UIThemes.title16Bold
         color: UIThemes.colorWhite
     }
@@ -80,6 +81,7 @@ Column {
             StyledText {
                 width: parent.width * 3 / 5
                 text: L10n.t.referralEmail
+                accessibleRole: Accessible.StaticText
                 textStyle: UIThemes.caption12Medium
                 color: UIThemes.greyTextColor
                 elide: Text.ElideRight
@@ -89,6 +91,7 @@ Column {
                 width: parent.width * 2 / 5
                 horizontalAlignment: Text.AlignRight
                 text: L10n.t.referralReward
+                accessibleRole: Accessible.StaticText
                 textStyle: UIThemes.caption12Medium
                 color: UIThemes.greyTextColor
                 elide: Text.ElideRight
@@ -108,6 +111,7 @@ Column {
                     width: parent.width * 3 / 5
                     anchors.verticalCenter: parent.verticalCenter
                     text: invitedUsername
+                    accessibleRole: Accessible.StaticText
                     textFormat: Text.PlainText
                     textStyle: UIThemes.body14Medium
                     color: UIThemes.colorWhite
@@ -124,6 +128,7 @@ Column {
                         StyledText {
                             id: amount
                             objectName: "referralUserReward"
+                            accessibleRole: Accessible.StaticText
                             text: users.pageModel ? users.pageModel.reward(paidAmount) : ""
                             textStyle: UIThemes.body14Bold
                             color: UIThemes.colorWhite

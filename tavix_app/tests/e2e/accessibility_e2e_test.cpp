@@ -152,6 +152,10 @@ TEST_F(AccessibilityFlow, EveryPageNamesItsControls)
         step.reach();
         check(QString::fromLatin1(step.page));
     }
+    // The page a new account confirms its address on.
+    app.go(QStringLiteral("/mail_confirmation"), true);
+    ASSERT_TRUE(app.waitForLocation(QStringLiteral("/mail_confirmation")));
+    check(QStringLiteral("/mail_confirmation"));
 
     app.go(QStringLiteral("/auth"));
     ASSERT_TRUE(app.waitForLocation(QStringLiteral("/auth")));
@@ -181,8 +185,16 @@ TEST_F(AccessibilityFlow, EveryPageNamesItsControls)
         app.screenshot(QStringLiteral("a11y_page") + location.mid(1));
     }
 
-    // Pages reached from another one: a choice of the new-ticket form, and the top-up form with a
-    // payment system open.
+    // Pages reached from another one: a ticket's conversation, a choice of the new-ticket form,
+    // and the top-up form with a payment system open.
+    app.go(QStringLiteral("/support"));
+    ASSERT_TRUE(app.waitForLocation(QStringLiteral("/support")));
+    tree.press(QAccessible::Button, QStringLiteral("Demo ticket 1"));
+    ASSERT_TRUE(app.waitForLocation(QStringLiteral("/ticket_chat")));
+    ASSERT_NE(tree.waitFor(QAccessible::Button, en("send")), nullptr);
+    check(QStringLiteral("/ticket_chat"));
+    app.screenshot(QStringLiteral("a11y_page_ticket_chat"));
+
     app.go(QStringLiteral("/create_ticket"));
     ASSERT_TRUE(app.waitForLocation(QStringLiteral("/create_ticket")));
     QAccessibleInterface* priority = nullptr;

@@ -155,8 +155,21 @@ TEST(SettingsFlow, AnOpenQuestionIsClosedAfterALanguageChange)
     QQuickItem* first = app.waitFor(QStringLiteral("faqItem_0"));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->property("question").toString(), QStringLiteral("Question 1?"));
-    app.click(first);
-    ASSERT_TRUE(app.waitUntil([&]() { return first->property("open").toBool(); }));
+    // Right after sign-in the catalog may still load the questions again, and the page hides its
+    // list meanwhile: a press at that moment reaches nothing, and a user presses again.
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+        first = app.waitFor(QStringLiteral("faqItem_0"));
+        ASSERT_NE(first, nullptr);
+        app.click(first);
+        opened = app.waitUntil([&]() {
+            QQuickItem* shown = app.find(QStringLiteral("faqItem_0"));
+            return shown != nullptr && shown->property("open").toBool();
+        }, 3000);
+    }
+    ASSERT_TRUE(opened);
+    first = app.find(QStringLiteral("faqItem_0"));
+    ASSERT_NE(first, nullptr);
     ASSERT_TRUE(app.waitUntil([&]() {
         QQuickItem* arrow = first->findChild<QQuickItem*>(QStringLiteral("faqArrow"));
         return arrow && arrow->rotation() == 180;

@@ -21,6 +21,12 @@ QCoro::Task<> asPlatformError(QCoro::Task<> call, QString code)
     }
 }
 
+QCoro::Task<DaemonProtocol*> settledThenLoaded(std::function<QCoro::Task<>()> settle, DaemonProtocolSource source)
+{
+    co_await settle();
+    co_return co_await source();
+}
+
 }  // namespace
 
 const QString SingboxDesktop::notInitializedMessage = QStringLiteral("SingboxClient.initialize() must be called first");
@@ -58,10 +64,14 @@ SingboxDesktop::~SingboxDesktop()
     }
 }
 
-void SingboxDesktop::registerWith(ServiceLocator& locator)
+void SingboxDesktop::registerWith(ServiceLocator& locator, std::function<QCoro::Task<>()> settle)
 {
     try {
-        locator.registerSingleton<SingboxDesktop>(std::make_shared<SingboxDesktop>(SingboxEnvironment::production(locator)));
+        SingboxEnvironment environment = SingboxEnvironment::production(locator);
+        if (settle) {
+            environment.protocol = [settle, source = environment.protocol]() { return settledThenLoaded(settle, source); };
+        }
+        locator.registerSingleton<SingboxDesktop>(std::make_shared<SingboxDesktop>(std::move(environment)));
     } catch (const std::exception& error) {
         Log::e(QStringLiteral("Registration failed"), QStringLiteral("SingboxDesktop"), QString::fromUtf8(error.what()));
     }

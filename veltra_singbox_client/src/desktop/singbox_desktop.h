@@ -33,7 +33,8 @@ public:
     SingboxDesktop& operator=(const SingboxDesktop&) = delete;
 
     // Registers the process's one desktop, over the process's environment, with the locator.
-    static void registerWith(ServiceLocator& locator = serviceLocator());
+    // `settle`, when given, is awaited before the daemon protocol's module first loads.
+    static void registerWith(ServiceLocator& locator = serviceLocator(), std::function<QCoro::Task<>()> settle = {});
 
     const SingboxEnvironment& environment() const { return m_environment; }
 
