@@ -276,18 +276,20 @@ FocusScope {
         }
     }
 
-    // A disabled card is dimmed and swallows every tap on it, the right icon's too.
-    Rectangle {
-        objectName: "card_disabled_layer"
-        visible: root.isDisabledCard
+    // A disabled card is dimmed and swallows every tap on it, the right icon's too. Made only
+    // while the card is disabled.
+    Loader {
         anchors.fill: parent
-        radius: root.borderRadius
-        color: Qt.rgba(dim.r, dim.g, dim.b, 0.6)
-        readonly property color dim: root.backgroundCardColor.a > 0 ? root.backgroundCardColor : UIThemes.dividerColor
-        MouseArea {
-            anchors.fill: parent
-            enabled: root.isDisabledCard
-            hoverEnabled: true
+        active: root.isDisabledCard
+        sourceComponent: Rectangle {
+            objectName: "card_disabled_layer"
+            radius: root.borderRadius
+            color: Qt.rgba(dim.r, dim.g, dim.b, 0.6)
+            readonly property color dim: root.backgroundCardColor.a > 0 ? root.backgroundCardColor : UIThemes.dividerColor
+            MouseArea {
+                anchors.fill: parent
+                hoverEnabled: true
+            }
         }
     }
 }
