@@ -254,7 +254,8 @@ FocusScope {
                 width: root.rightIconWidth > 0 ? root.rightIconWidth : implicitWidth
                 height: root.rightIconHeight > 0 ? root.rightIconHeight : implicitHeight
             }
-            // Keys and the tree's press action; the mouse goes through the area above it.
+            // A tap, keys and the tree's press action. Its tap handler takes the press, so a tap
+            // on the icon never reaches the card.
             Loader {
                 anchors.fill: parent
                 active: root.rightIconTappable
@@ -266,12 +267,6 @@ FocusScope {
                     accessibleName: root.rightIconAccessibleName
                     onTapped: root.rightIconTapped()
                 }
-            }
-            // Takes the press, so a tap on the icon never reaches the card.
-            MouseArea {
-                anchors.fill: parent
-                enabled: root.rightIconTappable
-                onClicked: root.rightIconTapped()
             }
         }
     }
