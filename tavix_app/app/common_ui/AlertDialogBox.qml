@@ -30,27 +30,10 @@ Rectangle {
         y: 18
         width: root.width - 40
 
-        StyledText {
-            objectName: "alertTitle"
-            accessibleRole: Accessible.Heading
+        AlertDialogTexts {
             width: parent.width
-            text: root.title
-            textStyle: UIThemes.body14Bold
-            color: "white"
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-        }
-        Item { width: 1; height: 6 }
-        StyledText {
-            objectName: "alertMessage"
-            accessibleRole: Accessible.StaticText
-            x: 30
-            width: parent.width - 60
-            text: root.message
-            textStyle: UIThemes.headline11Regular
-            color: "white"
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
+            title: root.title
+            message: root.message
         }
         Item { width: 1; height: 20 }
         Row {
