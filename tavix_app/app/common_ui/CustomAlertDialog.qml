@@ -85,19 +85,14 @@ Item {
         color: Qt.rgba(UIThemes.darkBlue.r, UIThemes.darkBlue.g, UIThemes.darkBlue.b, 0.8)
     }
 
-    Rectangle {
+    DialogBoxFrame {
         id: box
         objectName: "alertBox"
         anchors.centerIn: parent
         width: root.boxWidth
         height: column.implicitHeight + root.contentPadding.top + root.contentPadding.bottom
-        color: UIThemes.buttonPrimaryBackgroundIcon
-        border.width: 2
-        border.color: UIThemes.colorBlack
-        radius: 12
-        Accessible.role: Accessible.Dialog
-        Accessible.name: root.title
-        Accessible.description: root.message
+        title: root.title
+        message: root.message
 
         Column {
             id: column
