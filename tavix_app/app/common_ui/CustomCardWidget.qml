@@ -44,7 +44,8 @@ FocusScope {
     property Item extra
     property real extraGap: 20
     property string rightText
-    property var rightTextStyle: UIThemes.body14Regular
+    // The body style where none is given (looked up only for a card that has a right text).
+    property var rightTextStyle
     property string rightIconPath
     property color rightIconColor: "transparent"
     property real rightIconWidth: 0
@@ -231,10 +232,11 @@ FocusScope {
             anchors.rightMargin: active && rightIconBox.width > 0 ? 16 : 0
             anchors.verticalCenter: parent.verticalCenter
             sourceComponent: Text {
+                readonly property var style: root.rightTextStyle || UIThemes.body14Regular
                 objectName: "card_right_text"
                 text: root.rightText
-                font: root.rightTextStyle.font
-                color: root.rightTextStyle && root.rightTextStyle.color.valid ? root.rightTextStyle.color : UIThemes.colorWhite
+                font: style.font
+                color: style.color.valid ? style.color : UIThemes.colorWhite
             }
         }
 

@@ -69,9 +69,14 @@ Item {
 
     anchors.fill: parent
     activeFocusOnTab: tabStop
-    Keys.onReturnPressed: root.activate()
-    Keys.onEnterPressed: root.activate()
-    Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) root.activate() }
+    // One handler for the three keys (a held Space acts once).
+    Keys.onPressed: (event) => {
+        if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
+            return
+        event.accepted = true
+        if (event.key !== Qt.Key_Space || !event.isAutoRepeat)
+            root.activate()
+    }
 
     Accessible.role: accessibleRole
     Accessible.name: accessibleName
