@@ -68,17 +68,26 @@ Item {
         id: itemComponent
         SegmentedItem {}
     }
+    // The segments made for the previous labels go with them, or every relabelling would keep
+    // its objects for the life of the page.
     function rebuildItems() {
         const labels = picker.model ? picker.model.pickerLabels : []
+        const previous = []
+        for (let i = 0; i < segments.items.length; ++i) {
+            previous.push(segments.items[i])
+        }
         const items = []
         for (let i = 0; i < labels.length; ++i) {
             items.push(itemComponent.createObject(segments, {label: labels[i]}))
         }
         segments.items = items
+        for (const item of previous) {
+            item.destroy()
+        }
     }
     Connections {
         target: picker.model
-        function onChanged() { picker.rebuildItems() }
+        function onPickerLabelsChanged() { picker.rebuildItems() }
     }
     Component.onCompleted: rebuildItems()
 }

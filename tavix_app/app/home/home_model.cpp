@@ -14,6 +14,8 @@
 #include "tavix_app/app/logic/user_store.h"
 #include "tavix_app/app/logic/vpn/vpn_store.h"
 
+#include <utility>
+
 namespace tavix {
 
 namespace {
@@ -170,7 +172,7 @@ void HomeModel::recompute()
     m_limitMegabytes = formatTrafficMegabytes(quota.totalBytes);
 
     m_isConnected = in.state == VPNStatus::connected;
-    m_pickerLabels.clear();
+    const QStringList previousLabels = std::exchange(m_pickerLabels, {});
     m_pickerTags.clear();
     if (m_vpn) {
         const HomePresentation::Card card =
@@ -194,6 +196,9 @@ void HomeModel::recompute()
         m_pickerIndex = 0;
     }
     emit changed();
+    if (m_pickerLabels != previousLabels) {
+        emit pickerLabelsChanged();
+    }
 }
 
 void HomeModel::tapConnect()

@@ -46,7 +46,7 @@ class HomeModel : public QObject {
     Q_PROPERTY(bool isConnected READ isConnected NOTIFY changed)
     Q_PROPERTY(bool pickerShown READ pickerShown NOTIFY changed)
     Q_PROPERTY(int pickerIndex READ pickerIndex NOTIFY changed)
-    Q_PROPERTY(QStringList pickerLabels READ pickerLabels NOTIFY changed)
+    Q_PROPERTY(QStringList pickerLabels READ pickerLabels NOTIFY pickerLabelsChanged)
     Q_PROPERTY(QStringList pickerTags READ pickerTags NOTIFY changed)
     Q_PROPERTY(tavix::ConnectArcAnimator* arc READ arc NOTIFY storesChanged)
     Q_PROPERTY(tavix::OutboundPickerModel* picker READ picker NOTIFY storesChanged)
@@ -103,6 +103,8 @@ public:
 signals:
     void storesChanged();
     void changed();
+    // Only when the labels differ: the picker rebuilds its segments on it.
+    void pickerLabelsChanged();
 
 private:
     void rebuildVpnParts();

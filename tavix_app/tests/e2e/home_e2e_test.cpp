@@ -182,6 +182,20 @@ TEST(HomeFlow, RefreshesTheOutboundDelaysAndChoosesAnotherOutbound)
         << model->property("pickerIndex").toInt();
     EXPECT_TRUE(app.daemonCalls().contains(QStringLiteral("SelectOutbound")));
     app.screenshot(QStringLiteral("home_outbound_chosen"));
+
+    // Relabelled segments replace the old ones instead of piling up beside them.
+    QQuickItem* segments = app.find(QStringLiteral("outboundSegments"));
+    ASSERT_NE(segments, nullptr);
+    const auto segmentObjects = [segments]() {
+        qsizetype count = 0;
+        for (const QObject* child : segments->children()) {
+            count += QByteArray(child->metaObject()->className()).startsWith("SegmentedItem") ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_TRUE(app.waitUntil([&]() {
+        return segmentObjects() == model->property("pickerLabels").toStringList().size();
+    })) << segmentObjects();
 }
 
 TEST(ServersFlow, FavouritesTabAndAnAddressSearch)
