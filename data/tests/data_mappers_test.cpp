@@ -11,6 +11,7 @@
 #include "data/src/repositories/mapper/user_detail_data_mapper.h"
 #include "data/src/repositories/mapper/vpn_config_data_mapper.h"
 
+#include "data/testing/json_model_reading.h"
 #include "shared/testing/support/qt_printers.h"
 
 #include <QJsonDocument>
@@ -19,14 +20,9 @@
 #include <gtest/gtest.h>
 
 using namespace tavix;
+using tavix::testing::readModel;
 
 namespace {
-
-template <typename T>
-T read(const char* json)
-{
-    return T::fromJson(JsonReader::parseObject(QByteArray(json)));
-}
 
 QJsonObject object(const char* json)
 {
@@ -45,7 +41,7 @@ TEST(DataMappers, CountryNamesFallBackOnlyWhenEmpty)
         {R"({})", QString(), QString()},
     };
     for (const auto& c : cases) {
-        const ServerCountryModel country = CountryDataMapper::toModel(read<CountryData>(c.json));
+        const ServerCountryModel country = CountryDataMapper::toModel(readModel<CountryData>(c.json));
         EXPECT_EQ(country.names.value(QStringLiteral("EN")), c.en) << c.json;
         EXPECT_EQ(country.names.value(QStringLiteral("RU")), c.ru) << c.json;
         EXPECT_EQ(country.names.keys(), QStringList({QStringLiteral("EN"), QStringLiteral("RU")}));
@@ -54,7 +50,7 @@ TEST(DataMappers, CountryNamesFallBackOnlyWhenEmpty)
 
 TEST(DataMappers, ServerTakesEveryFieldAndItsCountrysFlag)
 {
-    const auto data = read<ServerData>(R"({"_id":5,"_created":"c","active":true,"country_id":7,"desc":"d","private":true,
+    const auto data = readModel<ServerData>(R"({"_id":5,"_created":"c","active":true,"country_id":7,"desc":"d","private":true,
         "is_favorite":true,"bandwidth_limit":9,"max_clients":3,"server_group_id":4,"deploy_manual":true,
         "_country":{"_id":7,"iso_name":"de","iso_name_3":"deu","name":"Germany","with_vpn":true}})");
     const ServerModel server = ServerDataMapper::toModel(data);
@@ -83,7 +79,7 @@ TEST(DataMappers, ServerTakesEveryFieldAndItsCountrysFlag)
 TEST(DataMappers, FaqTranslationsFollowTheirOwnTexts)
 {
     const FaqModel faq = FaqDataMapper::toModel(
-        read<FaqData>(R"({"_id":1,"priority":2,"question":"Q","question_en":"","question_ru":"QR","answer":"A","answer_en":"AE"})"));
+        readModel<FaqData>(R"({"_id":1,"priority":2,"question":"Q","question_en":"","question_ru":"QR","answer":"A","answer_en":"AE"})"));
     EXPECT_EQ(faq.questionTranslations.value(QStringLiteral("EN")), QStringLiteral("Q"));
     EXPECT_EQ(faq.questionTranslations.value(QStringLiteral("RU")), QStringLiteral("QR"));
     EXPECT_EQ(faq.answerTranslations.value(QStringLiteral("EN")), QStringLiteral("AE"));
@@ -95,7 +91,7 @@ TEST(DataMappers, FaqTranslationsFollowTheirOwnTexts)
 TEST(DataMappers, ContentPageKeepsAnAbsentLogo)
 {
     const AgreementModel page = AgreementDataMapper::toModel(
-        read<AgreementData>(R"({"id":3,"slug":"private-policy","translations":[{"language_id":1,"text":"T"},{"logo":""}]})"));
+        readModel<AgreementData>(R"({"id":3,"slug":"private-policy","translations":[{"language_id":1,"text":"T"},{"logo":""}]})"));
     EXPECT_EQ(page.id, 3);
     EXPECT_EQ(page.slug, QStringLiteral("private-policy"));
     ASSERT_EQ(page.translations.size(), 2);
@@ -121,7 +117,7 @@ TEST(DataMappers, SignInReplyDefaults)
 
 TEST(DataMappers, AccountAlwaysHasALastPlan)
 {
-    const UserDetailModel bare = UserDetailDataMapper::toModel(read<UserDetailData>("{}"));
+    const UserDetailModel bare = UserDetailDataMapper::toModel(readModel<UserDetailData>("{}"));
     ASSERT_TRUE(bare.lastPlan.has_value());
     EXPECT_EQ(bare.lastPlan->type, 0);
     EXPECT_EQ(bare.lastPlan->state, 0);
@@ -129,7 +125,7 @@ TEST(DataMappers, AccountAlwaysHasALastPlan)
     EXPECT_FALSE(bare.activePlans.has_value());
     EXPECT_EQ(bare.numberOfVpnConnects, -1);
 
-    const UserDetailModel user = UserDetailDataMapper::toModel(read<UserDetailData>(
+    const UserDetailModel user = UserDetailDataMapper::toModel(readModel<UserDetailData>(
         R"({"_id":9,"invited_amount":2.5,"_active_plans":[{"_id":1,"type_":2},{"_id":2}],"_last_plan":{"_id":3,"state":1,
             "plan":{"_id":7,"id":12,"features":["f"],"translations":[{"features_items":[{"text":"x"},{"icon":"i"}]}]}}})"));
     EXPECT_EQ(user.id, 9);
@@ -152,7 +148,7 @@ TEST(DataMappers, AccountAlwaysHasALastPlan)
 
 TEST(DataMappers, PlanGroupsMapWithoutFiltering)
 {
-    const SubscriptionGroupModel group = SubscriptionGroupDataMapper::toModel(read<SubscriptionGroupData>(
+    const SubscriptionGroupModel group = SubscriptionGroupDataMapper::toModel(readModel<SubscriptionGroupData>(
         R"({"family":"vip","is_vip":true,"primary_option_id":4,"options":[{"id":4,"active":false,"price":5},{"id":3,"active":true}],
             "translations":[{"language_id":2,"desc":"d"}]})"));
     EXPECT_EQ(group.family, QStringLiteral("vip"));
@@ -183,11 +179,11 @@ TEST(DataMappers, HistoryItemStatusAndCountry)
         {R"({"status":"active"})", ConnectionHistoryStatus::active, QString()},
     };
     for (const auto& c : cases) {
-        const ConnectionHistoryModel item = ConnectionHistoryDataMapper::toModel(read<ConnectionHistoryData>(c.json));
+        const ConnectionHistoryModel item = ConnectionHistoryDataMapper::toModel(readModel<ConnectionHistoryData>(c.json));
         EXPECT_EQ(item.status, c.status) << c.json;
         EXPECT_EQ(item.countryCode, c.code) << c.json;
     }
-    const ConnectionHistoryModel item = ConnectionHistoryDataMapper::toModel(read<ConnectionHistoryData>(
+    const ConnectionHistoryModel item = ConnectionHistoryDataMapper::toModel(readModel<ConnectionHistoryData>(
         R"({"server_country":"de","user_ip":"1.2.3.4","date":"D","message":"vless","platform":"linux"})"));
     EXPECT_EQ(item.countryName, QStringLiteral("de"));
     EXPECT_EQ(item.ip, QStringLiteral("1.2.3.4"));
@@ -327,7 +323,7 @@ TEST(VpnConfigMapping, TextsAndCountry)
 
 TEST(DataMappers, PersonalInfoCopiesEveryField)
 {
-    const PersonalInfoModel info = PersonalInfoDataMapper::toModel(read<PersonalInfoData>(
+    const PersonalInfoModel info = PersonalInfoDataMapper::toModel(readModel<PersonalInfoData>(
         R"({"_status":"OK","browser":"b","city":"c","country":"Germany","country_code":"DE","country_code_3":"DEU",
             "country_id":"3","ip":"1.1.1.1","latitude":1.5,"longitude":"2.5","platform":"p","provider":"isp"})"));
     const PersonalInfoModel expected{QStringLiteral("OK"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("Germany"),

@@ -18,6 +18,7 @@
 #include "data/src/repositories/source/remote/vpn_remote_service.h"
 #include "data/src/repositories/source/user_repository_impl.h"
 #include "data/src/repositories/source/vpn_repository_impl.h"
+#include "data/testing/call_outcome.h"
 #include "data/testing/scoped_http_environment.h"
 #include "data/testing/settle.h"
 #include "data/testing/temp_preferences.h"
@@ -39,13 +40,6 @@ using namespace tavix;
 using namespace tavix::testing;
 
 namespace {
-
-template <typename T>
-QCoro::Task<std::optional<RemoteException>> outcome(QCoro::Task<Either<T>> call)
-{
-    Either<T> result = co_await std::move(call);
-    co_return result.has_value() ? std::nullopt : std::optional<RemoteException>(result.error());
-}
 
 class Repositories : public ::testing::Test {
 public:

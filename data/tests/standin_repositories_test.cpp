@@ -154,14 +154,7 @@ TEST_F(StandinRepositories, QuestionsGoOutWithTheInterceptorsLanguage)
     run(main->updateLocalization(QStringLiteral("ru")));
     const auto faq = run(main->fetchFAQList(QStringLiteral("en"), {}));
     ASSERT_TRUE(faq.has_value());
-    const QJsonObject headers = lastRequest(QStringLiteral("/api/faq")).value(QStringLiteral("headers")).toObject();
-    QString language;
-    for (auto it = headers.begin(); it != headers.end(); ++it) {
-        if (it.key().compare(QLatin1String("accept-language"), Qt::CaseInsensitive) == 0) {
-            language = it.value().toString();
-        }
-    }
-    EXPECT_EQ(language, QStringLiteral("ru"));
+    EXPECT_EQ(service->header(lastRequest(QStringLiteral("/api/faq")), u"accept-language"), QStringLiteral("ru"));
 }
 
 TEST_F(StandinRepositories, ServerPagesAndFilteredCountries)

@@ -6,6 +6,7 @@
 #include "feature_universal/src/data/mapper/payment_system_data_mapper.h"
 #include "feature_universal/src/data/mapper/user_balance_data_mapper.h"
 
+#include "data/testing/json_model_reading.h"
 #include "shared/testing/support/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -13,35 +14,20 @@
 #include <functional>
 
 using namespace tavix;
+using tavix::testing::readModel;
+using tavix::testing::readingFails;
 
 namespace {
 
-template <typename T>
-T read(const char* json)
-{
-    return T::fromJson(JsonReader::parseObject(QByteArray(json)));
-}
-
-template <typename T>
-bool fails(const char* json)
-{
-    try {
-        read<T>(json);
-    } catch (const JsonFormatError&) {
-        return true;
-    }
-    return false;
-}
-
 TEST(BillingModels, EmptyObjectsReadTheirDefaults)
 {
-    EXPECT_EQ(UserBalanceDataMapper::toModel(read<UserBalanceData>("{}")), UserBalanceModel::empty());
-    EXPECT_EQ(CheckCouponDataMapper::toModel(read<CheckCouponData>("{}")), CheckCouponModel::empty());
+    EXPECT_EQ(UserBalanceDataMapper::toModel(readModel<UserBalanceData>("{}")), UserBalanceModel::empty());
+    EXPECT_EQ(CheckCouponDataMapper::toModel(readModel<CheckCouponData>("{}")), CheckCouponModel::empty());
     EXPECT_EQ(CheckCouponModel::empty(), (CheckCouponModel{false, 0, QString()}));
-    EXPECT_EQ(PaymentSystemDataMapper::toModel(read<PaymentSystemData>("{}")), PaymentSystemModel::empty());
+    EXPECT_EQ(PaymentSystemDataMapper::toModel(readModel<PaymentSystemData>("{}")), PaymentSystemModel::empty());
     EXPECT_TRUE(PaymentSystemModel::empty().isWebPayment);
-    EXPECT_EQ(read<PaymentOptionData>(R"({"name":"usdt"})").networks, QList<NetworkData>());
-    const BillingInfoModel invoice = BillingInfoDataMapper::toModel(read<BillingInfoData>("{}"));
+    EXPECT_EQ(readModel<PaymentOptionData>(R"({"name":"usdt"})").networks, QList<NetworkData>());
+    const BillingInfoModel invoice = BillingInfoDataMapper::toModel(readModel<BillingInfoData>("{}"));
     EXPECT_EQ(invoice.expireDateAfter, QString());
     EXPECT_EQ(invoice.state, StateInvoicePayment::unknown);
 }
@@ -52,14 +38,14 @@ TEST(BillingModels, NumbersFlagsAndTypeErrors)
         const char* json;
         std::function<bool()> holds;
     } reads[] = {
-        {R"({"_id":12.9})", [] { return read<UserBalanceData>(R"({"_id":12.9})").id == 12; }},
-        {R"({"_id":-2.5})", [] { return read<BillingInfoData>(R"({"_id":-2.5})").id == -2; }},
-        {R"({"amount":5})", [] { return read<UserBalanceData>(R"({"amount":5})").amount == 5.0; }},
-        {R"({"price":18.5})", [] { return read<BillingInfoData>(R"({"price":18.5})").price == 18.5; }},
-        {R"({"is_web_payment":false})", [] { return !read<PaymentSystemData>(R"({"is_web_payment":false})").isWebPayment; }},
-        {R"({"is_web_payment":null})", [] { return read<PaymentSystemData>(R"({"is_web_payment":null})").isWebPayment; }},
-        {R"({"add_data":null})", [] { return read<BillingInfoData>(R"({"add_data":null})").addData.expireDateAfter.isEmpty(); }},
-        {R"({"invoice_id":7.0})", [] { return read<FundBalanceData>(R"({"invoice_id":7.0})").invoiceId == 7; }},
+        {R"({"_id":12.9})", [] { return readModel<UserBalanceData>(R"({"_id":12.9})").id == 12; }},
+        {R"({"_id":-2.5})", [] { return readModel<BillingInfoData>(R"({"_id":-2.5})").id == -2; }},
+        {R"({"amount":5})", [] { return readModel<UserBalanceData>(R"({"amount":5})").amount == 5.0; }},
+        {R"({"price":18.5})", [] { return readModel<BillingInfoData>(R"({"price":18.5})").price == 18.5; }},
+        {R"({"is_web_payment":false})", [] { return !readModel<PaymentSystemData>(R"({"is_web_payment":false})").isWebPayment; }},
+        {R"({"is_web_payment":null})", [] { return readModel<PaymentSystemData>(R"({"is_web_payment":null})").isWebPayment; }},
+        {R"({"add_data":null})", [] { return readModel<BillingInfoData>(R"({"add_data":null})").addData.expireDateAfter.isEmpty(); }},
+        {R"({"invoice_id":7.0})", [] { return readModel<FundBalanceData>(R"({"invoice_id":7.0})").invoiceId == 7; }},
     };
     for (const auto& r : reads) {
         EXPECT_TRUE(r.holds()) << r.json;
@@ -69,19 +55,19 @@ TEST(BillingModels, NumbersFlagsAndTypeErrors)
         const char* json;
         std::function<bool(const char*)> fails;
     } errors[] = {
-        {R"({"amount":"5"})", &fails<UserBalanceData>},
-        {R"({"own":1})", &fails<UserBalanceData>},
-        {R"({"add_data":"2025-01-01"})", &fails<BillingInfoData>},
-        {R"({"add_data":[]})", &fails<BillingInfoData>},
-        {R"({"add_data":{"expire_date_after":5}})", &fails<BillingInfoData>},
-        {R"({"state":"2"})", &fails<BillingInfoData>},
-        {R"({"options":{}})", &fails<PaymentSystemData>},
-        {R"({"options":[{"networks":[{"name":1}]}]})", &fails<PaymentSystemData>},
-        {R"({"options":["card"]})", &fails<PaymentSystemData>},
-        {R"({"is_web_payment":"true"})", &fails<PaymentSystemData>},
-        {R"({"can_apply":"yes"})", &fails<CheckCouponData>},
-        {R"({"discount":"10"})", &fails<CheckCouponData>},
-        {R"({"invoice_uuid":5})", &fails<FundBalanceData>},
+        {R"({"amount":"5"})", &readingFails<UserBalanceData>},
+        {R"({"own":1})", &readingFails<UserBalanceData>},
+        {R"({"add_data":"2025-01-01"})", &readingFails<BillingInfoData>},
+        {R"({"add_data":[]})", &readingFails<BillingInfoData>},
+        {R"({"add_data":{"expire_date_after":5}})", &readingFails<BillingInfoData>},
+        {R"({"state":"2"})", &readingFails<BillingInfoData>},
+        {R"({"options":{}})", &readingFails<PaymentSystemData>},
+        {R"({"options":[{"networks":[{"name":1}]}]})", &readingFails<PaymentSystemData>},
+        {R"({"options":["card"]})", &readingFails<PaymentSystemData>},
+        {R"({"is_web_payment":"true"})", &readingFails<PaymentSystemData>},
+        {R"({"can_apply":"yes"})", &readingFails<CheckCouponData>},
+        {R"({"discount":"10"})", &readingFails<CheckCouponData>},
+        {R"({"invoice_uuid":5})", &readingFails<FundBalanceData>},
     };
     for (const auto& e : errors) {
         EXPECT_TRUE(e.fails(e.json)) << e.json;
@@ -100,13 +86,13 @@ TEST(BillingMappers, InvoiceStatesMapByNumber)
         {R"({"state":2.9})", StateInvoicePayment::paid},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(BillingInfoDataMapper::toModel(read<BillingInfoData>(c.json)).state, c.state) << c.json;
+        EXPECT_EQ(BillingInfoDataMapper::toModel(readModel<BillingInfoData>(c.json)).state, c.state) << c.json;
     }
 }
 
 TEST(BillingMappers, InvoiceFieldsLandInTheirNamesakes)
 {
-    const BillingInfoModel invoice = BillingInfoDataMapper::toModel(read<BillingInfoData>(
+    const BillingInfoModel invoice = BillingInfoDataMapper::toModel(readModel<BillingInfoData>(
         R"({"_id":41,"_created":"2025-01-02T03:04:05","price":58.72,"currency":"EUR","state":2,"pay_method":3,
             "pay_method_str":"card","paid_date":"2025-01-03","plan_id":6,"plan_type":2,"user_id":9,"balance_id":10,
             "discount":15,"close_date":"2025-02-01","add_data":{"expire_date_after":"2026-01-03T00:00:00"},
@@ -127,7 +113,7 @@ TEST(BillingMappers, InvoiceFieldsLandInTheirNamesakes)
     EXPECT_EQ(invoice.couponCode, QStringLiteral("WELCOME10"));
     EXPECT_EQ(invoice.promocode, QStringLiteral("P"));
 
-    const UserBalanceModel balance = UserBalanceDataMapper::toModel(read<UserBalanceData>(
+    const UserBalanceModel balance = UserBalanceDataMapper::toModel(readModel<UserBalanceData>(
         R"({"amount":12.5,"amount_hold":1,"amount_available":11.5,"currency":"USD","ref_amount":3.25,
             "ref_amount_available":2,"ref_amount_hold":1.25,"number_of_writeoffs":4,"own":true})"));
     EXPECT_EQ(balance.amount, 12.5);
@@ -140,17 +126,17 @@ TEST(BillingMappers, InvoiceFieldsLandInTheirNamesakes)
     EXPECT_EQ(balance.numberOfWriteoffs, 4);
     EXPECT_TRUE(balance.own);
 
-    EXPECT_EQ(FundBalanceDataMapper::toModel(read<FundBalanceData>(
+    EXPECT_EQ(FundBalanceDataMapper::toModel(readModel<FundBalanceData>(
                   R"({"action":"https://pay/1","invoice_id":5,"invoice_uuid":"u","external_id":"e","payment_url":"p","status":"pending"})")),
               (FundBalanceModel{QStringLiteral("https://pay/1"), 5, QStringLiteral("u"), QStringLiteral("e"), QStringLiteral("p"),
                                 QStringLiteral("pending")}));
-    EXPECT_EQ(CheckCouponDataMapper::toModel(read<CheckCouponData>(R"({"can_apply":true,"discount":10,"reason":"ok"})")),
+    EXPECT_EQ(CheckCouponDataMapper::toModel(readModel<CheckCouponData>(R"({"can_apply":true,"discount":10,"reason":"ok"})")),
               (CheckCouponModel{true, 10, QStringLiteral("ok")}));
 }
 
 TEST(BillingMappers, PaymentSystemsKeepOptionsAndNetworksInOrder)
 {
-    const PaymentSystemModel system = PaymentSystemDataMapper::toModel(read<PaymentSystemData>(
+    const PaymentSystemModel system = PaymentSystemDataMapper::toModel(readModel<PaymentSystemData>(
         R"({"icon":"i","name":"cryptomus","options":[
              {"currency":"USDT","description_en":"Tether","description_ru":"Тезер","icon":"t","name":"usdt",
               "networks":[{"name":"TRON","network":"tron"},{"name":"Ethereum","network":"eth"}]},

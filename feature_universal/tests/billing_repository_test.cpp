@@ -1,6 +1,7 @@
 // The billing repository over one REST client with a scripted transport: the request each
 // operation sends, what a reply becomes, and that no failure escapes.
 #include "data/src/repositories/source/remote/client/base/rest_api_client.h"
+#include "data/testing/call_outcome.h"
 #include "data/testing/scoped_http_environment.h"
 #include "data/testing/settle.h"
 #include "feature_universal/src/data/remote/universal_billing_remote_data_source.h"
@@ -18,13 +19,6 @@ using namespace tavix;
 using namespace tavix::testing;
 
 namespace {
-
-template <typename T>
-QCoro::Task<std::optional<RemoteException>> outcome(QCoro::Task<Either<T>> call)
-{
-    Either<T> result = co_await std::move(call);
-    co_return result.has_value() ? std::nullopt : std::optional<RemoteException>(result.error());
-}
 
 class BillingRepository : public ::testing::Test {
 public:

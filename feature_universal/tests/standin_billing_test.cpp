@@ -36,17 +36,6 @@ QString jsonText(const OrderedJson& json)
     return QString::fromUtf8(json.toJson());
 }
 
-QString header(const QJsonObject& entry, const char* name)
-{
-    const QJsonObject headers = entry.value(QStringLiteral("headers")).toObject();
-    for (auto it = headers.begin(); it != headers.end(); ++it) {
-        if (it.key().compare(QLatin1String(name), Qt::CaseInsensitive) == 0) {
-            return it.value().toString();
-        }
-    }
-    return {};
-}
-
 template <typename T>
 std::optional<RemoteException> failureOf(const Either<T>& result)
 {
@@ -131,7 +120,7 @@ TEST_F(StandinBilling, PlanGroupsWithoutRetiredOptionsOrGroups)
     EXPECT_EQ(plans->items.first().options.size(), 3);  // its retired option is gone
     EXPECT_EQ(plans->total, 4);                         // as the server counted
     const QJsonObject sent = last(QStringLiteral("/api/subscriptions/grouped"));
-    EXPECT_EQ(header(sent, "Accept-Language"), QStringLiteral("ru"));  // the interceptor's, not the argument
+    EXPECT_EQ(service->header(sent, u"Accept-Language"), QStringLiteral("ru"));  // the interceptor's, not the argument
     EXPECT_EQ(sent.value(QStringLiteral("query")).toObject(), (QJsonObject{{QStringLiteral("max_results"), "100"}, {QStringLiteral("page"), "1"}}));
 }
 
@@ -157,7 +146,7 @@ TEST_F(StandinBilling, PaymentOptionsPlainForAnAmountAndForAPlan)
         EXPECT_EQ(systems->at(1).options.first().networks.first().network, QStringLiteral("tron")) << c.name;
         const QJsonObject sent = last(QStringLiteral("/api/billing/options"));
         EXPECT_EQ(sent.value(QStringLiteral("query")).toObject(), c.sent) << c.name;
-        EXPECT_EQ(header(sent, "Accept-Language"), QStringLiteral("ru")) << c.name;
+        EXPECT_EQ(service->header(sent, u"Accept-Language"), QStringLiteral("ru")) << c.name;
     }
 }
 
@@ -211,10 +200,10 @@ TEST_F(StandinBilling, PaymentsCarryTheirKeysAndCouponsNone)
         const QString path = entry.value(QStringLiteral("path")).toString();
         const bool payment = path == QLatin1String("/api/payment/fund_balance") || path == QLatin1String("/api/billing/initiate")
                              || path == QLatin1String("/api/billing/use_credit");
-        EXPECT_EQ(!header(entry, "Idempotency-Key").isEmpty(), payment) << path.toStdString();
-        EXPECT_EQ(header(entry, "Accept-Language"), QStringLiteral("ru")) << path.toStdString();
+        EXPECT_EQ(!service->header(entry, u"Idempotency-Key").isEmpty(), payment) << path.toStdString();
+        EXPECT_EQ(service->header(entry, u"Accept-Language"), QStringLiteral("ru")) << path.toStdString();
     }
-    EXPECT_EQ(header(last(QStringLiteral("/api/billing/initiate")), "Idempotency-Key"), QStringLiteral("key-plan"));
+    EXPECT_EQ(service->header(last(QStringLiteral("/api/billing/initiate")), u"Idempotency-Key"), QStringLiteral("key-plan"));
     EXPECT_EQ(last(QStringLiteral("/api/promocodes/verify")).value(QStringLiteral("body")).toObject(),
               (QJsonObject{{QStringLiteral("coupon"), "NOPE"}}));
 }
@@ -232,7 +221,7 @@ TEST_F(StandinBilling, AnExpiredTokenIsRefreshedAndThePaymentReplayedWithItsKey)
     const QJsonArray sent = service->requests(QStringLiteral("/api/payment/fund_balance"));
     ASSERT_EQ(sent.size(), 2);  // refused, then replayed
     for (const QJsonValue& entry : sent) {
-        EXPECT_EQ(header(entry.toObject(), "Idempotency-Key"), QStringLiteral("key-replay"));
+        EXPECT_EQ(service->header(entry.toObject(), u"Idempotency-Key"), QStringLiteral("key-replay"));
     }
     const auto after = run(use<FetchBillingInfoUseCase>()->execute({{QStringLiteral("where"), paid}}));
     ASSERT_TRUE(after.has_value());

@@ -3,11 +3,13 @@
 #include "shared/config/shared_config.h"
 #include "shared/state/action_scope.h"
 #include "shared/state/liveness.h"
+#include "shared/state/on_scope_end.h"
 
 #include "shared/testing/support/async_test.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 
 namespace tavix {
@@ -80,6 +82,27 @@ TEST(Liveness, TokensDieWithTheirOwner)
         EXPECT_TRUE(token.isAlive());
     }
     EXPECT_FALSE(token.isAlive());
+}
+
+TEST(OnScopeEnd, RunsAtTheEndOfItsScopeOnlyWhileTheOwnerLives)
+{
+    int ended = 0;
+    auto owner = std::make_unique<Liveness>();
+    {
+        const OnScopeEnd done(owner->token(), [&ended]() { ++ended; });
+    }
+    EXPECT_EQ(ended, 1);
+    try {
+        const OnScopeEnd done(owner->token(), [&ended]() { ++ended; });
+        throw std::runtime_error("request failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(ended, 2);
+    {
+        const OnScopeEnd done(owner->token(), [&ended]() { ++ended; });
+        owner.reset();
+    }
+    EXPECT_EQ(ended, 2);
 }
 
 struct Service {

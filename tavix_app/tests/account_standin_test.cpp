@@ -4,20 +4,14 @@
 #include "tavix_app/app/error_handling/network_request_handler.h"
 #include "tavix_app/app/logic/auth_service.h"
 #include "tavix_app/app/logic/auth_store.h"
-#include "tavix_app/app/logic/navigation_service.h"
 #include "tavix_app/app/logic/user_service.h"
 #include "tavix_app/app/logic/user_store.h"
 
-#include "data/testing/standin_service_test.h"
 #include "domain/src/repositories/auth_repository.h"
 #include "domain/src/repositories/user_repository.h"
-#include "tavix_app/l10n/localization_scope.h"
-#include "tavix_app/router_desktop.h"
-#include "tavix_app/testing/fake_account_notifications.h"
-#include "tavix_app/testing/fake_frame_scheduler.h"
 #include "tavix_app/testing/fake_vpn_control.h"
 #include "tavix_app/testing/main_service_harness.h"
-#include "tavix_app/testing/recording_event_sink.h"
+#include "tavix_app/testing/shell_standin_test.h"
 
 #include <QJsonArray>
 #include <gtest/gtest.h>
@@ -32,18 +26,14 @@ const QString demoUser = QStringLiteral(TAVIX_STANDIN_DEMO_USERNAME);
 const QString demoPassword = QStringLiteral(TAVIX_STANDIN_DEMO_PASSWORD);
 const QString otherPassword = QStringLiteral("other-pass-2026");
 
-class AccountStandin : public tavix::testing::StandinServiceTest {
+class AccountStandin : public tavix::testing::ShellStandinTest {
 public:
     void SetUp() override
     {
-        StandinServiceTest::SetUp();
+        ShellStandinTest::SetUp();
         if (IsSkipped()) {
             return;
         }
-        LocalizationScope::instance().load(QLocale(QStringLiteral("en")));
-        host.setProperty("ready", true);
-        navigation.attachOverlayHost(&host);
-        navigation.setRouter(&router);
         router.go(QStringLiteral("/auth"));
         auth = locator.get<AuthRepository>();
         user = locator.get<UserRepository>();
@@ -60,25 +50,7 @@ public:
         userStore.reset();
         authStore.reset();
         userService.reset();
-        LocalizationScope::instance().reset();
-        StandinServiceTest::TearDown();
-    }
-
-    // Runs a store action to its end. Virtual time jumps only over the stores' own short waits,
-    // never towards a request's time-out: a slow machine must not make a live request time out.
-    template <typename T>
-    void settle(QCoro::Task<T> task)
-    {
-        Started<T> started(std::move(task));
-        pumpUntil([&]() {
-            const auto due = timers->nextDueIn();
-            if (!started.done() && due && *due <= 1s) {
-                timers->advance(*due);
-            }
-            return started.done();
-        });
-        ASSERT_TRUE(started.done());
-        started.rethrow();
+        ShellStandinTest::TearDown();
     }
 
     void signIn(const QString& username, const QString& password)
@@ -113,14 +85,7 @@ public:
     }
 
     QString snackBar() const { return navigation.snackBarVisible() ? navigation.snackBarMessage() : QString(); }
-    const AppLocalizations& en() const { return *AppLocalizations::of(); }
 
-    tavix::testing::FakeFrameScheduler frames;
-    Router router{desktopRouteTable({})};
-    NavigationService navigation{*timers, &frames};
-    QObject host;
-    tavix::testing::FakeAccountNotifications notifications;
-    tavix::testing::RecordingEventSink events;
     tavix::testing::FakeVpnControl vpn;
     std::shared_ptr<AuthRepository> auth;
     std::shared_ptr<UserRepository> user;

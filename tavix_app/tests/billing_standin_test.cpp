@@ -5,23 +5,17 @@
 #include "tavix_app/app/billing/billing_service.h"
 #include "tavix_app/app/billing/billing_store.h"
 #include "tavix_app/app/error_handling/network_request_handler.h"
-#include "tavix_app/app/logic/navigation_service.h"
 #include "tavix_app/app/logic/user_service.h"
 
-#include "data/testing/standin_service_test.h"
 #include "domain/src/repositories/auth_repository.h"
 #include "domain/src/repositories/user_repository.h"
 #include "domain/src/use_cases/auth/fetch_is_auth_use_case.h"
 #include "feature_universal/src/config/feature_universal_config.h"
-#include "tavix_app/l10n/localization_scope.h"
-#include "tavix_app/router_desktop.h"
 #include "tavix_app/testing/billing_harness.h"
-#include "tavix_app/testing/fake_account_notifications.h"
-#include "tavix_app/testing/fake_frame_scheduler.h"
 #include "tavix_app/testing/fake_locale_backend.h"
 #include "tavix_app/testing/fake_url_launcher.h"
 #include "tavix_app/testing/main_service_harness.h"
-#include "tavix_app/testing/recording_event_sink.h"
+#include "tavix_app/testing/shell_standin_test.h"
 
 #include <QJsonArray>
 #include <gtest/gtest.h>
@@ -35,29 +29,14 @@ namespace {
 const QString demoUser = QStringLiteral(TAVIX_STANDIN_DEMO_USERNAME);
 const QString demoPassword = QStringLiteral(TAVIX_STANDIN_DEMO_PASSWORD);
 
-QString header(const QJsonObject& entry, const char* name)
-{
-    const QJsonObject headers = entry.value(QStringLiteral("headers")).toObject();
-    for (auto it = headers.begin(); it != headers.end(); ++it) {
-        if (it.key().compare(QLatin1String(name), Qt::CaseInsensitive) == 0) {
-            return it.value().toString();
-        }
-    }
-    return {};
-}
-
-class BillingStandin : public tavix::testing::StandinServiceTest {
+class BillingStandin : public tavix::testing::ShellStandinTest {
 public:
     void SetUp() override
     {
-        StandinServiceTest::SetUp();
+        ShellStandinTest::SetUp();
         if (IsSkipped()) {
             return;
         }
-        LocalizationScope::instance().load(QLocale(QStringLiteral("en")));
-        host.setProperty("ready", true);
-        navigation.attachOverlayHost(&host);
-        navigation.setRouter(&router);
         router.go(QStringLiteral("/home"));
         run(package.init());
         auto auth = locator.get<AuthRepository>();
@@ -82,8 +61,7 @@ public:
         store.reset();
         billing.reset();
         users.reset();
-        LocalizationScope::instance().reset();
-        StandinServiceTest::TearDown();
+        ShellStandinTest::TearDown();
     }
 
     BillingService::UseCases useCases()
@@ -96,21 +74,6 @@ public:
             locator.get<SetNewPlanUseCase>()};
     }
 
-    // Runs a store action to its end; virtual time jumps only over the store's own short waits.
-    template <typename T>
-    void settle(QCoro::Task<T> task)
-    {
-        Started<T> started(std::move(task));
-        pumpUntil([&]() {
-            const auto due = timers->nextDueIn();
-            if (!started.done() && due && *due <= 1s) {
-                timers->advance(*due);
-            }
-            return started.done();
-        });
-        ASSERT_TRUE(started.done());
-        started.rethrow();
-    }
     // Lets the store's delayed options refresh and its request end.
     void settleOptions()
     {
@@ -133,15 +96,7 @@ public:
         ASSERT_EQ(service->call("POST", QStringLiteral("/control/invoices"), body).status, 200);
     }
 
-    const AppLocalizations& en() const { return *AppLocalizations::of(); }
-
     FeatureUniversalConfig package{locator};
-    tavix::testing::FakeFrameScheduler frames;
-    Router router{desktopRouteTable({})};
-    NavigationService navigation{*timers, &frames};
-    QObject host;
-    tavix::testing::FakeAccountNotifications notifications;
-    tavix::testing::RecordingEventSink events;
     std::shared_ptr<tavix::testing::FakeUrlLauncher> browser = std::make_shared<tavix::testing::FakeUrlLauncher>();
     tavix::testing::FakeLocaleBackend localeBackend;
     std::shared_ptr<LocaleService> locale = localeBackend.makeService();
@@ -272,14 +227,14 @@ TEST_F(BillingStandin, PurchasesFromTheBalanceAndIdempotentRetries)
     pumpUntil([&]() { return count(QStringLiteral("/api/billing/use_credit")) == 2 && !store->isPurchasingPlan(); });
     const QJsonArray credits = service->requests(QStringLiteral("/api/billing/use_credit"));
     ASSERT_EQ(credits.size(), 2);
-    EXPECT_EQ(header(credits[0].toObject(), "Idempotency-Key"), header(credits[1].toObject(), "Idempotency-Key"));
+    EXPECT_EQ(service->header(credits[0].toObject(), u"Idempotency-Key"), service->header(credits[1].toObject(), u"Idempotency-Key"));
     pumpUntil([&]() { return store->userBalance().amount < 25.0; });
     EXPECT_NEAR(store->userBalance().amount, 25.0 - monthly.totalPrice, 1e-9);
 
     store->purchaseSubscriptionOption(basicGroup, monthly);
     pumpUntil([&]() { return count(QStringLiteral("/api/billing/use_credit")) == 3 && !store->isPurchasingPlan(); });
     const QJsonArray after = service->requests(QStringLiteral("/api/billing/use_credit"));
-    EXPECT_NE(header(after[2].toObject(), "Idempotency-Key"), header(after[1].toObject(), "Idempotency-Key"));
+    EXPECT_NE(service->header(after[2].toObject(), u"Idempotency-Key"), service->header(after[1].toObject(), u"Idempotency-Key"));
 
     // Too dear for what is left: nothing is sent, the top-up prompt waits.
     store->purchaseSubscriptionOption(*premium, premium->options.last());

@@ -109,13 +109,7 @@ public:
 
     QString lastFaqLanguage()
     {
-        const QJsonObject headers = lastRequest(QStringLiteral("/api/faq")).value(QStringLiteral("headers")).toObject();
-        for (auto it = headers.begin(); it != headers.end(); ++it) {
-            if (it.key().compare(QLatin1String("accept-language"), Qt::CaseInsensitive) == 0) {
-                return it.value().toString();
-            }
-        }
-        return {};
+        return service->header(lastRequest(QStringLiteral("/api/faq")), u"accept-language");
     }
 
     std::shared_ptr<AuthRepository> auth;

@@ -9,8 +9,12 @@
 #include "tavix_app/resources/sidebar_items.h"
 #include "tavix_app/resources/support_department_type.h"
 #include "tavix_app/resources/tab_variant_servers.h"
+#include "tavix_app/tests/e2e/menu_entries.h"
 
+#include <QMetaEnum>
 #include <gtest/gtest.h>
+
+#include <utility>
 
 using namespace tavix;
 
@@ -61,4 +65,41 @@ TEST(UiEnumerations, NumbersAndCodesSentOrStored)
     EXPECT_EQ(LanguageFlags::languageCode(LanguageFlags::english), u"EN");
     EXPECT_EQ(LanguageFlags::flagCountry(LanguageFlags::english), u"US");
     EXPECT_EQ(LanguageFlags::flagCountry(LanguageFlags::turkish), u"TR");
+}
+
+// The end-to-end flows do not link the program: they keep their own copy of the numbers the shell
+// puts into the objectNames of its entries.
+TEST(UiEnumerations, EndToEndFlowsNumberTheShellEntriesAlike)
+{
+    EXPECT_EQ(QMetaEnum::fromType<SettingsMenuItems::Value>().keyCount(), static_cast<int>(e2e::MenuEntry::exit) + 1);
+    for (const auto& [flows, program] : {
+        std::pair{e2e::MenuEntry::vip, SettingsMenuItems::vip},
+        std::pair{e2e::MenuEntry::mySubscriptions, SettingsMenuItems::mySubscriptions},
+        std::pair{e2e::MenuEntry::settings, SettingsMenuItems::settings},
+        std::pair{e2e::MenuEntry::moreActions, SettingsMenuItems::moreActions},
+        std::pair{e2e::MenuEntry::settingsList, SettingsMenuItems::settingsList},
+        std::pair{e2e::MenuEntry::personalSettingsList, SettingsMenuItems::personalSettingsList},
+        std::pair{e2e::MenuEntry::faq, SettingsMenuItems::faq},
+        std::pair{e2e::MenuEntry::contacts, SettingsMenuItems::contacts},
+        std::pair{e2e::MenuEntry::support, SettingsMenuItems::support},
+        std::pair{e2e::MenuEntry::about, SettingsMenuItems::about},
+        std::pair{e2e::MenuEntry::appLogs, SettingsMenuItems::appLogs},
+        std::pair{e2e::MenuEntry::v2rayLogs, SettingsMenuItems::v2rayLogs},
+        std::pair{e2e::MenuEntry::balance, SettingsMenuItems::balance},
+        std::pair{e2e::MenuEntry::refferals, SettingsMenuItems::refferals},
+        std::pair{e2e::MenuEntry::devices, SettingsMenuItems::devices},
+        std::pair{e2e::MenuEntry::connectionHistory, SettingsMenuItems::connectionHistory},
+        std::pair{e2e::MenuEntry::account, SettingsMenuItems::account},
+        std::pair{e2e::MenuEntry::exit, SettingsMenuItems::exit}}) {
+        EXPECT_EQ(static_cast<int>(flows), static_cast<int>(program)) << SettingsMenuItems::toString(program).toStdString();
+    }
+    EXPECT_EQ(QMetaEnum::fromType<SidebarItems::Value>().keyCount(), static_cast<int>(e2e::SidebarEntry::vip) + 1);
+    for (const auto& [flows, program] : {
+        std::pair{e2e::SidebarEntry::home, SidebarItems::home},
+        std::pair{e2e::SidebarEntry::servers, SidebarItems::servers},
+        std::pair{e2e::SidebarEntry::settings, SidebarItems::settings},
+        std::pair{e2e::SidebarEntry::personalSettings, SidebarItems::personalSettings},
+        std::pair{e2e::SidebarEntry::vip, SidebarItems::vip}}) {
+        EXPECT_EQ(static_cast<int>(flows), static_cast<int>(program)) << SidebarItems::toString(program).toStdString();
+    }
 }

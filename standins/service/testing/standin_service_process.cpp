@@ -163,6 +163,17 @@ QJsonArray StandinServiceProcess::requests(const QString& path)
     return items(QStringLiteral("/control/requests") + query);
 }
 
+QString StandinServiceProcess::header(const QJsonObject& entry, QStringView name)
+{
+    const QJsonObject headers = entry.value(QStringLiteral("headers")).toObject();
+    for (auto it = headers.begin(); it != headers.end(); ++it) {
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0) {
+            return it.value().toString();
+        }
+    }
+    return {};
+}
+
 QJsonArray StandinServiceProcess::clientLogs()
 {
     return items(QStringLiteral("/control/client_logs"));

@@ -54,6 +54,8 @@ public:
     void addFault(QJsonObject rule);
     // Journal entries of API requests, optionally only those of one path ("/api/...").
     QJsonArray requests(const QString& path = {});
+    // A header of such an entry, its name in any case; "" when the request had none.
+    static QString header(const QJsonObject& entry, QStringView name);
     // The uploaded client-log batches and the mails sent (approval and reset links), oldest first.
     QJsonArray clientLogs();
     QJsonArray mails();

@@ -15,6 +15,15 @@ Item {
     readonly property url footerLink: appConfig && supportLink
                                       ? (appConfig.revision, appConfig.link("site", supportLink.websiteUrl))
                                       : (supportLink ? supportLink.websiteUrl : "")
+    // The sign-in pages' form state: the auth store, busy while its request runs.
+    readonly property QtObject store: shell ? (shell.provided.authStore ?? null) : null
+    readonly property bool busy: store !== null && store._methodIsLoading
+
+    // Takes the keyboard focus out of the form's fields before the page is left.
+    function dropFocus() {
+        if (Window.window)
+            Window.window.contentItem.forceActiveFocus()
+    }
 
     LogoWithNameWidget {
         id: logo

@@ -8,54 +8,27 @@ AuthFlowSampleScreen {
 
     property string routePath
     property var parameters: ({})
-    readonly property QtObject store: shell ? (shell.provided.authStore ?? null) : null
-    readonly property bool busy: store !== null && store._methodIsLoading
-
-    function dropFocus() {
-        if (Window.window)
-            Window.window.contentItem.forceActiveFocus()
-    }
 
     Column {
         x: 245
         width: parent.width - 490
 
-        StyledText {
+        AuthPageTitle {
             objectName: "authTitle"
-            accessibleRole: Accessible.Heading
             width: parent.width
             text: L10n.t.auhorisation
-            textStyle: UIThemes.title20Bold
-            color: UIThemes.colorWhite
-            horizontalAlignment: Text.AlignHCenter
         }
         Item { width: 1; height: 18 }
-        StoreField {
-            reportsCaret: true
+        AuthEmailField {
             objectName: "authEmail"
             width: parent.width
             store: page.store
-            storeField: 0
-            storeText: page.store ? page.store.emailText : ""
-            errorKey: page.store ? page.store.errorMessageEmail : ""
-            hintText: L10n.t.email
-            dropWhitespace: true
-            enableSuggestions: false
-            autocorrect: false
-            inputMethodHints: Qt.ImhEmailCharactersOnly
         }
         Item { width: 1; height: 15 }
-        StoreField {
-            reportsCaret: true
+        AuthPasswordField {
             objectName: "authPassword"
             width: parent.width
             store: page.store
-            storeField: 1
-            storeText: page.store ? page.store.passwordText : ""
-            errorKey: page.store ? page.store.errorMessagePassword : ""
-            hintText: L10n.t.password
-            obscureText: true
-            passwordToggle: true
         }
         Item { width: 1; height: 15 }
         Column {

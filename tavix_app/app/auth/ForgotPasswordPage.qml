@@ -8,43 +8,23 @@ AuthFlowSampleScreen {
 
     property string routePath
     property var parameters: ({})
-    readonly property QtObject store: shell ? (shell.provided.authStore ?? null) : null
-    readonly property bool busy: store !== null && store._methodIsLoading
     readonly property bool resetEnabled: store !== null
                                          && AuthText.resetButtonEnabled(store._isButtonForgetShowed, store._isTimerFinished)
-
-    function dropFocus() {
-        if (Window.window)
-            Window.window.contentItem.forceActiveFocus()
-    }
 
     Column {
         x: 245
         width: parent.width - 490
 
-        StyledText {
+        AuthPageTitle {
             objectName: "forgotPasswordTitle"
-            accessibleRole: Accessible.Heading
             width: parent.width
             text: L10n.t.forgotPasswordTitle
-            textStyle: UIThemes.title20Bold
-            color: UIThemes.colorWhite
-            horizontalAlignment: Text.AlignHCenter
         }
         Item { width: 1; height: 18 }
-        StoreField {
-            reportsCaret: true
+        AuthEmailField {
             objectName: "forgotPasswordEmail"
             width: parent.width
             store: page.store
-            storeField: 0
-            storeText: page.store ? page.store.emailText : ""
-            errorKey: page.store ? page.store.errorMessageEmail : ""
-            hintText: L10n.t.email
-            dropWhitespace: true
-            enableSuggestions: false
-            autocorrect: false
-            inputMethodHints: Qt.ImhEmailCharactersOnly
         }
         Item { width: 1; height: 15 }
         Column {

@@ -8,16 +8,10 @@ AuthFlowSampleScreen {
 
     property string routePath
     property var parameters: ({})
-    readonly property QtObject store: shell ? (shell.provided.authStore ?? null) : null
-    readonly property bool busy: store !== null && store._methodIsLoading
     // The referral section: 0 closed, 1 open; a full run takes 300 ms, a partial one less.
     property real refCodeProgress: 0
     property real refCodeTarget: 0
 
-    function dropFocus() {
-        if (Window.window)
-            Window.window.contentItem.forceActiveFocus()
-    }
     // Closes only when fully open; in every other state (closed, opening, closing) it opens.
     function toggleRefCode() {
         refCodeTarget = refCodeProgress === 1 ? 0 : 1
@@ -45,46 +39,25 @@ AuthFlowSampleScreen {
             x: 245
             width: parent.width - 490
 
-            StyledText {
+            AuthPageTitle {
                 objectName: "registrationTitle"
-                accessibleRole: Accessible.Heading
                 width: parent.width
                 text: L10n.t.registration
-                textStyle: UIThemes.title20Bold
-                color: UIThemes.colorWhite
-                horizontalAlignment: Text.AlignHCenter
             }
             Item { width: 1; height: 18 }
-            StoreField {
-                reportsCaret: true
+            AuthEmailField {
                 objectName: "registrationEmail"
                 width: parent.width
                 store: page.store
-                storeField: 0
-                storeText: page.store ? page.store.emailText : ""
-                errorKey: page.store ? page.store.errorMessageEmail : ""
-                hintText: L10n.t.email
-                dropWhitespace: true
-                enableSuggestions: false
-                autocorrect: false
-                inputMethodHints: Qt.ImhEmailCharactersOnly
             }
             Item { width: 1; height: 15 }
-            StoreField {
-                reportsCaret: true
+            AuthPasswordField {
                 objectName: "registrationPassword"
                 width: parent.width
                 store: page.store
-                storeField: 1
-                storeText: page.store ? page.store.passwordText : ""
-                errorKey: page.store ? page.store.errorMessagePassword : ""
-                hintText: L10n.t.password
-                obscureText: true
-                passwordToggle: true
             }
             Item { width: 1; height: 15 }
-            StoreField {
-                reportsCaret: true
+            AuthPasswordField {
                 objectName: "registrationRepeatPassword"
                 width: parent.width
                 store: page.store
@@ -92,18 +65,11 @@ AuthFlowSampleScreen {
                 storeText: page.store ? page.store.repeatePassword : ""
                 errorKey: page.store ? page.store.errorMessageRepeatePassword : ""
                 hintText: L10n.t.repeatePassword
-                obscureText: true
-                passwordToggle: true
             }
             Item { width: 1; height: 5 }
-            StyledText {
+            PasswordRuleNote {
                 objectName: "registrationPasswordNote"
-                accessibleRole: Accessible.StaticText
                 width: parent.width
-                text: "* " + L10n.t.badPassword
-                textStyle: UIThemes.caption10Regular
-                color: UIThemes.textFieldHintGrey
-                wrapMode: Text.Wrap
             }
             Item { width: 1; height: 15 }
 

@@ -22,17 +22,9 @@ MainScaffold {
             anchors.rightMargin: 17.5
             anchors.bottomMargin: 25
 
-            IconButtonWidget {
+            BackButtonWidget {
                 id: back
                 objectName: "payment_url_back"
-                size: 36
-                borderRadius: 8
-                backgroundColor: UIThemes.buttonPrimaryBackgroundIcon
-                iconAsset: "assets/desktop_icons/arrow_left.svg"
-                iconSize: 10
-                iconColor: UIThemes.colorWhite
-                hasOnTap: true
-                accessibleName: L10n.t ? L10n.t.back : ""
                 onTapped: UiNavigator.pop()
             }
 

@@ -7,6 +7,7 @@
 #include "shared/json/json_reader.h"
 #include "shared/log/log.h"
 #include "shared/state/action_scope.h"
+#include "shared/state/on_scope_end.h"
 #include "shared/utils/formatters.h"
 #include "tavix_app/app/billing/billing_service.h"
 #include "tavix_app/app/error_handling/parser_backend_errors.h"
@@ -37,24 +38,6 @@ QString localized(TextOf text)
     const AppLocalizations* texts = AppLocalizations::of();
     return texts != nullptr ? (texts->*text)() : QString();
 }
-
-// Runs `end` when the coroutine that holds it finishes, returns or throws, while the store lives.
-class OnExit {
-public:
-    OnExit(BillingStore* store, std::function<void(BillingStore&)> end) : m_store(store), m_end(std::move(end)) {}
-    OnExit(const OnExit&) = delete;
-    OnExit& operator=(const OnExit&) = delete;
-    ~OnExit()
-    {
-        if (m_store) {
-            m_end(*m_store);
-        }
-    }
-
-private:
-    QPointer<BillingStore> m_store;
-    std::function<void(BillingStore&)> m_end;
-};
 
 bool hasOption(const PaymentSystemModel& system, const PaymentOptionModel& option)
 {
@@ -296,8 +279,8 @@ QCoro::Task<> BillingStore::handleBillingHistorySearch(QString text)
     if (!alive || text != m_searchText) {
         co_return;  // a newer text ends the search
     }
-    OnExit done(this, [](BillingStore& store) {
-        store.assign(store.m_isSearchingHistory, false, &BillingStore::isSearchingHistoryChanged);
+    const OnScopeEnd done(alive, [this]() {
+        assign(m_isSearchingHistory, false, &BillingStore::isSearchingHistoryChanged);
     });
     co_await m_billing.fetchBillingInfo(text);
 }
@@ -522,7 +505,7 @@ QCoro::Task<> BillingStore::processRefill()
     const LivenessToken alive = m_alive.token();
     {
         updateIsLoadingRefill(true);
-        OnExit done(this, [](BillingStore& store) { store.updateIsLoadingRefill(false); });
+        const OnScopeEnd loading(m_alive.token(), [this]() { updateIsLoadingRefill(false); });
         co_await _refreshPaymentOptions();
     }
     if (!alive) {
@@ -535,12 +518,32 @@ QCoro::Task<> BillingStore::processRefill()
     co_await fetchPaymentUrl();
 }
 
+QCoro::Task<LivenessToken> BillingStore::_pauseBeforeRequest()
+{
+    LivenessToken alive = m_alive.token();
+    co_await m_timers.sleep(requestPause);
+    co_return alive;
+}
+
+QCoro::Task<> BillingStore::_reloadPlanAndBalance()
+{
+    const LivenessToken alive = m_alive.token();
+    co_await m_user.fetchActivePlan();
+    if (!alive) {
+        co_return;
+    }
+    co_await m_user.fetchTrafficQuota();
+    if (!alive) {
+        co_return;
+    }
+    co_await m_billing.fetchUserBalance();
+}
+
 QCoro::Task<> BillingStore::checkCoupon()
 {
     updateIsLoadingRefill(true);
-    OnExit done(this, [](BillingStore& store) { store.updateIsLoadingRefill(false); });
-    const LivenessToken alive = m_alive.token();
-    co_await m_timers.sleep(requestPause);
+    const OnScopeEnd loading(m_alive.token(), [this]() { updateIsLoadingRefill(false); });
+    const LivenessToken alive = co_await _pauseBeforeRequest();
     if (!alive) {
         co_return;
     }
@@ -570,9 +573,8 @@ QCoro::Task<> BillingStore::checkCoupon()
 QCoro::Task<> BillingStore::fetchPaymentUrl()
 {
     updateIsLoadingRefill(true);
-    OnExit done(this, [](BillingStore& store) { store.updateIsLoadingRefill(false); });
-    const LivenessToken alive = m_alive.token();
-    co_await m_timers.sleep(requestPause);
+    const OnScopeEnd loading(m_alive.token(), [this]() { updateIsLoadingRefill(false); });
+    const LivenessToken alive = co_await _pauseBeforeRequest();
     if (!alive) {
         co_return;
     }
@@ -646,9 +648,9 @@ QCoro::Task<> BillingStore::checkPendingExternalPayment()
     }
     m_isCheckingPendingPayment = true;
     assign(m_isCheckingPayment, true, &BillingStore::isCheckingPaymentChanged);
-    OnExit done(this, [](BillingStore& store) {
-        store.m_isCheckingPendingPayment = false;
-        store.assign(store.m_isCheckingPayment, false, &BillingStore::isCheckingPaymentChanged);
+    const OnScopeEnd done(m_alive.token(), [this]() {
+        m_isCheckingPendingPayment = false;
+        assign(m_isCheckingPayment, false, &BillingStore::isCheckingPaymentChanged);
     });
     co_await fetchPaymentStatus(m_pendingInvoiceUuid);
 }
@@ -663,15 +665,7 @@ QCoro::Task<> BillingStore::fetchPaymentStatus(QString uuid)
         co_return;
     }
     if (state == StateInvoicePayment::paid && m_pendingPlanType != 0) {
-        co_await m_user.fetchActivePlan();
-        if (!alive) {
-            co_return;
-        }
-        co_await m_user.fetchTrafficQuota();
-        if (!alive) {
-            co_return;
-        }
-        co_await m_billing.fetchUserBalance();
+        co_await _reloadPlanAndBalance();
         if (!alive) {
             co_return;
         }
@@ -902,9 +896,9 @@ QCoro::Task<> BillingStore::_purchasePlan(SubscriptionGroupModel group, Subscrip
 {
     assign(m_isPurchasingPlan, true, &BillingStore::isPurchasingPlanChanged);
     // Whatever happens below, the overlay goes and the waiting purchase is forgotten.
-    OnExit done(this, [](BillingStore& store) {
-        store._clearPendingPlanPurchase();
-        store.assign(store.m_isPurchasingPlan, false, &BillingStore::isPurchasingPlanChanged);
+    const OnScopeEnd done(m_alive.token(), [this]() {
+        _clearPendingPlanPurchase();
+        assign(m_isPurchasingPlan, false, &BillingStore::isPurchasingPlanChanged);
     });
     const qint64 country = group.isVip ? m_selectedVipCountry.id : 0;
     const LivenessToken alive = m_alive.token();
@@ -921,15 +915,7 @@ QCoro::Task<> BillingStore::_purchasePlan(SubscriptionGroupModel group, Subscrip
         co_return;
     }
     try {
-        co_await m_user.fetchActivePlan();
-        if (!alive) {
-            co_return;
-        }
-        co_await m_user.fetchTrafficQuota();
-        if (!alive) {
-            co_return;
-        }
-        co_await m_billing.fetchUserBalance();
+        co_await _reloadPlanAndBalance();
     } catch (...) {
         Log::e(QStringLiteral("Reloading the plan after a purchase failed"), logName,
                describeError(std::current_exception()));

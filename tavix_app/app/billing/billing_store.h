@@ -130,6 +130,10 @@ public:
     void openReplenish(double amount = 0.0, const SubscriptionOptionModel& selectedSubscription = {});
     QCoro::Task<> processRefill();
     QCoro::Task<> checkCoupon();
+    // The pause before a refill request; the token it gives says whether the store outlived it.
+    QCoro::Task<LivenessToken> _pauseBeforeRequest();
+    // The active plan, its traffic quota and the balance, read again after a paid plan.
+    QCoro::Task<> _reloadPlanAndBalance();
     QCoro::Task<> fetchPaymentUrl();
     QCoro::Task<> openPaymentUrl(FundBalanceModel model);
     QCoro::Task<> checkPendingExternalPayment();

@@ -3,11 +3,9 @@ import Tavix
 
 // The application's dialog box with a title, a message and a row of text actions sharing the
 // width, for the dialogs whose actions are fixed (no-internet, optional update).
-Rectangle {
+DialogBoxFrame {
     id: root
 
-    property string title
-    property string message
     // Each action: { name, label, color }; `name` becomes the label's objectName.
     property var actions: []
     signal actionTapped(int index)
@@ -16,13 +14,6 @@ Rectangle {
     implicitHeight: column.implicitHeight + 36
     width: implicitWidth
     height: implicitHeight
-    color: UIThemes.buttonPrimaryBackgroundIcon
-    border.width: 2
-    border.color: UIThemes.colorBlack
-    radius: 12
-    Accessible.role: Accessible.Dialog
-    Accessible.name: root.title
-    Accessible.description: root.message
 
     Column {
         id: column
@@ -30,27 +21,10 @@ Rectangle {
         y: 18
         width: root.width - 40
 
-        StyledText {
-            objectName: "alertTitle"
-            accessibleRole: Accessible.Heading
+        AlertDialogTexts {
             width: parent.width
-            text: root.title
-            textStyle: UIThemes.body14Bold
-            color: "white"
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-        }
-        Item { width: 1; height: 6 }
-        StyledText {
-            objectName: "alertMessage"
-            accessibleRole: Accessible.StaticText
-            x: 30
-            width: parent.width - 60
-            text: root.message
-            textStyle: UIThemes.headline11Regular
-            color: "white"
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
+            title: root.title
+            message: root.message
         }
         Item { width: 1; height: 20 }
         Row {

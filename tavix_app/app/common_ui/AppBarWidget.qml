@@ -16,19 +16,11 @@ Item {
 
     onTrailingChanged: if (trailing) trailing.parent = trailingSlot
 
-    IconButtonWidget {
+    BackButtonWidget {
         id: backButton
         objectName: "app_bar_back"
         x: AppPlatformConfig.isDesktop ? 17.5 : 10
         anchors.verticalCenter: parent.verticalCenter
-        size: 36
-        borderRadius: 8
-        backgroundColor: UIThemes.buttonPrimaryBackgroundIcon
-        iconAsset: "assets/desktop_icons/arrow_left.svg"
-        iconSize: 10
-        iconColor: UIThemes.colorWhite
-        hasOnTap: true
-        accessibleName: L10n.t ? L10n.t.back : ""
         onTapped: root.back()
     }
 

@@ -85,19 +85,14 @@ Item {
         color: Qt.rgba(UIThemes.darkBlue.r, UIThemes.darkBlue.g, UIThemes.darkBlue.b, 0.8)
     }
 
-    Rectangle {
+    DialogBoxFrame {
         id: box
         objectName: "alertBox"
         anchors.centerIn: parent
         width: root.boxWidth
         height: column.implicitHeight + root.contentPadding.top + root.contentPadding.bottom
-        color: UIThemes.buttonPrimaryBackgroundIcon
-        border.width: 2
-        border.color: UIThemes.colorBlack
-        radius: 12
-        Accessible.role: Accessible.Dialog
-        Accessible.name: root.title
-        Accessible.description: root.message
+        title: root.title
+        message: root.message
 
         Column {
             id: column
@@ -105,27 +100,10 @@ Item {
             y: root.contentPadding.top
             width: box.width - root.contentPadding.left - root.contentPadding.right
 
-            StyledText {
-                objectName: "alertTitle"
-                accessibleRole: Accessible.Heading
+            AlertDialogTexts {
                 width: parent.width
-                text: root.title
-                textStyle: UIThemes.body14Bold
-                color: "white"
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-            }
-            Item { width: 1; height: 6 }
-            StyledText {
-                objectName: "alertMessage"
-                accessibleRole: Accessible.StaticText
-                x: 30
-                width: parent.width - 60
-                text: root.message
-                textStyle: UIThemes.headline11Regular
-                color: "white"
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
+                title: root.title
+                message: root.message
             }
             Item {
                 width: parent.width

@@ -47,30 +47,16 @@ Item {
                 color: UIThemes.colorWhite
             }
             Item { Layout.fillWidth: true }
-            IconButtonWidget {
+            LogToolButton {
                 objectName: "appLogsCopy"
                 iconAsset: "assets/icons/copy.svg"
-                iconColor: UIThemes.colorWhite
-                iconSize: 20
-                hasOnTap: true
                 accessibleName: "Копировать"
-                AppToolTip {
-                    visible: parent.hovered
-                    text: "Копировать"
-                }
                 onTapped: entries.copy(" записей скопировано")
             }
-            IconButtonWidget {
+            LogToolButton {
                 objectName: "appLogsClear"
                 iconAsset: "assets/icons/delete_sweep.svg"
-                iconColor: UIThemes.colorWhite
-                iconSize: 20
-                hasOnTap: true
                 accessibleName: "Очистить"
-                AppToolTip {
-                    visible: parent.hovered
-                    text: "Очистить"
-                }
                 onTapped: entries.clearBuffer()
             }
         }

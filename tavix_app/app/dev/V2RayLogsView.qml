@@ -37,17 +37,10 @@ Item {
                 color: UIThemes.colorWhite
             }
             Item { Layout.fillWidth: true }
-            IconButtonWidget {
+            LogToolButton {
                 objectName: "v2rayLogsCopy"
                 iconAsset: "assets/icons/copy.svg"
-                iconColor: UIThemes.colorWhite
-                iconSize: 20
-                hasOnTap: true
                 accessibleName: "Копировать"
-                AppToolTip {
-                    visible: parent.hovered
-                    text: "Копировать"
-                }
                 onTapped: entries.copy(" строк скопировано")
             }
         }

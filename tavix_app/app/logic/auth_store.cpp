@@ -2,6 +2,7 @@
 
 #include "shared/async/spawn.h"
 #include "shared/state/action_scope.h"
+#include "shared/state/on_scope_end.h"
 #include "shared/utils/string_validator.h"
 #include "tavix_app/app/common_ui/action_config.h"
 #include "tavix_app/app/error_handling/parser_backend_errors.h"
@@ -13,7 +14,6 @@
 #include "tavix_app/resources/app_methods.h"
 
 #include <QPointer>
-#include <QScopeGuard>
 #include <QVariantMap>
 
 #include <stdexcept>
@@ -114,11 +114,9 @@ QCoro::Task<> AuthStore::validateLoginRequestTask()
     updateLoadingStatusButton(true);
     updateLoadingMethodAuthStatusButton(true);
     // Also when the request throws: a stuck loading button would lock the form.
-    auto done = qScopeGuard([this, alive = m_alive.token()]() {
-        if (alive) {
-            updateLoadingStatusButton(false);
-            updateLoadingMethodAuthStatusButton(false);
-        }
+    const OnScopeEnd done(m_alive.token(), [this]() {
+        updateLoadingStatusButton(false);
+        updateLoadingMethodAuthStatusButton(false);
     });
     validateEmail();
     setText(m_errorMessagePassword, app_methods::validatePassword(m_passwordText),
@@ -132,11 +130,7 @@ QCoro::Task<> AuthStore::_loginRequest(bool isRegistration)
 {
     const LivenessToken alive = m_alive.token();
     updateLoadingMethodAuthStatusButton(true);
-    auto done = qScopeGuard([this, alive]() {
-        if (alive) {
-            updateLoadingMethodAuthStatusButton(false);
-        }
-    });
+    const OnScopeEnd done(alive, [this]() { updateLoadingMethodAuthStatusButton(false); });
     const Either<bool> result = co_await m_authService.login(m_emailText, m_passwordText);
     if (!alive) {
         co_return;
@@ -163,11 +157,9 @@ QCoro::Task<> AuthStore::validateRegistrationRequestTask()
 {
     updateLoadingStatusButton(true);
     updateLoadingMethodAuthStatusButton(true);
-    auto done = qScopeGuard([this, alive = m_alive.token()]() {
-        if (alive) {
-            updateLoadingStatusButton(false);
-            updateLoadingMethodAuthStatusButton(false);
-        }
+    const OnScopeEnd done(m_alive.token(), [this]() {
+        updateLoadingStatusButton(false);
+        updateLoadingMethodAuthStatusButton(false);
     });
     if (_validateRegistrationForm()) {
         co_await _registrationRequest();
@@ -196,11 +188,7 @@ QCoro::Task<> AuthStore::_registrationRequest()
 {
     const LivenessToken alive = m_alive.token();
     updateLoadingMethodAuthStatusButton(true);
-    auto done = qScopeGuard([this, alive]() {
-        if (alive) {
-            updateLoadingMethodAuthStatusButton(false);
-        }
-    });
+    const OnScopeEnd done(alive, [this]() { updateLoadingMethodAuthStatusButton(false); });
     const Either<bool> result = co_await m_authService.registration(m_emailText, m_passwordText, m_refCodeText);
     if (!alive) {
         co_return;
@@ -220,11 +208,7 @@ QCoro::Task<> AuthStore::forgotPasswordTask()
     }
     const LivenessToken alive = m_alive.token();
     updateLoadingMethodAuthStatusButton(true);
-    auto done = qScopeGuard([this, alive]() {
-        if (alive) {
-            updateLoadingMethodAuthStatusButton(false);
-        }
-    });
+    const OnScopeEnd done(alive, [this]() { updateLoadingMethodAuthStatusButton(false); });
     const Either<bool> result = co_await m_authService.forgotPassword(m_emailText);
     if (!alive) {
         co_return;
@@ -248,11 +232,7 @@ QCoro::Task<> AuthStore::checkIsApprovedTask()
         co_return;
     }
     updateLoadingStatusButton(true);
-    auto done = qScopeGuard([this, alive = m_alive.token()]() {
-        if (alive) {
-            updateLoadingStatusButton(false);
-        }
-    });
+    const OnScopeEnd done(m_alive.token(), [this]() { updateLoadingStatusButton(false); });
     co_await _loginRequest(true);
 }
 

@@ -4,6 +4,7 @@
 #include "shared/async/timer_service.h"
 #include "shared/log/log.h"
 #include "shared/state/action_scope.h"
+#include "shared/state/on_scope_end.h"
 #include "tavix_app/app/logic/detached_dialog.h"
 #include "tavix_app/app/logic/frame_scheduler.h"
 #include "tavix_app/app/logic/main_service.h"
@@ -14,7 +15,6 @@
 #include "tavix_app/resources/app_methods.h"
 
 #include <QPointer>
-#include <QScopeGuard>
 
 namespace tavix {
 
@@ -379,11 +379,7 @@ QCoro::Task<> UserStore::createTicketTask(std::function<void()> onCreated)
     }
     const LivenessToken alive = m_alive.token();
     setFlag(m_isCreatingTicket, true, &UserStore::isCreatingTicketChanged);
-    auto done = qScopeGuard([this, alive]() {
-        if (alive) {
-            setFlag(m_isCreatingTicket, false, &UserStore::isCreatingTicketChanged);
-        }
-    });
+    const OnScopeEnd done(alive, [this]() { setFlag(m_isCreatingTicket, false, &UserStore::isCreatingTicketChanged); });
     const BodyMap body{{QStringLiteral("name"), m_ticketSubjectText},
                        {QStringLiteral("text"), m_messageText},
                        {QStringLiteral("priority"), PriorityFeedback::priority(m_selectedPriority)},
@@ -409,11 +405,7 @@ QCoro::Task<> UserStore::openDetailsTicketTask(TicketModel ticket)
     m_isOpeningTicket = true;
     TicketModel details;
     {
-        auto opened = qScopeGuard([this, alive]() {
-            if (alive) {
-                m_isOpeningTicket = false;
-            }
-        });
+        const OnScopeEnd opened(alive, [this]() { m_isOpeningTicket = false; });
         auto onError = reportingTo(&AppLocalizations::ticketDetailsLoadFailed);
         details = co_await m_service.fetchDetailsTicket(ticket, std::move(onError));
     }
@@ -438,10 +430,8 @@ QCoro::Task<> UserStore::sendMessageTask()
     const BodyMap body{{QStringLiteral("text"), sentText}, {QStringLiteral("ticket_id"), ticketId}};
     bool sent = false;
     {
-        auto done = qScopeGuard([this, alive]() {
-            if (alive) {
-                setFlag(m_isSendingMessage, false, &UserStore::isSendingMessageChanged);
-            }
+        const OnScopeEnd done(alive, [this]() {
+            setFlag(m_isSendingMessage, false, &UserStore::isSendingMessageChanged);
         });
         auto onError = reportingTo(&AppLocalizations::errorSendMessage);
         sent = co_await m_service.setMessage(body, ticketId, std::move(onError));

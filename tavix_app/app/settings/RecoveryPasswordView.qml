@@ -58,14 +58,9 @@ AppScaffold {
                 hintText: L10n.t.confirmNewPass
             }
             Item { width: 1; height: 5 }
-            StyledText {
+            PasswordRuleNote {
                 objectName: "recoveryPasswordHint"
-                accessibleRole: Accessible.StaticText
                 width: parent.width
-                text: "* " + L10n.t.badPassword
-                textStyle: UIThemes.caption10Regular
-                color: UIThemes.textFieldHintGrey
-                wrapMode: Text.Wrap
             }
             Item { width: 1; height: 15 }
             AppButton {

@@ -20,22 +20,13 @@ namespace {
 using tavix::e2e::AppDriver;
 using namespace tavix::e2e;
 
-// SettingsMenuItems' entries of the personal menu.
-constexpr int mySubscriptionsEntry = 1;
-constexpr int refferalsEntry = 13;
-constexpr int devicesEntry = 14;
-constexpr int connectionHistoryEntry = 15;
-
 const QString demoUser = QStringLiteral(TAVIX_STANDIN_DEMO_USERNAME);
 const QString demoPassword = QStringLiteral(TAVIX_STANDIN_DEMO_PASSWORD);
 
 // Opens the personal menu from the sidebar and one of its entries.
-void openPersonalEntry(AppDriver& app, int entry, const QString& location, const QString& page)
+void openPersonalEntry(AppDriver& app, MenuEntry entry, const QString& location, const QString& page)
 {
-    app.click(QStringLiteral("navigation_item_3"));
-    const QString row = QStringLiteral("menuItem_%1").arg(entry);
-    ASSERT_NE(app.waitFor(row), nullptr);
-    app.click(row);
+    ASSERT_NO_FATAL_FAILURE(openMenuEntry(app, SidebarEntry::personalSettings, entry));
     ASSERT_TRUE(app.waitForLocation(location));
     ASSERT_NE(app.waitFor(page), nullptr);
 }
@@ -47,12 +38,6 @@ QString uiLanguage()
     return QLocale::system().language() == QLocale::Russian ? QStringLiteral("ru") : QStringLiteral("en");
 }
 
-bool shown(AppDriver& app, const QString& name)
-{
-    QQuickItem* item = app.find(name);
-    return item != nullptr && item->isVisible();
-}
-
 int visibleCount(AppDriver& app, const QString& prefix)
 {
     return int(app.findVisibleStartingWith(prefix).size());
@@ -61,18 +46,6 @@ int visibleCount(AppDriver& app, const QString& prefix)
 QQuickItem* child(QQuickItem* parent, const QString& name)
 {
     return parent ? parent->findChild<QQuickItem*>(name) : nullptr;
-}
-
-bool snackBarShows(AppDriver& app, const QString& message)
-{
-    return app.waitUntil([&]() {
-        for (QQuickItem* item : app.findAll(QStringLiteral("snackBarText"))) {
-            if (item->isVisible() && item->property("text").toString() == message) {
-                return true;
-            }
-        }
-        return false;
-    });
 }
 
 // The auto-renewal changes the program sent, oldest first: the plan's path and the asked value.
@@ -101,7 +74,7 @@ TEST(AccountPagesFlow, DevicesRemoveOneThenSignOutAllAgainstAHungReplyThenForRea
                         QJsonObject{{QStringLiteral("username"), demoUser}, {QStringLiteral("password"), demoPassword}})
                   .status,
               200);
-    ASSERT_NO_FATAL_FAILURE(openPersonalEntry(app, devicesEntry, QStringLiteral("/device_sessions"), QStringLiteral("deviceSessionsView")));
+    ASSERT_NO_FATAL_FAILURE(openPersonalEntry(app, MenuEntry::devices, QStringLiteral("/device_sessions"), QStringLiteral("deviceSessionsView")));
     ASSERT_TRUE(app.waitUntil([&]() { return visibleCount(app, QStringLiteral("deviceSessionCard_")) == 3; }));
     app.screenshot(QStringLiteral("account_devices"));
 
@@ -126,13 +99,13 @@ TEST(AccountPagesFlow, DevicesRemoveOneThenSignOutAllAgainstAHungReplyThenForRea
     app.click(QStringLiteral("deleteOtherSessionsButton"));
     ASSERT_NE(app.waitFor(QStringLiteral("alertConfirm")), nullptr);
     app.click(QStringLiteral("alertConfirm"));
-    ASSERT_TRUE(app.waitUntil([&]() { return shown(app, QStringLiteral("deviceSessionsBarrier")); }));
+    ASSERT_TRUE(app.waitUntil([&]() { return app.shows(QStringLiteral("deviceSessionsBarrier")); }));
     ASSERT_TRUE(app.waitUntil([&]() { return app.service().hungRequests() == 1; }));
     app.screenshot(QStringLiteral("account_devices_barrier"));
     app.click(QStringLiteral("deleteOtherSessionsButton"));  // taken by the barrier
     EXPECT_EQ(app.find(QStringLiteral("alertConfirm")), nullptr);
     app.service().call("DELETE", QStringLiteral("/control/faults"));
-    ASSERT_TRUE(app.waitUntil([&]() { return !shown(app, QStringLiteral("deviceSessionsBarrier")); }));
+    ASSERT_TRUE(app.waitUntil([&]() { return !app.shows(QStringLiteral("deviceSessionsBarrier")); }));
     ASSERT_NE(app.waitFor(QStringLiteral("errorOk")), nullptr);
     app.screenshot(QStringLiteral("account_devices_failed"));
     EXPECT_EQ(visibleCount(app, QStringLiteral("deviceSessionCard_")), 2);
@@ -154,7 +127,7 @@ TEST(AccountPagesFlow, HistoryPagesInAppliesAPeriodResetsItAndRecoversFromAFailu
     app.start();
     ASSERT_NO_FATAL_FAILURE(signInWithDemoAccount(app));
     ASSERT_NO_FATAL_FAILURE(
-        openPersonalEntry(app, connectionHistoryEntry, QStringLiteral("/connection_history"), QStringLiteral("connectionHistoryView")));
+        openPersonalEntry(app, MenuEntry::connectionHistory, QStringLiteral("/connection_history"), QStringLiteral("connectionHistoryView")));
     QQuickItem* list = app.waitFor(QStringLiteral("connectionHistoryList"));
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(app.waitUntil([&]() { return list->isVisible() && !app.text(QStringLiteral("connectionHistoryHeaderDate")).isEmpty(); }));
@@ -213,18 +186,18 @@ TEST(AccountPagesFlow, HistoryPagesInAppliesAPeriodResetsItAndRecoversFromAFailu
     app.click(QStringLiteral("errorOk"));
     app.click(QStringLiteral("app_bar_back"));
     ASSERT_TRUE(app.waitForLocation(QStringLiteral("/connection_history")));
-    ASSERT_TRUE(app.waitUntil([&]() { return shown(app, QStringLiteral("connectionHistoryError")); }));
+    ASSERT_TRUE(app.waitUntil([&]() { return app.shows(QStringLiteral("connectionHistoryError")); }));
     // The page's own reload after its first frame fails as well.
     while (app.waitUntil([&]() { return app.find(QStringLiteral("errorOk")) != nullptr; }, 2000)) {
         app.click(QStringLiteral("errorOk"));
         ASSERT_TRUE(app.waitUntil([&]() { return app.find(QStringLiteral("dialogFrame")) == nullptr; }));
     }
-    EXPECT_FALSE(shown(app, QStringLiteral("connectionHistoryList")));
+    EXPECT_FALSE(app.shows(QStringLiteral("connectionHistoryList")));
     app.screenshot(QStringLiteral("account_history_error"));
     app.service().call("DELETE", QStringLiteral("/control/faults"));
     app.click(QStringLiteral("error_screen_retry"));
-    ASSERT_TRUE(app.waitUntil([&]() { return shown(app, QStringLiteral("connectionHistoryList")); }));
-    EXPECT_FALSE(shown(app, QStringLiteral("connectionHistoryError")));
+    ASSERT_TRUE(app.waitUntil([&]() { return app.shows(QStringLiteral("connectionHistoryList")); }));
+    EXPECT_FALSE(app.shows(QStringLiteral("connectionHistoryError")));
 }
 
 TEST(AccountPagesFlow, ReferralsCopyTheLinkAddACouponAndPageInThirtyInvitedUsers)
@@ -240,7 +213,7 @@ TEST(AccountPagesFlow, ReferralsCopyTheLinkAddACouponAndPageInThirtyInvitedUsers
                   .status,
               201);
     ASSERT_NO_FATAL_FAILURE(signInWithDemoAccount(app));
-    ASSERT_NO_FATAL_FAILURE(openPersonalEntry(app, refferalsEntry, QStringLiteral("/refferals"), QStringLiteral("referralView")));
+    ASSERT_NO_FATAL_FAILURE(openPersonalEntry(app, MenuEntry::refferals, QStringLiteral("/refferals"), QStringLiteral("referralView")));
     QQuickItem* link = app.waitFor(QStringLiteral("referralLinkField"));
     ASSERT_NE(link, nullptr);
     ASSERT_TRUE(app.waitUntil([&]() { return link->isVisible(); }));
@@ -334,7 +307,7 @@ TEST(AccountPagesFlow, MySubscriptionsListVipFirstAndSwitchAutoRenewal)
     ASSERT_NO_FATAL_FAILURE(signIn(app, user, password));
     ASSERT_TRUE(app.waitForLocation(QStringLiteral("/home")));
     ASSERT_NO_FATAL_FAILURE(
-        openPersonalEntry(app, mySubscriptionsEntry, QStringLiteral("/my_subscriptions"), QStringLiteral("mySubscriptions")));
+        openPersonalEntry(app, MenuEntry::mySubscriptions, QStringLiteral("/my_subscriptions"), QStringLiteral("mySubscriptions")));
 
     QList<QQuickItem*> cards;
     ASSERT_TRUE(app.waitUntil([&]() {
@@ -398,7 +371,7 @@ TEST(AccountPagesFlow, MySubscriptionsListVipFirstAndSwitchAutoRenewal)
                                        {QStringLiteral("status"), 400},
                                        {QStringLiteral("times"), 1}});
     app.click(toggleOf(vip));
-    ASSERT_TRUE(snackBarShows(app, tableText(uiLanguage(), QStringLiteral("subscriptionAutoRenewalUpdateError"))));
+    ASSERT_TRUE(waitForSnackBar(app, tableText(uiLanguage(), QStringLiteral("subscriptionAutoRenewalUpdateError"))));
     ASSERT_TRUE(app.waitUntil([&]() { return switchedOn(vip) && !pending(vip) && knobSettled(vip); }));
     app.screenshot(QStringLiteral("account_subscriptions_refused"));
 

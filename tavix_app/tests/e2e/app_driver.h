@@ -65,6 +65,8 @@ public:
 
     // The first visible item with that objectName, or null.
     QQuickItem* find(const QString& objectName) const;
+    // Whether a visible item with that objectName exists.
+    bool shows(const QString& objectName) const { return find(objectName) != nullptr; }
     // Every item with that objectName, visible or not.
     QList<QQuickItem*> findAll(const QString& objectName) const;
     // The visible items whose objectName starts so (the rows of a list, "serverRow" + id), in paint order.

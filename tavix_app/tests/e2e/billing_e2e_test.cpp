@@ -14,18 +14,9 @@ namespace {
 using tavix::e2e::AppDriver;
 using namespace tavix::e2e;
 
-// SettingsMenuItems and SidebarItems (tavix_app/resources).
-constexpr int mySubscriptionsEntry = 1;
-constexpr int balanceEntry = 12;
-constexpr int refferalsEntry = 13;
-constexpr int vipEntry = 0;
-constexpr int settingsSidebarItem = 2;
-constexpr int personalSidebarItem = 3;
-constexpr int vipSidebarItem = 4;
-
-qreal top(AppDriver& app, int entry)
+qreal top(AppDriver& app, MenuEntry entry)
 {
-    QQuickItem* item = app.find(QStringLiteral("menuItem_%1").arg(entry));
+    QQuickItem* item = app.find(menuItem(entry));
     return item != nullptr ? item->mapToScene(QPointF(0, 0)).y() : -1;
 }
 
@@ -64,8 +55,8 @@ QString shot(const QString& name)
 // The personal menu from the sidebar; true once its balance entry reads that text.
 bool personalMenuShowsBalance(AppDriver& app, const QString& balance)
 {
-    app.click(QStringLiteral("navigation_item_%1").arg(personalSidebarItem));
-    const QString entry = QStringLiteral("menuItem_%1").arg(balanceEntry);
+    app.click(sidebarItem(SidebarEntry::personalSettings));
+    const QString entry = menuItem(MenuEntry::balance);
     if (app.waitFor(entry) == nullptr) {
         return false;
     }
@@ -77,9 +68,7 @@ bool personalMenuShowsBalance(AppDriver& app, const QString& balance)
 
 void openBalancePage(AppDriver& app)
 {
-    app.click(QStringLiteral("navigation_item_%1").arg(personalSidebarItem));
-    ASSERT_NE(app.waitFor(QStringLiteral("menuItem_%1").arg(balanceEntry)), nullptr);
-    app.click(QStringLiteral("menuItem_%1").arg(balanceEntry));
+    ASSERT_NO_FATAL_FAILURE(openMenuEntry(app, SidebarEntry::personalSettings, MenuEntry::balance));
     ASSERT_TRUE(app.waitForLocation(QStringLiteral("/balance")));
     QQuickItem* amount = app.waitFor(QStringLiteral("balance_header_amount"));
     ASSERT_NE(amount, nullptr);
@@ -134,7 +123,7 @@ void settleInvoice(AppDriver& app, const QString& uuid, const QString& state)
 // the third: periods 7, 8 and 9 for 1, 6 and 12 months, 12 months chosen first).
 void openVipPlans(AppDriver& app)
 {
-    app.click(QStringLiteral("navigation_item_%1").arg(vipSidebarItem));
+    app.click(sidebarItem(SidebarEntry::vip));
     ASSERT_TRUE(app.waitForLocation(QStringLiteral("/subscriptions_list")));
     ASSERT_NE(app.waitFor(QStringLiteral("plan_9"), 20000), nullptr);
     EXPECT_EQ(app.find(QStringLiteral("plan_3")), nullptr);
@@ -185,16 +174,16 @@ TEST(BillingFlow, ThePersonalMenuBeginsWithTheBalanceAndTheSidebarEndsWithVip)
     ASSERT_NE(sidebar, nullptr);
     const QVariantList items = sidebar->property("items").toList();
     ASSERT_FALSE(items.isEmpty());
-    EXPECT_EQ(items.last().toInt(), vipSidebarItem);
-    EXPECT_NE(app.find(QStringLiteral("navigation_item_%1").arg(vipSidebarItem)), nullptr);
+    EXPECT_EQ(items.last().toInt(), static_cast<int>(SidebarEntry::vip));
+    EXPECT_NE(app.find(sidebarItem(SidebarEntry::vip)), nullptr);
 
     // The stand-in's demo account holds 25 EUR.
     ASSERT_TRUE(personalMenuShowsBalance(app, QStringLiteral("25,00 EUR")));
-    EXPECT_LT(top(app, balanceEntry), top(app, mySubscriptionsEntry));
-    EXPECT_LT(top(app, mySubscriptionsEntry), top(app, refferalsEntry));
+    EXPECT_LT(top(app, MenuEntry::balance), top(app, MenuEntry::mySubscriptions));
+    EXPECT_LT(top(app, MenuEntry::mySubscriptions), top(app, MenuEntry::refferals));
     app.screenshot(shot(QStringLiteral("billing_personal_menu")));
 
-    app.click(QStringLiteral("menuItem_%1").arg(mySubscriptionsEntry));
+    app.click(menuItem(MenuEntry::mySubscriptions));
     ASSERT_TRUE(app.waitForLocation(QStringLiteral("/my_subscriptions")));
     ASSERT_NE(app.waitFor(QStringLiteral("mySubscriptions")), nullptr);
     app.screenshot(shot(QStringLiteral("billing_my_subscriptions")));
@@ -374,9 +363,7 @@ TEST(BillingFlow, ADearerPlanAsksToReplenishAndOpensTheFormForThePlan)
 // premium period as its current tariff.
 void openAllPlans(AppDriver& app)
 {
-    app.click(QStringLiteral("navigation_item_%1").arg(settingsSidebarItem));
-    ASSERT_NE(app.waitFor(QStringLiteral("menuItem_%1").arg(vipEntry)), nullptr);
-    app.click(QStringLiteral("menuItem_%1").arg(vipEntry));
+    ASSERT_NO_FATAL_FAILURE(openMenuEntry(app, SidebarEntry::settings, MenuEntry::vip));
     ASSERT_TRUE(app.waitForLocation(QStringLiteral("/subscriptions_list")));
     for (const char* card : {"plan_3", "plan_6", "plan_9", "changePlanHint"}) {
         ASSERT_NE(app.waitFor(QString::fromLatin1(card), 20000), nullptr);

@@ -15,6 +15,10 @@
 namespace {
 
 using tavix::e2e::AppDriver;
+using tavix::e2e::MenuEntry;
+using tavix::e2e::SidebarEntry;
+using tavix::e2e::menuItem;
+using tavix::e2e::sidebarItem;
 
 // The digest of the password below: handed to the program by this test alone.
 const QString doorPassword = QStringLiteral("e2e door key");
@@ -47,9 +51,6 @@ void openDeveloperDoor(AppDriver& app, const QString& password)
 
 // France in the stand-in's catalogue.
 constexpr qint64 franceServer = 3;
-// SettingsMenuItems of the two log pages.
-constexpr int appLogsEntry = 10;
-constexpr int engineLogsEntry = 11;
 
 // The rows a log page shows, formatted as a copy joins them.
 QStringList logRows(AppDriver& app, const QString& page, const QString& model)
@@ -67,9 +68,9 @@ QStringList logRows(AppDriver& app, const QString& page, const QString& model)
 }
 
 // Opens a log page from the shell's settings menu and copies what it shows.
-QStringList openAndCopyLog(AppDriver& app, int entry, const QString& page, const QString& model, const QString& copy)
+QStringList openAndCopyLog(AppDriver& app, MenuEntry entry, const QString& page, const QString& model, const QString& copy)
 {
-    app.click(QStringLiteral("menuItem_%1").arg(entry));
+    app.click(menuItem(entry));
     EXPECT_NE(app.waitFor(page), nullptr);
     EXPECT_TRUE(app.waitUntil([&]() { return !logRows(app, page, model).isEmpty(); })) << page.toStdString() << " stays empty";
     app.click(copy);
@@ -145,16 +146,16 @@ TEST(DeveloperFlow, LogsSwitchedOnFillBothLogViewsWhichCopyTheirRows)
     app.scriptDaemon({});
 
     // The settings menu lists both log pages now that the switch is on.
-    app.click(QStringLiteral("navigation_item_2"));
-    ASSERT_NE(app.waitFor(QStringLiteral("menuItem_%1").arg(appLogsEntry)), nullptr);
-    ASSERT_NE(app.waitFor(QStringLiteral("menuItem_%1").arg(engineLogsEntry)), nullptr);
+    app.click(sidebarItem(SidebarEntry::settings));
+    ASSERT_NE(app.waitFor(menuItem(MenuEntry::appLogs)), nullptr);
+    ASSERT_NE(app.waitFor(menuItem(MenuEntry::v2rayLogs)), nullptr);
 
-    const QStringList appRows = openAndCopyLog(app, appLogsEntry, QStringLiteral("appLogsView"),
+    const QStringList appRows = openAndCopyLog(app, MenuEntry::appLogs, QStringLiteral("appLogsView"),
                                                QStringLiteral("appLogsModel"), QStringLiteral("appLogsCopy"));
     EXPECT_FALSE(appRows.join(u'\n').contains(QStringLiteral("[singbox]")));
     app.screenshot(QStringLiteral("app_logs"));
 
-    const QStringList engineRows = openAndCopyLog(app, engineLogsEntry, QStringLiteral("v2rayLogsView"),
+    const QStringList engineRows = openAndCopyLog(app, MenuEntry::v2rayLogs, QStringLiteral("v2rayLogsView"),
                                                   QStringLiteral("v2rayLogsModel"), QStringLiteral("v2rayLogsCopy"));
     EXPECT_TRUE(engineRows.join(u'\n').contains(QStringLiteral("sing-box fault: tun device lost")))
         << engineRows.join(u'\n').toStdString();

@@ -21,6 +21,25 @@ void passFirstRun(AppDriver& app)
     ASSERT_NE(app.waitFor(QStringLiteral("authPage")), nullptr);
 }
 
+void openMenuEntry(AppDriver& app, SidebarEntry menu, MenuEntry entry)
+{
+    app.click(sidebarItem(menu));
+    ASSERT_NE(app.waitFor(menuItem(entry)), nullptr) << menuItem(entry).toStdString();
+    app.click(menuItem(entry));
+}
+
+bool waitForSnackBar(AppDriver& app, const QString& text)
+{
+    return app.waitUntil([&]() {
+        for (QQuickItem* item : app.findAll(QStringLiteral("snackBarText"))) {
+            if (item->isVisible() && item->property("text").toString() == text) {
+                return true;
+            }
+        }
+        return false;
+    });
+}
+
 namespace {
 
 // In the focused field: select all, delete, type.

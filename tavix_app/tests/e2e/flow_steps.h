@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tavix_app/tests/e2e/menu_entries.h"
+
 #include <QString>
 
 class QObject;
@@ -27,6 +29,13 @@ void replaceFieldText(AppDriver& app, const QString& fieldName, const QString& t
 // On "/auth": types the e-mail, Tab to the password, types it, and clicks "Sign in". Does not
 // wait for the answer.
 void signIn(AppDriver& app, const QString& username, const QString& password);
+
+// In the main shell: opens a menu from the navigation bar and clicks one of its entries, once the
+// entry is shown. Waits for no page.
+void openMenuEntry(AppDriver& app, SidebarEntry menu, MenuEntry entry);
+
+// Waits until a snack bar shows that text (an earlier one may still be fading out).
+bool waitForSnackBar(AppDriver& app, const QString& text);
 
 // A text of the program's language table ("en", "ru", ...) by its key; "" when missing.
 QString tableText(const QString& language, const QString& key);

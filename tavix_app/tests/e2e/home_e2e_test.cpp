@@ -31,11 +31,6 @@ void signInAs(AppDriver& app, const QString& user, const QString& password)
     ASSERT_NO_FATAL_FAILURE(waitForHomeContent(app));
 }
 
-bool visible(AppDriver& app, const QString& objectName)
-{
-    return app.find(objectName) != nullptr;
-}
-
 // Where the arc's ring runs (its mid circle, r = 90 on the 200 square): left, top, right, bottom.
 QList<QPointF> ringPoints()
 {
@@ -71,7 +66,7 @@ TEST(HomeFlow, PicksACountryConnectsAndDisconnects)
     QObject* model = homeModel(app);
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(homeStatus(app), QStringLiteral("deactivatedStateTitle"));
-    EXPECT_TRUE(visible(app, QStringLiteral("yourIpLine")));
+    EXPECT_TRUE(app.shows(QStringLiteral("yourIpLine")));
     EXPECT_EQ(greenRingPoints(app), 0);
     app.screenshot(QStringLiteral("home_disconnected"));
 
@@ -94,13 +89,13 @@ TEST(HomeFlow, PicksACountryConnectsAndDisconnects)
     ASSERT_TRUE(app.waitUntil([model]() { return model->property("ip").toString() == u"198.51.100.3"; }))
         << model->property("ip").toString().toStdString();
     EXPECT_EQ(model->property("countryName").toString(), QStringLiteral("France"));
-    EXPECT_FALSE(visible(app, QStringLiteral("yourIpLine")));
+    EXPECT_FALSE(app.shows(QStringLiteral("yourIpLine")));
     EXPECT_EQ(greenRingPoints(app), 4);
     app.screenshot(QStringLiteral("home_connected"));
 
     app.scriptDaemon({});
     ASSERT_NO_FATAL_FAILURE(disconnectVpn(app));
-    ASSERT_TRUE(app.waitUntil([&app]() { return visible(app, QStringLiteral("yourIpLine")); }));
+    ASSERT_TRUE(app.waitUntil([&app]() { return app.shows(QStringLiteral("yourIpLine")); }));
     EXPECT_TRUE(model->property("isOwnAddress").toBool());
     ASSERT_TRUE(app.waitUntil([&app]() { return arcProgress(app) == 0.0; })) << arcProgress(app);
     EXPECT_EQ(greenRingPoints(app), 0);
@@ -200,10 +195,10 @@ TEST(ServersFlow, FavouritesTabAndAnAddressSearch)
 
     // Favourites: the two stand-in favourites, no automatic row.
     app.click(QStringLiteral("tab1"));
-    ASSERT_TRUE(app.waitUntil([&app]() { return !visible(app, QStringLiteral("autoConnectRow")); }));
+    ASSERT_TRUE(app.waitUntil([&app]() { return !app.shows(QStringLiteral("autoConnectRow")); }));
     ASSERT_NE(app.waitFor(QStringLiteral("serverRow1")), nullptr);
-    EXPECT_TRUE(visible(app, QStringLiteral("serverRow2")));
-    EXPECT_FALSE(visible(app, QStringLiteral("serverRow%1").arg(franceServer)));
+    EXPECT_TRUE(app.shows(QStringLiteral("serverRow2")));
+    EXPECT_FALSE(app.shows(QStringLiteral("serverRow%1").arg(franceServer)));
     app.screenshot(QStringLiteral("servers_favourites"));
 
     // Back on the countries, an address asks the service: the placeholder first, then the match.
@@ -212,16 +207,16 @@ TEST(ServersFlow, FavouritesTabAndAnAddressSearch)
     app.click(QStringLiteral("searchCountry"));
     app.typeText(QStringLiteral("198.51.100.7"));
     EXPECT_EQ(store->property("searchQuery").toString(), QStringLiteral("198.51.100.7"));
-    EXPECT_TRUE(visible(app, QStringLiteral("serversPlaceholder")));
-    ASSERT_TRUE(app.waitUntil([&app]() { return !visible(app, QStringLiteral("serversPlaceholder")); }));
+    EXPECT_TRUE(app.shows(QStringLiteral("serversPlaceholder")));
+    ASSERT_TRUE(app.waitUntil([&app]() { return !app.shows(QStringLiteral("serversPlaceholder")); }));
     ASSERT_NE(app.waitFor(QStringLiteral("serverRow7")), nullptr);
-    EXPECT_FALSE(visible(app, QStringLiteral("serverRow%1").arg(franceServer)));
+    EXPECT_FALSE(app.shows(QStringLiteral("serverRow%1").arg(franceServer)));
     app.screenshot(QStringLiteral("servers_address_search"));
 
     // Leaving home and coming back rebuilds the panel: the field shows the store's text again.
-    app.click(QStringLiteral("navigation_item_2"));
-    ASSERT_TRUE(app.waitUntil([&app]() { return !visible(app, QStringLiteral("listServersScreen")); }));
-    app.click(QStringLiteral("navigation_item_0"));
+    app.click(sidebarItem(SidebarEntry::settings));
+    ASSERT_TRUE(app.waitUntil([&app]() { return !app.shows(QStringLiteral("listServersScreen")); }));
+    app.click(sidebarItem(SidebarEntry::home));
     ASSERT_NE(app.waitFor(QStringLiteral("serverRow7")), nullptr);
     EXPECT_EQ(app.text(QStringLiteral("searchCountry")), QStringLiteral("198.51.100.7"));
 
@@ -231,16 +226,13 @@ TEST(ServersFlow, FavouritesTabAndAnAddressSearch)
     ASSERT_NE(app.waitFor(QStringLiteral("serversEmpty")), nullptr);
 }
 
-// SettingsMenuItems' exit entry of the personal menu.
-constexpr int exitEntry = 17;
-
 TEST(ShellFlow, ExitShowsTheSignOutOverlayWhoseOkSignsOut)
 {
     AppDriver app;
     app.start();
     ASSERT_NO_FATAL_FAILURE(signInWithDemoAccount(app));
-    app.click(QStringLiteral("navigation_item_3"));
-    const QString exit = QStringLiteral("menuItem_%1").arg(exitEntry);
+    app.click(sidebarItem(SidebarEntry::personalSettings));
+    const QString exit = menuItem(MenuEntry::exit);
     ASSERT_NE(app.waitFor(exit), nullptr);
     app.screenshot(QStringLiteral("shell_personal_menu"));
 
@@ -255,7 +247,7 @@ TEST(ShellFlow, ExitShowsTheSignOutOverlayWhoseOkSignsOut)
         } else {
             app.click(overlay->findChild<QQuickItem*>(QStringLiteral("alertCancel")));
         }
-        ASSERT_TRUE(app.waitUntil([&app]() { return !visible(app, QStringLiteral("logoutOverlay")); }));
+        ASSERT_TRUE(app.waitUntil([&app]() { return !app.shows(QStringLiteral("logoutOverlay")); }));
         EXPECT_EQ(app.location(), page);
     }
 

@@ -15,6 +15,7 @@
 namespace {
 
 using tavix::e2e::AppDriver;
+using tavix::e2e::waitForSnackBar;
 
 // What the first-run pages show in one language.
 struct FirstRunTexts {
@@ -185,21 +186,6 @@ QQuickItem* inputOf(AppDriver& app, const QString& field)
 qsizetype loginRequests(AppDriver& app)
 {
     return app.service().requests(QStringLiteral("/api/auth/login")).size();
-}
-
-// Waits for an error snack bar with that text (an earlier one may still be fading out).
-bool waitForSnackBar(AppDriver& app, const QString& text)
-{
-    const bool shown = app.waitUntil([&]() {
-        for (QQuickItem* item : app.findAll(QStringLiteral("snackBarText"))) {
-            if (item->isVisible() && item->property("text").toString() == text) {
-                return true;
-            }
-        }
-        return false;
-    });
-    EXPECT_TRUE(shown) << "no snack bar \"" << text.toStdString() << "\"";
-    return shown;
 }
 
 TEST(OnboardingFlow, DemoAccountSignsInToTheMainShell)

@@ -11,6 +11,7 @@
 namespace {
 
 using tavix::e2e::AppDriver;
+using tavix::e2e::waitForSnackBar;
 
 const QString fieldIsEmpty = QStringLiteral("Field is empty");
 const QString checkYourEmail = QStringLiteral("Check your email");
@@ -35,11 +36,6 @@ QStringList errorsOf(AppDriver& app, const QStringList& fields)
         errors << errorOf(app, field);
     }
     return errors;
-}
-
-bool snackBarShows(AppDriver& app, const QString& message)
-{
-    return app.waitUntil([&]() { return app.text(QStringLiteral("snackBarText")) == message; });
 }
 
 // The registration requests the service received, oldest first.
@@ -127,7 +123,7 @@ TEST(RegistrationFlow, TypedWithTheKeyboardCorrectedApprovedAndSignedIn)
     tavix::e2e::replaceFieldText(app, fields[2], password);
     EXPECT_EQ(errorsOf(app, fields), (QStringList{QString(), QString(), QString()}));
     app.click(QStringLiteral("registrationSignUp"));
-    EXPECT_TRUE(snackBarShows(app, QStringLiteral("A user with this username already exists.")));
+    EXPECT_TRUE(waitForSnackBar(app, QStringLiteral("A user with this username already exists.")));
     app.screenshot(QStringLiteral("registration_05_user_exists"));
     EXPECT_EQ(textOf(app, fields[0]), taken);
     EXPECT_EQ(textOf(app, fields[1]), password);
@@ -151,7 +147,7 @@ TEST(RegistrationFlow, TypedWithTheKeyboardCorrectedApprovedAndSignedIn)
     app.pressKey(Qt::Key_Return);
     ASSERT_TRUE(app.waitUntil([&]() { return app.find(QStringLiteral("refCodeContent"))->height() == 0; }));
     app.click(QStringLiteral("registrationSignUp"));
-    EXPECT_TRUE(snackBarShows(app, QStringLiteral("The referral code is invalid. Please check the code and try again.")));
+    EXPECT_TRUE(waitForSnackBar(app, QStringLiteral("The referral code is invalid. Please check the code and try again.")));
     app.screenshot(QStringLiteral("registration_07_bad_referral_code"));
 
     // Without the code the account is made: the dialog asks to check the mail.
@@ -291,7 +287,7 @@ TEST(ResetFlow, WhitespaceDroppedRequestSentCountdownHoldsTheButtonUntilTheAddre
     // Its check button takes a tap at once: the sign-in with what the fields hold (the password was
     // emptied on the way to the reset page) is refused with the snack bar.
     app.click(QStringLiteral("mailConfirmationCheck"));
-    EXPECT_TRUE(snackBarShows(app, QStringLiteral("Incorrect username or password.")));
+    EXPECT_TRUE(waitForSnackBar(app, QStringLiteral("Incorrect username or password.")));
     app.go(QStringLiteral("/mail_confirmation"), true);
     ASSERT_TRUE(app.waitUntil([&]() { return app.text(QStringLiteral("mailConfirmationMessage")) == resetNotice; }));
     EXPECT_EQ(app.find(QStringLiteral("mailConfirmationCheck")), nullptr);

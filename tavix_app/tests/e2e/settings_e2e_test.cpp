@@ -13,36 +13,20 @@ namespace {
 using tavix::e2e::AppDriver;
 using namespace tavix::e2e;
 
-// Sidebar entries (SidebarItems) and menu entries (SettingsMenuItems).
-constexpr int sidebarSettings = 2;
-constexpr int sidebarPersonal = 3;
-constexpr int settingsEntry = 2;
-constexpr int faqEntry = 6;
-constexpr int contactsEntry = 7;
-constexpr int aboutEntry = 9;
-constexpr int accountEntry = 16;
-constexpr int exitEntry = 17;
-
-QString menuItem(int entry)
+void openFromSidebar(AppDriver& app, SidebarEntry menu, MenuEntry entry, const QString& page)
 {
-    return QStringLiteral("menuItem_%1").arg(entry);
-}
-
-void openFromSidebar(AppDriver& app, int sidebarEntry, int menuEntry, const QString& page)
-{
-    app.click(QStringLiteral("navigation_item_%1").arg(sidebarEntry));
-    app.click(menuItem(menuEntry));
+    ASSERT_NO_FATAL_FAILURE(openMenuEntry(app, menu, entry));
     ASSERT_NE(app.waitFor(page), nullptr) << page.toStdString();
     app.waitForFrame();
 }
 
 // From a fresh start, signed in with the demo account, to a page of a menu.
-void startOn(AppDriver& app, int sidebarEntry, int menuEntry, const QString& page)
+void startOn(AppDriver& app, SidebarEntry menu, MenuEntry entry, const QString& page)
 {
     app.start();
     ASSERT_NO_FATAL_FAILURE(signInWithDemoAccount(app));
     ASSERT_NO_FATAL_FAILURE(waitForHomeContent(app));
-    ASSERT_NO_FATAL_FAILURE(openFromSidebar(app, sidebarEntry, menuEntry, page));
+    ASSERT_NO_FATAL_FAILURE(openFromSidebar(app, menu, entry, page));
 }
 
 int patchRequests(AppDriver& app)
@@ -52,29 +36,6 @@ int patchRequests(AppDriver& app)
         patches += request.toObject().value(QStringLiteral("method")).toString() == u"PATCH";
     }
     return patches;
-}
-
-bool snackBarShows(AppDriver& app, const QString& message)
-{
-    return app.waitUntil([&]() {
-        for (QQuickItem* item : app.findAll(QStringLiteral("snackBarText"))) {
-            if (item->isVisible() && item->property("text").toString() == message) {
-                return true;
-            }
-        }
-        return false;
-    });
-}
-
-QString header(const QJsonObject& request, const QString& name)
-{
-    const QJsonObject headers = request.value(QStringLiteral("headers")).toObject();
-    for (auto it = headers.begin(); it != headers.end(); ++it) {
-        if (it.key().compare(name, Qt::CaseInsensitive) == 0) {
-            return it.value().toString();
-        }
-    }
-    return {};
 }
 
 QString fieldError(AppDriver& app, const QString& field)
@@ -102,7 +63,7 @@ QStringList launched(AppDriver& app, const QString& scheme)
 TEST(SettingsFlow, SwitchesAreStoredAndTheLanguageChangesEverywhereAtOnce)
 {
     AppDriver app;
-    ASSERT_NO_FATAL_FAILURE(startOn(app, sidebarSettings, settingsEntry, QStringLiteral("settingsView")));
+    ASSERT_NO_FATAL_FAILURE(startOn(app, SidebarEntry::settings, MenuEntry::settings, QStringLiteral("settingsView")));
     EXPECT_EQ(app.text(QStringLiteral("settingsLanguageCode")), QStringLiteral("EN"));
     app.screenshot(QStringLiteral("settings_01_page"));
 
@@ -126,8 +87,8 @@ TEST(SettingsFlow, SwitchesAreStoredAndTheLanguageChangesEverywhereAtOnce)
     // The page stays, and it and the menus read Russian at once.
     const QString russianSettings = tableText(QStringLiteral("ru"), QStringLiteral("settingsTitle"));
     ASSERT_TRUE(app.waitUntil([&]() {
-        return app.text(menuItem(settingsEntry), "name") == russianSettings;
-    })) << app.text(menuItem(settingsEntry), "name").toStdString();
+        return app.text(menuItem(MenuEntry::settings), "name") == russianSettings;
+    })) << app.text(menuItem(MenuEntry::settings), "name").toStdString();
     EXPECT_EQ(app.location(), QStringLiteral("/language_change"));
     QQuickItem* russianRow = app.find(QStringLiteral("languageRow_RU"));
     ASSERT_NE(russianRow, nullptr);
@@ -136,12 +97,12 @@ TEST(SettingsFlow, SwitchesAreStoredAndTheLanguageChangesEverywhereAtOnce)
     ASSERT_TRUE(app.waitUntil([&]() {
         const QJsonArray configs = app.service().requests(QStringLiteral("/api/app/config"));
         return configs.size() > configsBefore
-            && header(configs.last().toObject(), QStringLiteral("accept-language")).compare(u"ru", Qt::CaseInsensitive) == 0;
+            && app.service().header(configs.last().toObject(), u"accept-language").compare(u"ru", Qt::CaseInsensitive) == 0;
     })) << QJsonDocument(app.service().requests(QStringLiteral("/api/app/config"))).toJson().toStdString();
     app.waitForFrame();
     app.screenshot(QStringLiteral("settings_04_language_ru"));
 
-    app.click(menuItem(settingsEntry));
+    app.click(menuItem(MenuEntry::settings));
     ASSERT_NE(app.waitFor(QStringLiteral("settingsView")), nullptr);
     ASSERT_TRUE(app.waitUntil([&]() { return app.text(QStringLiteral("settingsLanguageCode")) == u"RU"; }));
     app.waitForFrame();
@@ -151,7 +112,7 @@ TEST(SettingsFlow, SwitchesAreStoredAndTheLanguageChangesEverywhereAtOnce)
 TEST(SettingsFlow, AnOpenQuestionIsClosedAfterALanguageChange)
 {
     AppDriver app;
-    ASSERT_NO_FATAL_FAILURE(startOn(app, sidebarSettings, faqEntry, QStringLiteral("faqBodyView")));
+    ASSERT_NO_FATAL_FAILURE(startOn(app, SidebarEntry::settings, MenuEntry::faq, QStringLiteral("faqBodyView")));
     QQuickItem* first = app.waitFor(QStringLiteral("faqItem_0"));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->property("question").toString(), QStringLiteral("Question 1?"));
@@ -176,7 +137,7 @@ TEST(SettingsFlow, AnOpenQuestionIsClosedAfterALanguageChange)
     }));
     app.screenshot(QStringLiteral("faq_01_open_en"));
 
-    app.click(menuItem(settingsEntry));
+    app.click(menuItem(MenuEntry::settings));
     app.click(QStringLiteral("settingsLanguageRow"));
     app.click(QStringLiteral("languageRow_RU"));
     ASSERT_TRUE(app.waitUntil([&]() {
@@ -184,7 +145,7 @@ TEST(SettingsFlow, AnOpenQuestionIsClosedAfterALanguageChange)
         return row && row->property("rightIconPath").toString().endsWith(QStringLiteral("checkbox.svg"));
     }));
 
-    app.click(menuItem(faqEntry));
+    app.click(menuItem(MenuEntry::faq));
     ASSERT_NE(app.waitFor(QStringLiteral("faqBodyView")), nullptr);
     ASSERT_TRUE(app.waitUntil([&]() {
         QQuickItem* row = app.find(QStringLiteral("faqItem_0"));
@@ -200,7 +161,7 @@ TEST(SettingsFlow, AnOpenQuestionIsClosedAfterALanguageChange)
 TEST(SettingsFlow, ContactCardsOpenTheSiteTheAboutPageAndTheMail)
 {
     AppDriver app;
-    ASSERT_NO_FATAL_FAILURE(startOn(app, sidebarSettings, contactsEntry, QStringLiteral("contactsScreen")));
+    ASSERT_NO_FATAL_FAILURE(startOn(app, SidebarEntry::settings, MenuEntry::contacts, QStringLiteral("contactsScreen")));
     ASSERT_NE(app.waitFor(QStringLiteral("contactWebsite")), nullptr);
     app.screenshot(QStringLiteral("contacts_01_cards"));
 
@@ -210,8 +171,8 @@ TEST(SettingsFlow, ContactCardsOpenTheSiteTheAboutPageAndTheMail)
     app.click(QStringLiteral("contactCompany"));
     ASSERT_NE(app.waitFor(QStringLiteral("aboutUsView")), nullptr);
     EXPECT_EQ(app.location(), QStringLiteral("/about_us"));
-    ASSERT_TRUE(app.waitUntil([&]() { return app.find(menuItem(aboutEntry))->property("selected").toBool(); }));
-    EXPECT_FALSE(app.find(menuItem(contactsEntry))->property("selected").toBool());
+    ASSERT_TRUE(app.waitUntil([&]() { return app.find(menuItem(MenuEntry::about))->property("selected").toBool(); }));
+    EXPECT_FALSE(app.find(menuItem(MenuEntry::contacts))->property("selected").toBool());
     EXPECT_TRUE(app.text(QStringLiteral("aboutVersion")).startsWith(QStringLiteral("Version ")));
     EXPECT_GT(app.text(QStringLiteral("aboutVersion")).size(), QStringLiteral("Version ").size());
     app.waitForFrame();
@@ -246,7 +207,7 @@ TEST(AccountFlow, PasswordChangeRefusesThenSucceedsAndTheNewPasswordSignsIn)
     ASSERT_NO_FATAL_FAILURE(signIn(app, user, oldPassword));
     ASSERT_TRUE(app.waitForLocation(QStringLiteral("/home")));
     ASSERT_NO_FATAL_FAILURE(waitForHomeContent(app));
-    ASSERT_NO_FATAL_FAILURE(openFromSidebar(app, sidebarPersonal, accountEntry, QStringLiteral("accountView")));
+    ASSERT_NO_FATAL_FAILURE(openFromSidebar(app, SidebarEntry::personalSettings, MenuEntry::account, QStringLiteral("accountView")));
     ASSERT_TRUE(app.waitUntil([&]() { return app.text(QStringLiteral("accountLogin")) == user; }));
     app.screenshot(QStringLiteral("account_01_page"));
 
@@ -256,7 +217,7 @@ TEST(AccountFlow, PasswordChangeRefusesThenSucceedsAndTheNewPasswordSignsIn)
 
     // A wrong current password: the service refuses, the typed values stay.
     ASSERT_NO_FATAL_FAILURE(changePassword(app, QStringLiteral("not-the-one"), newPassword, newPassword));
-    EXPECT_TRUE(snackBarShows(app, tableText(QStringLiteral("en"), QStringLiteral("errorOldpassword"))));
+    EXPECT_TRUE(waitForSnackBar(app, tableText(QStringLiteral("en"), QStringLiteral("errorOldpassword"))));
     EXPECT_EQ(app.text(QStringLiteral("newPassword")), newPassword);
     app.screenshot(QStringLiteral("account_03_wrong_current"));
 
@@ -270,14 +231,13 @@ TEST(AccountFlow, PasswordChangeRefusesThenSucceedsAndTheNewPasswordSignsIn)
     const int patches = patchRequests(app);
 
     ASSERT_NO_FATAL_FAILURE(changePassword(app, oldPassword, newPassword, newPassword));
-    EXPECT_TRUE(snackBarShows(app, tableText(QStringLiteral("en"), QStringLiteral("passwordChanged"))));
+    EXPECT_TRUE(waitForSnackBar(app, tableText(QStringLiteral("en"), QStringLiteral("passwordChanged"))));
     EXPECT_EQ(app.text(QStringLiteral("oldPassword")), QString());
     EXPECT_EQ(app.location(), QStringLiteral("/recovery_password"));
     app.screenshot(QStringLiteral("account_05_changed"));
     EXPECT_EQ(patchRequests(app), patches + 1);
 
-    app.click(QStringLiteral("navigation_item_%1").arg(sidebarPersonal));
-    app.click(menuItem(exitEntry));
+    ASSERT_NO_FATAL_FAILURE(openMenuEntry(app, SidebarEntry::personalSettings, MenuEntry::exit));
     QQuickItem* overlay = app.waitFor(QStringLiteral("logoutOverlay"));
     ASSERT_NE(overlay, nullptr);
     app.click(overlay->findChild<QQuickItem*>(QStringLiteral("alertConfirm")));
@@ -290,7 +250,7 @@ TEST(AccountFlow, PasswordChangeRefusesThenSucceedsAndTheNewPasswordSignsIn)
 TEST(AccountFlow, DeletionIsAskedCancelledThenConfirmedAndEndsInTheSignIn)
 {
     AppDriver app;
-    ASSERT_NO_FATAL_FAILURE(startOn(app, sidebarPersonal, accountEntry, QStringLiteral("accountView")));
+    ASSERT_NO_FATAL_FAILURE(startOn(app, SidebarEntry::personalSettings, MenuEntry::account, QStringLiteral("accountView")));
 
     app.click(QStringLiteral("accountDelete"));
     QQuickItem* ask = app.waitFor(QStringLiteral("deleteAccountOverlay"));

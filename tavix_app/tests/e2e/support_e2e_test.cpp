@@ -13,20 +13,15 @@
 namespace {
 
 using tavix::e2e::AppDriver;
-
-// SettingsMenuItems' support entry of the settings menu.
-constexpr int supportEntry = 8;
+using tavix::e2e::MenuEntry;
+using tavix::e2e::SidebarEntry;
+using tavix::e2e::openMenuEntry;
+using tavix::e2e::waitForSnackBar;
 
 QObject* userStore(AppDriver& app)
 {
     const QQuickItem* flow = app.find(QStringLiteral("mainFlow"));
     return flow ? flow->property("userStore").value<QObject*>() : nullptr;
-}
-
-bool visible(AppDriver& app, const QString& name)
-{
-    const QQuickItem* item = app.find(name);
-    return item != nullptr && item->isVisible();
 }
 
 // The subjects of the rows the list shows.
@@ -47,7 +42,7 @@ bool waitForList(AppDriver& app)
     return app.waitUntil([&app]() {
         QObject* store = userStore(app);
         return store != nullptr && !store->property("isRefreshTickets").toBool()
-               && !store->property("isLoadingInitUser").toBool() && visible(app, QStringLiteral("ticketsContent"));
+               && !store->property("isLoadingInitUser").toBool() && app.shows(QStringLiteral("ticketsContent"));
     });
 }
 
@@ -83,9 +78,7 @@ QString nameCondition(const QJsonValue& request)
 
 void openSupport(AppDriver& app)
 {
-    app.click(QStringLiteral("navigation_item_2"));
-    ASSERT_NE(app.waitFor(QStringLiteral("menuItem_%1").arg(supportEntry)), nullptr);
-    app.click(QStringLiteral("menuItem_%1").arg(supportEntry));
+    ASSERT_NO_FATAL_FAILURE(openMenuEntry(app, SidebarEntry::settings, MenuEntry::support));
     ASSERT_TRUE(app.waitForLocation(QStringLiteral("/support")));
     ASSERT_NE(app.waitFor(QStringLiteral("ticketsView")), nullptr);
     ASSERT_TRUE(waitForList(app));
@@ -119,19 +112,7 @@ void pick(AppDriver& app, const QString& row, int id)
     app.click(QStringLiteral("app_bar_back"));
     ASSERT_TRUE(app.waitForLocation(QStringLiteral("/create_ticket")));
     // The picker is gone from the screen before the form's rows take clicks again.
-    ASSERT_TRUE(app.waitUntil([&]() { return !visible(app, QStringLiteral("selectOptionScreen")); }));
-}
-
-bool waitForSnackBar(AppDriver& app, const QString& text)
-{
-    return app.waitUntil([&]() {
-        for (QQuickItem* item : app.findAll(QStringLiteral("snackBarText"))) {
-            if (item->isVisible() && item->property("text").toString() == text) {
-                return true;
-            }
-        }
-        return false;
-    });
+    ASSERT_TRUE(app.waitUntil([&]() { return !app.shows(QStringLiteral("selectOptionScreen")); }));
 }
 
 TEST(SupportFlow, SearchPullAndANewTicket)
@@ -158,8 +139,8 @@ TEST(SupportFlow, SearchPullAndANewTicket)
 
     ASSERT_NO_FATAL_FAILURE(search(app, QStringLiteral("no such ticket")));
     EXPECT_TRUE(ticketTitles(app).isEmpty());
-    EXPECT_TRUE(visible(app, QStringLiteral("ticketsEmpty")));
-    EXPECT_TRUE(visible(app, QStringLiteral("openTicket")));
+    EXPECT_TRUE(app.shows(QStringLiteral("ticketsEmpty")));
+    EXPECT_TRUE(app.shows(QStringLiteral("openTicket")));
     app.screenshot(QStringLiteral("support_empty"));
 
     ASSERT_NO_FATAL_FAILURE(search(app, QString()));
@@ -222,7 +203,7 @@ TEST(SupportFlow, SearchPullAndANewTicket)
     EXPECT_EQ(ticketTitles(app).value(0), subject);
     app.screenshot(QStringLiteral("support_sent_dialog"));
     app.click(app.find(QStringLiteral("ticketSentOverlay"))->findChild<QQuickItem*>(QStringLiteral("alertConfirm")));
-    ASSERT_TRUE(app.waitUntil([&]() { return !visible(app, QStringLiteral("ticketSentOverlay")); }));
+    ASSERT_TRUE(app.waitUntil([&]() { return !app.shows(QStringLiteral("ticketSentOverlay")); }));
 
     // The subject's quotes, backslash, "+", "&" and "%" reach the service as typed.
     before = ticketLists(app).size();
@@ -343,7 +324,7 @@ TEST(SupportFlow, ConversationSendRepliesAndClosing)
               2);
     ASSERT_NO_FATAL_FAILURE(openTicket(app, subject));
     ASSERT_TRUE(app.waitUntil([&]() { return messageTexts(app, QStringLiteral("staffMessage")).contains(QStringLiteral("Fixed on our side")); }));
-    EXPECT_TRUE(visible(app, QStringLiteral("chatSend")));
+    EXPECT_TRUE(app.shows(QStringLiteral("chatSend")));
 
     // Closed by the staff: the notice instead of the input, the messages still there.
     app.click(QStringLiteral("app_bar_back"));
@@ -356,9 +337,9 @@ TEST(SupportFlow, ConversationSendRepliesAndClosing)
                       .status / 100,
               2);
     ASSERT_NO_FATAL_FAILURE(openTicket(app, subject));
-    ASSERT_TRUE(app.waitUntil([&]() { return visible(app, QStringLiteral("ticketWasClosed")); }));
-    EXPECT_FALSE(visible(app, QStringLiteral("chatSend")));
-    EXPECT_FALSE(visible(app, QStringLiteral("chatMessage")));
+    ASSERT_TRUE(app.waitUntil([&]() { return app.shows(QStringLiteral("ticketWasClosed")); }));
+    EXPECT_FALSE(app.shows(QStringLiteral("chatSend")));
+    EXPECT_FALSE(app.shows(QStringLiteral("chatMessage")));
     EXPECT_EQ(messageTexts(app, QStringLiteral("ownMessage")).size(), 2);
     app.screenshot(QStringLiteral("support_chat_closed"));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/src/repositories/mapper/field_copy.h"
+#include "data/src/repositories/mapper/list_mapper.h"
 #include "data/src/repositories/model/agreement_data.h"
 #include "domain/src/entity/agreement_model.h"
 
@@ -20,9 +21,7 @@ public:
     static AgreementModel toModel(const AgreementData& data)
     {
         AgreementModel page = FieldCopy::byName<AgreementModel>(data);
-        for (const AgreementTranslationData& translation : data.translations) {
-            page.translations.push_back(AgreementTranslationDataMapper::toModel(translation));
-        }
+        page.translations = ListMapper::map(data.translations, &AgreementTranslationDataMapper::toModel);
         return page;
     }
 };

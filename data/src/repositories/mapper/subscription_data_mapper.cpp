@@ -1,6 +1,7 @@
 #include "data/src/repositories/mapper/subscription_data_mapper.h"
 
 #include "data/src/repositories/mapper/field_copy.h"
+#include "data/src/repositories/mapper/list_mapper.h"
 
 namespace tavix {
 
@@ -10,9 +11,7 @@ TranslationModel TranslationsDataMapper::toModel(const std::optional<Translation
         return {};
     }
     TranslationModel translation = FieldCopy::byName<TranslationModel>(*data);
-    for (const FeatureItemData& item : data->featuresItems) {
-        translation.featuresItems.push_back(toFeatureModel(item));
-    }
+    translation.featuresItems = ListMapper::map(data->featuresItems, &toFeatureModel);
     return translation;
 }
 
@@ -23,12 +22,7 @@ FeatureModel TranslationsDataMapper::toFeatureModel(const FeatureItemData& data)
 
 QList<TranslationModel> TranslationsDataMapper::toModels(const QList<TranslationData>& data)
 {
-    QList<TranslationModel> result;
-    result.reserve(data.size());
-    for (const TranslationData& translation : data) {
-        result.push_back(toModel(translation));
-    }
-    return result;
+    return ListMapper::map(data, &toModel);
 }
 
 SubDurationModel SubDurationDataMapper::toModel(const SubDurationData& data)
@@ -49,9 +43,7 @@ SubscriptionGroupModel SubscriptionGroupDataMapper::toModel(const SubscriptionGr
 {
     SubscriptionGroupModel group = FieldCopy::byName<SubscriptionGroupModel>(data);
     group.translations = TranslationsDataMapper::toModels(data.translations);
-    for (const SubscriptionOptionData& option : data.options) {
-        group.options.push_back(SubscriptionOptionDataMapper::toModel(option));
-    }
+    group.options = ListMapper::map(data.options, &SubscriptionOptionDataMapper::toModel);
     return group;
 }
 

@@ -1,7 +1,7 @@
 #include "feature_universal/src/data/mapper/payment_option_data_mapper.h"
 
 #include "data/src/repositories/mapper/field_copy.h"
-#include "feature_universal/src/data/mapper/list_mapper.h"
+#include "data/src/repositories/mapper/list_mapper.h"
 #include "feature_universal/src/data/mapper/network_data_mapper.h"
 
 namespace tavix {

@@ -7,7 +7,7 @@
 #include "feature_universal/src/data/mapper/billing_info_data_mapper.h"
 #include "feature_universal/src/data/mapper/check_coupon_data_mapper.h"
 #include "feature_universal/src/data/mapper/fund_balance_data_mapper.h"
-#include "feature_universal/src/data/mapper/list_mapper.h"
+#include "data/src/repositories/mapper/list_mapper.h"
 #include "feature_universal/src/data/mapper/payment_system_data_mapper.h"
 #include "feature_universal/src/data/mapper/user_balance_data_mapper.h"
 #include "feature_universal/src/data/remote/universal_billing_remote_service.h"

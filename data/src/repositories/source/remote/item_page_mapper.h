@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/src/repositories/mapper/list_mapper.h"
 #include "data/src/repositories/source/remote/client/base/item_array_response.h"
 #include "domain/src/entity/pagination_model.h"
 
@@ -14,12 +15,7 @@ public:
     template <typename Data, typename Map>
     static auto toPage(const ItemArrayResponse<Data>& reply, Map map)
     {
-        using Model = std::invoke_result_t<Map, const Data&>;
-        QList<Model> items;
-        items.reserve(reply.items.size());
-        for (const Data& item : reply.items) {
-            items.push_back(map(item));
-        }
+        auto items = ListMapper::map(reply.items, std::move(map));
         std::optional<PageMeta> meta;
         if (reply.meta) {
             meta = PageMeta{reply.meta->maxResults, reply.meta->page, reply.meta->total};
