@@ -32,7 +32,8 @@ QCoro::Task<bool> AppInitializer::awaitStep(QCoro::Task<> step)
     }
     Completion<bool> first;
     m_waits.push_back(first);
-    settleWhenDone(std::move(step), first);
+    // `first` settles with the step's end or its error, unless end() settles it sooner.
+    detail::forwardVoidInto(std::move(step), first);
     std::optional<bool> finished;
     std::exception_ptr failure;
     try {

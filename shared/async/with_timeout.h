@@ -35,14 +35,6 @@ inline QCoro::Task<> forwardVoidInto(QCoro::Task<> task, Completion<bool> comple
 
 }  // namespace detail
 
-// Settles `first` with true once the task ends, or with its error, unless whoever else holds
-// `first` settled it sooner; the task runs on either way. A wait that something other than the
-// task can end awaits `first`.
-inline void settleWhenDone(QCoro::Task<> task, Completion<bool> first)
-{
-    detail::forwardVoidInto(std::move(task), std::move(first));
-}
-
 // Waits for the task at most `timeout`. On time-out the result is empty and the task is
 // abandoned, not cancelled: it runs on and its outcome is dropped. An error of the task
 // that comes first is rethrown.
