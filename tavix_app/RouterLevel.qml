@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 
 // One level of the shown route chain: a shell's frame or the page. Layout and animation only:
 // the router decides what is shown, and a level keeps its item while its key stays the same.

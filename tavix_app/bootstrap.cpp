@@ -47,6 +47,7 @@
 #include <QUrl>
 
 #include <exception>
+#include <functional>
 #include <stdexcept>
 
 namespace tavix {
@@ -115,17 +116,19 @@ AppSession& session()
     return *currentSession();
 }
 
-// Logs once the first frame of the splash page is on screen.
-void logFirstSplashFrame(veltra::Engine& engine, TavixVPNState& state)
+// Logs once the first frame of the splash page is on screen, and tells `drawn` of the root view's
+// first frame whatever page it shows.
+void logFirstSplashFrame(veltra::Engine& engine, TavixVPNState& state, std::function<void()> drawn)
 {
-    auto logAfterNextFrame = [engine = QPointer<veltra::Engine>(&engine)]() {
+    auto logAfterNextFrame = [engine = QPointer<veltra::Engine>(&engine), drawn]() {
         if (!engine) {
             return;
         }
-        engine->addNextFrameCallback([]() {
+        engine->addNextFrameCallback([drawn]() {
             if (routerDesktop().location() == u"/splash") {
                 qCInfo(lcApp) << "first frame of /splash";
             }
+            drawn();
         });
         engine->forceRedraw();
     };
@@ -190,7 +193,11 @@ void showRootView(veltra::Engine& engine, AppSession& app)
     app.rootState = std::make_unique<TavixVPNState>(std::move(deps));
     engine.qmlEngine()->rootContext()->setContextProperty(QStringLiteral("tavixRootState"), app.rootState.get());
     engine.runApp(QUrl(rootViewUrl));
-    logFirstSplashFrame(engine, *app.rootState);
+    logFirstSplashFrame(engine, *app.rootState, [steps = app.steps.get()]() {
+        if (steps != nullptr && currentSession()) {
+            steps->rootViewDrawn();
+        }
+    });
 }
 
 QCoro::Task<> destroyWindow(veltra::MethodChannel window)

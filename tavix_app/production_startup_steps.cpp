@@ -30,15 +30,8 @@ namespace tavix {
 
 namespace {
 
-// Until the view's first frame is drawn; at once without a view or once it has one.
-QCoro::Task<> firstFrameDrawn()
+QCoro::Task<> untilDrawn(Completion<> drawn)
 {
-    veltra::Engine* engine = veltra::Engine::instance();
-    if (engine == nullptr || engine->hasFirstFrame()) {
-        co_return;
-    }
-    Completion<> drawn;
-    engine->addNextFrameCallback([drawn]() mutable { drawn.complete(); });
     co_await drawn;
 }
 
@@ -69,9 +62,9 @@ void ProductionStartupSteps::platformConfig()
 void ProductionStartupSteps::ensureUiBinding()
 {
     // The engine client is registered here: it has no package configuration of its own. Its
-    // daemon protocol (gRPC and its libraries) loads once the first frame is drawn, so the loader
-    // never holds up the libraries the first frame itself needs.
-    SingboxDesktop::registerWith(*m_locator, firstFrameDrawn);
+    // daemon protocol (gRPC and its libraries) loads once the daemon answers, and never before the
+    // root view's first frame, so neither the loader nor gRPC's threads hold that frame up.
+    SingboxDesktop::registerWith(*m_locator, [drawn = m_rootViewDrawn]() { return untilDrawn(drawn); });
 }
 
 QCoro::Task<> ProductionStartupSteps::windowManager()
@@ -179,6 +172,11 @@ void ProductionStartupSteps::setRouter()
 void ProductionStartupSteps::screenLogTracker()
 {
     m_locator->get<ClientScreenLogTracker>()->initialize();
+}
+
+void ProductionStartupSteps::rootViewDrawn()
+{
+    m_rootViewDrawn.complete();
 }
 
 }  // namespace tavix

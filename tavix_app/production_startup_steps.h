@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/include/veltra/method_channel.h"
+#include "shared/async/completion.h"
 #include "tavix_app/startup_steps.h"
 
 namespace tavix {
@@ -36,9 +37,13 @@ public:
     void setRouter() override;
     void screenLogTracker() override;
 
+    // The application's own first frame is on screen: what waited for it may load now.
+    void rootViewDrawn();
+
 private:
     ServiceLocator* m_locator;
     veltra::MethodChannel m_windowManager;
+    Completion<> m_rootViewDrawn;
 };
 
 }  // namespace tavix

@@ -13,6 +13,7 @@
 #include "tavix_app/tests/e2e/flow_steps.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -21,6 +22,7 @@
 #include <QProcess>
 #include <QQmlExpression>
 #include <QQuickWindow>
+#include <QTest>
 #include <QtQml/qqml.h>
 
 #include <atomic>
@@ -68,15 +70,20 @@ double tapToFrameMs(AppDriver& app, QQuickItem* button, QQuickItem* status, cons
             }
         },
         Qt::DirectConnection);
+    // The driver's own click waits for a frame first, and its waits poll every 10 ms: the clock
+    // runs over the bare click and an event loop that, like the raw calls', takes each event at once.
     app.waitForTransitions();
+    app.waitForFrame();
+    const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+    const QDeadlineTimer limit(tavix::e2e::waitLimitMs);
     clock.start();
-    app.click(button);
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre);
     // Ends at the connected frame, or when the attempt is over without it (back to not connected).
     bool left = false;
-    app.waitUntil([&]() {
+    tavix::bench::runUntil([&]() {
         const QString key = statusKey(app);
         left = left || key != u"deactivatedStateTitle";
-        return shownNs >= 0 || (left && key == u"deactivatedStateTitle");
+        return shownNs >= 0 || (left && key == u"deactivatedStateTitle") || limit.hasExpired();
     });
     QObject::disconnect(sync);
     QObject::disconnect(swap);
@@ -152,10 +159,17 @@ int measure(int rounds)
     }
     const QString connected = titleMarker(status, QStringLiteral("activeStateTitle"));
     // Right after connecting the program may still drop a tap (its busy guard); a user taps again.
+    // The disconnect ends with the backend's stop notice, which must not end the raw calls' tunnel
+    // order made next.
+    const auto disconnected = [&]() {
+        const QObject* model = tavix::e2e::homeModel(app);
+        const QObject* vpn = model ? model->property("vpnStore").value<QObject*>() : nullptr;
+        return statusKey(app) == u"deactivatedStateTitle" && vpn && !vpn->property("isDisconnecting").toBool();
+    };
     const auto disconnect = [&]() {
         for (int attempt = 0; attempt < 5; ++attempt) {
             app.click(button);
-            if (app.waitUntil([&]() { return statusKey(app) == u"deactivatedStateTitle"; }, 3000)) {
+            if (app.waitUntil(disconnected, 3000)) {
                 return true;
             }
         }

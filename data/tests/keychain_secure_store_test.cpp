@@ -112,6 +112,12 @@ TEST(KeychainWithoutService, DISABLED_ReportsUnavailable)
     KeychainSecureStore store(QStringLiteral("TavixVPN-test"));
     EXPECT_THROW(await(store.read(QStringLiteral("x"))), SecureStoreUnavailable);
     EXPECT_THROW(await(store.write(QStringLiteral("x"), QStringLiteral("y"))), SecureStoreUnavailable);
+#if defined(Q_OS_LINUX)
+    // Nothing was loaded to learn that no keychain can answer.
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(maps.readAll().contains("libsecret"));
+#endif
 }
 
 TEST(KeychainWithoutService, ReportsUnavailableSoTheFileTakesOver)

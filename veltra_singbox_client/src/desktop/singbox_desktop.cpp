@@ -21,12 +21,6 @@ QCoro::Task<> asPlatformError(QCoro::Task<> call, QString code)
     }
 }
 
-QCoro::Task<DaemonProtocol*> settledThenLoaded(std::function<QCoro::Task<>()> settle, DaemonProtocolSource source)
-{
-    co_await settle();
-    co_return co_await source();
-}
-
 }  // namespace
 
 const QString SingboxDesktop::notInitializedMessage = QStringLiteral("SingboxClient.initialize() must be called first");
@@ -67,10 +61,7 @@ SingboxDesktop::~SingboxDesktop()
 void SingboxDesktop::registerWith(ServiceLocator& locator, std::function<QCoro::Task<>()> settle)
 {
     try {
-        SingboxEnvironment environment = SingboxEnvironment::production(locator);
-        if (settle) {
-            environment.protocol = [settle, source = environment.protocol]() { return settledThenLoaded(settle, source); };
-        }
+        SingboxEnvironment environment = SingboxEnvironment::production(locator, std::move(settle));
         locator.registerSingleton<SingboxDesktop>(std::make_shared<SingboxDesktop>(std::move(environment)));
     } catch (const std::exception& error) {
         Log::e(QStringLiteral("Registration failed"), QStringLiteral("SingboxDesktop"), QString::fromUtf8(error.what()));
@@ -346,6 +337,9 @@ QCoro::Task<bool> SingboxDesktop::requestVPNPermission()
 {
     if (!m_manager) {
         throw StateError(notInitializedMessage);
+    }
+    if (m_link) {
+        m_link->prepare();  // the daemon is about to be used: its protocol loads while the service is probed
     }
     const DaemonServiceStatus status = co_await m_manager->probeService();
     bool elevated = false;

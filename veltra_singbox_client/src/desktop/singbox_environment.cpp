@@ -24,7 +24,7 @@ struct ProductionParts {
 
 }  // namespace
 
-SingboxEnvironment SingboxEnvironment::production(ServiceLocator& locator)
+SingboxEnvironment SingboxEnvironment::production(ServiceLocator& locator, std::function<QCoro::Task<>()> settle)
 {
     if (!locator.isRegistered<TimerService>()) {
         locator.registerSingleton<TimerService>(std::make_shared<QtTimerService>());
@@ -35,7 +35,7 @@ SingboxEnvironment SingboxEnvironment::production(ServiceLocator& locator)
     environment.processRunner = &parts->runner;
     environment.elevator = parts->elevator.get();
     environment.hostDir = QCoreApplication::applicationDirPath();
-    environment.protocol = DaemonProtocolLoader::source();
+    environment.protocol = DaemonProtocolLoader::source(std::move(settle));
     environment.owned = std::move(parts);
     return environment;
 }

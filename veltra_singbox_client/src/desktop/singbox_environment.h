@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace tavix {
@@ -50,8 +51,8 @@ struct SingboxEnvironment {
 
     // The process's own environment: the locator's timer service (registered there when it has
     // none yet), QProcess, the platform's elevation, the folder of the running executable and the
-    // protocol's module, loaded on first use.
-    static SingboxEnvironment production(ServiceLocator& locator);
+    // protocol's module, loaded once the daemon answers and `settle` (when given) has completed.
+    static SingboxEnvironment production(ServiceLocator& locator, std::function<QCoro::Task<>()> settle = {});
 };
 
 }  // namespace tavix

@@ -39,6 +39,9 @@ class DaemonLink {
 public:
     virtual ~DaemonLink() = default;
 
+    // Gets ready for calls that are about to come (a link that opens lazily starts opening).
+    virtual void prepare() {}
+
     virtual std::shared_ptr<StreamControl> subscribeServiceStatus(StreamHandlers<DaemonStatusMessage> handlers,
                                                                   std::optional<std::chrono::milliseconds> deadline) = 0;
     virtual std::shared_ptr<StreamControl> subscribeTraffic(StreamHandlers<TrafficStats> handlers) = 0;

@@ -1,8 +1,9 @@
 #include "veltra_singbox_client/src/link/daemon_protocol_loader.h"
 
 #include "shared/async/completion.h"
-#include "veltra_singbox_client/src/errors/vpn_error.h"
 #include "shared/log/log.h"
+#include "veltra_singbox_client/src/errors/vpn_error.h"
+#include "veltra_singbox_client/src/link/deferred_daemon_protocol.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -65,6 +66,24 @@ void reportFailure(const QString& message, const QString& errorText)
     Log::e(message, QStringLiteral("GrpcBridge"), errorText.isEmpty() ? std::nullopt : std::optional<QString>(errorText));
 }
 
+QCoro::Task<DaemonProtocol*> settledLoad(std::function<QCoro::Task<>()> settle)
+{
+    if (settle) {
+        co_await settle();
+    }
+    co_return co_await DaemonProtocolLoader::load();
+}
+
+// A missing module is reported when the engine client starts, not only once the daemon answers.
+QCoro::Task<DaemonProtocol*> checkedDeferred(std::shared_ptr<DeferredDaemonProtocol> protocol)
+{
+    const QString path = DaemonProtocolLoader::modulePath();
+    if (!QFileInfo::exists(path)) {
+        throw StateError(QStringLiteral("The engine client could not be loaded: %1 does not exist").arg(path));
+    }
+    co_return protocol.get();
+}
+
 }  // namespace
 
 const QString DaemonProtocolLoader::moduleFileName = QStringLiteral("daemon_protocol.so");
@@ -122,9 +141,10 @@ QCoro::Task<DaemonProtocol*> DaemonProtocolLoader::load()
     co_return co_await outcome;
 }
 
-DaemonProtocolSource DaemonProtocolLoader::source()
+DaemonProtocolSource DaemonProtocolLoader::source(std::function<QCoro::Task<>()> settle)
 {
-    return [] { return load(); };
+    auto protocol = std::make_shared<DeferredDaemonProtocol>([settle]() { return settledLoad(settle); });
+    return [protocol]() { return checkedDeferred(protocol); };
 }
 
 }  // namespace tavix

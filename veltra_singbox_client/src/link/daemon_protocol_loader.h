@@ -5,6 +5,8 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <functional>
+
 namespace tavix {
 
 // Loads the daemon protocol's module (gRPC, protobuf and their libraries) from beside the module
@@ -17,8 +19,9 @@ public:
 
     // The protocol, or a StateError saying why the module could not be loaded.
     static QCoro::Task<DaemonProtocol*> load();
-    // The source that the production environment uses.
-    static DaemonProtocolSource source();
+    // The source that the production environment uses: a protocol whose links load the module
+    // once the daemon answers, after `settle` (when given) has completed.
+    static DaemonProtocolSource source(std::function<QCoro::Task<>()> settle = {});
     // The module's path: beside the file this code was loaded from.
     static QString modulePath();
 };

@@ -60,6 +60,13 @@ JobPtr<JobType> makeJob(const QString& service, const QString& key)
 // `missingIsFine`).
 QCoro::Task<> run(QKeychain::Job& job, bool missingIsFine)
 {
+#if defined(Q_OS_LINUX)
+    // Without a session bus no keychain can answer: fail before qtkeychain loads libsecret and
+    // GLib's object system (about 2.5 MiB) to find that out.
+    if (!QDBusConnection::sessionBus().isConnected()) {
+        throw SecureStoreUnavailable(QStringLiteral("Secure store: no D-Bus session bus"));
+    }
+#endif
     Completion<> finished;
     QObject::connect(&job, &QKeychain::Job::finished, &job, [finished]() mutable { finished.complete(); });
     job.start();
