@@ -42,26 +42,31 @@ Item {
         Keys.onPressed: event => event.accepted = true
         focus: root.quitting
 
-        BlurBackgroundWidget {
-            objectName: "quittingBackdrop"
-            child: Column {
-                spacing: 20
+        // Made when the quitting starts: until then nothing of it is built, decoded or laid out.
+        Loader {
+            anchors.fill: parent
+            active: root.quitting
+            sourceComponent: BlurBackgroundWidget {
+                objectName: "quittingBackdrop"
+                child: Column {
+                    spacing: 20
 
-                LoadingLogo {
-                    objectName: "quittingLogo"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    logoSize: 72
-                    height: 72
-                }
+                    LoadingLogo {
+                        objectName: "quittingLogo"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        logoSize: 72
+                        height: 72
+                    }
 
-                StyledText {
-                    objectName: "quittingText"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    text: L10n.t ? L10n.t.quittingApp : ""
-                    accessibleRole: Accessible.StaticText
-                    color: UIThemes.colorWhite
-                    textStyle: UIThemes.body14Bold
-                    horizontalAlignment: Text.AlignHCenter
+                    StyledText {
+                        objectName: "quittingText"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: L10n.t ? L10n.t.quittingApp : ""
+                        accessibleRole: Accessible.StaticText
+                        color: UIThemes.colorWhite
+                        textStyle: UIThemes.body14Bold
+                        horizontalAlignment: Text.AlignHCenter
+                    }
                 }
             }
         }

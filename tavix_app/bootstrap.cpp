@@ -251,6 +251,7 @@ void registerProcessServices(veltra::Engine& engine)
 QCoro::Task<> bootstrap()
 {
     veltra::Engine& engine = runningEngine();
+    QtHttpTransport::prepareInBackground();
     registerQmlModule(*engine.qmlEngine());
     registerProcessServices(engine);
     // The root view's types load on the QML loader's thread while the start-up runs.

@@ -19,6 +19,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QProcess>
 #include <QQmlExpression>
 #include <QQuickWindow>
@@ -75,13 +76,15 @@ double tapToFrameMs(AppDriver& app, QQuickItem* button, QQuickItem* status, cons
     app.waitForTransitions();
     app.waitForFrame();
     const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+    // Found once: a search of the item tree at each turn of the loop would hold up the program's events.
+    const QPointer<QObject> model = tavix::e2e::homeModel(app);
     const QDeadlineTimer limit(tavix::e2e::waitLimitMs);
     clock.start();
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre);
     // Ends at the connected frame, or when the attempt is over without it (back to not connected).
     bool left = false;
     tavix::bench::runUntil([&]() {
-        const QString key = statusKey(app);
+        const QString key = model ? model->property("statusKey").toString() : QString();
         left = left || key != u"deactivatedStateTitle";
         return shownNs >= 0 || (left && key == u"deactivatedStateTitle") || limit.hasExpired();
     });

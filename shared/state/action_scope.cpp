@@ -6,7 +6,9 @@ namespace {
 
 struct ScopeState {
     int depth = 0;
+    int flushing = 0;
     std::vector<std::pair<const void*, std::pair<std::function<bool()>, std::function<void()>>>> pending;
+    std::vector<std::pair<const void*, std::function<void()>>> reactions;
 };
 
 ScopeState& scopeState()
@@ -45,14 +47,40 @@ void ActionScope::record(const void* field, std::function<bool()> changed, std::
     pending.emplace_back(field, std::make_pair(std::move(changed), std::move(notify)));
 }
 
+void ActionScope::once(const void* key, std::function<void()> reaction)
+{
+    ScopeState& state = scopeState();
+    if (state.depth == 0 && state.flushing == 0) {
+        reaction();
+        return;
+    }
+    for (const auto& entry : state.reactions) {
+        if (entry.first == key) {
+            return;
+        }
+    }
+    state.reactions.emplace_back(key, std::move(reaction));
+}
+
 void ActionScope::flush()
 {
-    auto pending = std::move(scopeState().pending);
-    scopeState().pending.clear();
+    ScopeState& state = scopeState();
+    auto pending = std::move(state.pending);
+    state.pending.clear();
+    ++state.flushing;
     for (const auto& entry : pending) {
         if (entry.second.first()) {
             entry.second.second();
         }
+    }
+    if (--state.flushing > 0) {
+        return;  // an outer flush runs the reactions once its notifications are out
+    }
+    // A reaction may open scopes of its own; those run their reactions themselves.
+    auto reactions = std::move(state.reactions);
+    state.reactions.clear();
+    for (const auto& entry : reactions) {
+        entry.second();
     }
 }
 

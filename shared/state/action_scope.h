@@ -22,6 +22,11 @@ public:
     // Records a field's pending notification; `changed` tells at close whether it still differs.
     static void record(const void* field, std::function<bool()> changed, std::function<void()> notify);
 
+    // Runs `reaction` once after the open scope's notifications, however many of them ask for it
+    // under the same key (an observer of several fields reacts to their net change once); runs
+    // it at once when no scope is open or notifying.
+    static void once(const void* key, std::function<void()> reaction);
+
 private:
     static void flush();
 };

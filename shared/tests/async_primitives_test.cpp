@@ -22,6 +22,7 @@ namespace tavix {
 namespace {
 
 using testing::FakeTimerService;
+using testing::awaitReply;
 using testing::Started;
 
 // A job that finishes when the test says so.
@@ -56,9 +57,8 @@ public:
 TEST(Completion, ResumesEveryWaiterWithTheValueAndIgnoresLaterSettles)
 {
     Completion<int> completion;
-    auto wait = [](Completion<int> c) -> QCoro::Task<int> { co_return co_await c; };
-    Started<int> first(wait(completion));
-    Started<int> second(wait(completion));
+    Started<int> first(awaitReply(completion));
+    Started<int> second(awaitReply(completion));
     EXPECT_FALSE(first.done());
 
     EXPECT_TRUE(completion.complete(7));
@@ -292,8 +292,7 @@ TEST(WithTimeout, TimesOutOnTheFakeClockAndAbandonsTheTask)
 {
     FakeTimerService timers;
     Completion<int> slow;
-    auto wait = [](Completion<int> c) -> QCoro::Task<int> { co_return co_await c; };
-    Started<std::optional<int>> result(withTimeout(timers, 500ms, wait(slow)));
+    Started<std::optional<int>> result(withTimeout(timers, 500ms, awaitReply(slow)));
     timers.advance(499ms);
     EXPECT_FALSE(result.done());
     timers.advance(1ms);
@@ -307,15 +306,14 @@ TEST(WithTimeout, GivesTheValueOrErrorThatComesFirstAndCancelsTheTimer)
 {
     FakeTimerService timers;
     Completion<int> fast;
-    auto wait = [](Completion<int> c) -> QCoro::Task<int> { co_return co_await c; };
-    Started<std::optional<int>> result(withTimeout(timers, 500ms, wait(fast)));
+    Started<std::optional<int>> result(withTimeout(timers, 500ms, awaitReply(fast)));
     fast.complete(3);
     ASSERT_TRUE(result.done());
     EXPECT_EQ(result.value(), std::optional<int>(3));
     EXPECT_EQ(timers.activeTimers(), 0);
 
     Completion<int> failing;
-    Started<std::optional<int>> failed(withTimeout(timers, 500ms, wait(failing)));
+    Started<std::optional<int>> failed(withTimeout(timers, 500ms, awaitReply(failing)));
     failing.fail(std::make_exception_ptr(std::runtime_error("down")));
     EXPECT_THROW(failed.rethrow(), std::runtime_error);
 }
@@ -324,10 +322,9 @@ TEST(WhenAll, RunsTogetherAndKeepsInputOrder)
 {
     Completion<int> a;
     Completion<int> b;
-    auto wait = [](Completion<int> c) -> QCoro::Task<int> { co_return co_await c; };
     std::vector<QCoro::Task<int>> tasks;
-    tasks.push_back(wait(a));
-    tasks.push_back(wait(b));
+    tasks.push_back(awaitReply(a));
+    tasks.push_back(awaitReply(b));
     Started<std::vector<int>> all(whenAll(std::move(tasks)));
     b.complete(2);
     EXPECT_FALSE(all.done());
@@ -340,10 +337,9 @@ TEST(WhenAll, RethrowsTheFirstFailureAfterAllFinished)
 {
     Completion<int> a;
     Completion<int> b;
-    auto wait = [](Completion<int> c) -> QCoro::Task<int> { co_return co_await c; };
     std::vector<QCoro::Task<int>> tasks;
-    tasks.push_back(wait(a));
-    tasks.push_back(wait(b));
+    tasks.push_back(awaitReply(a));
+    tasks.push_back(awaitReply(b));
     Started<std::vector<int>> all(whenAll(std::move(tasks)));
     a.fail(std::make_exception_ptr(std::runtime_error("a failed")));
     EXPECT_FALSE(all.done());
@@ -413,8 +409,7 @@ TEST(QtTimerService, ACallbackThatThrowsIsLoggedAndTheLoopGoesOn)
         }
         throw std::runtime_error("periodic tick failed");
     });
-    auto wait = [](Completion<> done) -> QCoro::Task<> { co_await done; };
-    testing::await(wait(twice));
+    testing::await(awaitReply(twice));
     periodic.cancel();
 
     ASSERT_EQ(errors.reasons.size(), 3);
@@ -466,8 +461,7 @@ namespace {
 TEST(AsyncTestSupport, AwaitFailsTheOneTestWhenTheTaskNeverEnds)
 {
     Completion<int> never;
-    auto wait = [](Completion<int> c) -> QCoro::Task<int> { co_return co_await c; };
-    EXPECT_NONFATAL_FAILURE(EXPECT_THROW(testing::await(wait(never), 0ms), testing::TaskCheckFailed),
+    EXPECT_NONFATAL_FAILURE(EXPECT_THROW(testing::await(awaitReply(never), 0ms), testing::TaskCheckFailed),
                             "did not finish within 0 ms");
     never.complete(1);  // the late end finds nothing freed
 }
@@ -481,8 +475,7 @@ TEST(AsyncTestSupport, ChecksOnATaskWithoutAFailureOrValueFailTheTestInsteadOfCr
     EXPECT_THROW(std::rethrow_exception(failure), testing::TaskCheckFailed);
 
     Completion<int> gate;
-    auto wait = [](Completion<int> c) -> QCoro::Task<int> { co_return co_await c; };
-    Started<int> running(wait(gate));
+    Started<int> running(awaitReply(gate));
     EXPECT_NONFATAL_FAILURE(failure = running.failure(), "the task has not finished");
     EXPECT_THROW(std::rethrow_exception(failure), testing::TaskCheckFailed);
     EXPECT_NONFATAL_FAILURE(EXPECT_THROW(running.value(), testing::TaskCheckFailed), "has not finished");

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace tavix {
 namespace {
@@ -71,6 +72,48 @@ TEST(ActionScope, NestedScopesNotifyWhenTheOutermostCloses)
     }
     EXPECT_EQ(store.countNotified, 1);
     EXPECT_FALSE(ActionScope::isOpen());
+}
+
+// A page's model observing every field of a store reacts once to the net change of an action,
+// after the action's last notification.
+TEST(ActionScope, AReactionAskedForByEveryNotificationRunsOnceAfterTheLast)
+{
+    Counters store;
+    Counters other;
+    int notified = 0;
+    std::vector<int> reactedAfter;  // the notifications published when each reaction ran
+    bool nestAction = false;
+    const auto onChange = [&] {
+        ++notified;
+        if (nestAction) {
+            runInAction([&] { other.setCount(other.count + 1); });
+        }
+        ActionScope::once(&reactedAfter, [&] { reactedAfter.push_back(notified); });
+    };
+    const auto setBoth = [&](int count, const QString& label) {
+        setState(store.count, count, onChange);
+        setState(store.label, label, onChange);
+    };
+
+    setBoth(1, QStringLiteral("a"));  // outside a scope each change reacts at once
+    EXPECT_EQ(reactedAfter, (std::vector<int>{1, 2}));
+
+    const struct {
+        const char* name;
+        bool nestAction;
+    } cases[] = {{"plain action", false}, {"a notification runs an action of its own", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reactedAfter.clear();
+        notified = 0;
+        nestAction = c.nestAction;
+        runInAction([&] {
+            setBoth(store.count + 1, store.label + QLatin1Char('x'));
+            EXPECT_TRUE(reactedAfter.empty());
+        });
+        EXPECT_EQ(reactedAfter, (std::vector<int>{2}));
+    }
+    EXPECT_EQ(other.countNotified, 2);
 }
 
 TEST(Liveness, TokensDieWithTheirOwner)

@@ -4,16 +4,11 @@
 #include "domain/src/entity/user_detail_model.h"
 #include "shared/async/completion.h"
 #include "shared/errors/remote_exception.h"
+#include "shared/testing/support/async_test.h"
 
 #include <QCoro/QCoroTask>
 
 namespace tavix::testing {
-
-template <typename T>
-QCoro::Task<T> awaitReply(Completion<T> reply)
-{
-    co_return co_await reply;
-}
 
 // A reply the test releases when it wants.
 template <typename T>

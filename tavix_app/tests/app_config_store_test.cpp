@@ -24,6 +24,7 @@
 
 using namespace tavix;
 using namespace std::chrono_literals;
+using tavix::testing::awaitReply;
 using tavix::testing::FakeTimerService;
 using tavix::testing::ReturnTask;
 using tavix::testing::Started;
@@ -33,11 +34,6 @@ using ::testing::NiceMock;
 namespace {
 
 using FetchResult = Either<std::optional<CachedAppConfig>>;
-
-QCoro::Task<FetchResult> pendingReply(Completion<FetchResult> reply)
-{
-    co_return co_await reply;
-}
 
 class AppConfigStoreTest : public ::testing::Test {
 protected:
@@ -49,7 +45,7 @@ protected:
             ++fetches;
             Completion<FetchResult> reply;
             replies.push_back(reply);
-            return pendingReply(reply);
+            return awaitReply(reply);
         });
     }
 

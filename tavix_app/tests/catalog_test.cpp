@@ -27,11 +27,6 @@ namespace {
 using FaqPage = PaginationModel<FaqModel>;
 using CountryPage = PaginationModel<ServerCountryModel>;
 
-QCoro::Task<Either<FaqPage>> awaitFaq(Completion<Either<FaqPage>> reply)
-{
-    co_return co_await reply;
-}
-
 FaqPage faqPage(const QString& tag, int count, qint64 total)
 {
     FaqPage page;
@@ -85,7 +80,7 @@ protected:
         ON_CALL(*main, fetchFAQList(_, _)).WillByDefault([this](QString language, QueryMap query) {
             faqRequests << FaqRequest{language, query};
             faqReplies << Completion<Either<FaqPage>>();
-            return awaitFaq(faqReplies.last());
+            return awaitReply(faqReplies.last());
         });
     }
 

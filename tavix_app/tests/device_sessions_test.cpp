@@ -7,6 +7,7 @@
 #include "domain/testing/mock_user_repository.h"
 #include "shared/async/completion.h"
 #include "shared/async/spawn.h"
+#include "shared/testing/support/async_test.h"
 #include "shared/testing/support/fake_timer_service.h"
 #include "tavix_app/app/logic/dialog_session.h"
 #include "tavix_app/app/logic/navigation_service.h"
@@ -30,12 +31,6 @@ using ::testing::NiceMock;
 namespace {
 
 using Sessions = QList<DeviceSessionModel>;
-
-template <typename T>
-QCoro::Task<T> awaitReply(Completion<T> reply)
-{
-    co_return co_await reply;
-}
 
 DeviceSessionModel session(qint64 id, const QString& lastSeenAt, bool isCurrent = false)
 {

@@ -16,17 +16,13 @@
 
 using namespace tavix;
 using tavix::testing::await;
+using tavix::testing::awaitReply;
 using tavix::testing::ReturnTask;
 using tavix::testing::Started;
 using ::testing::_;
 using ::testing::NiceMock;
 
 namespace {
-
-QCoro::Task<bool> pending(Completion<bool> done)
-{
-    co_return co_await done;
-}
 
 class EndpointStoreTest : public ::testing::Test {
 protected:
@@ -94,7 +90,7 @@ TEST_F(EndpointStoreTest, FlagsChangeTogetherAndResetLeavesARunningImportLoading
 
     Completion<bool> verified;
     ON_CALL(*catalog, importCode(_)).WillByDefault(ReturnTask(true));
-    EXPECT_CALL(*connection, verifyAfterImport()).WillOnce([&]() { return pending(verified); });
+    EXPECT_CALL(*connection, verifyAfterImport()).WillOnce([&]() { return awaitReply(verified); });
     QSignalSpy invalidSpy(&store, &EndpointStore::isCodeInvalidChanged);
     bool loadingSeenWithInvalid = false;
     QObject::connect(&store, &EndpointStore::isLoadingChanged,

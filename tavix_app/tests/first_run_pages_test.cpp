@@ -116,7 +116,8 @@ TEST_F(FirstRunPagesTest, SplashWhileTheSequenceRunsShowsOnlyTheLogo)
     h.services->vpnGate = Completion<>();
     h.launch();
     ASSERT_NE(show(QStringLiteral("SplashPage")), nullptr);
-    EXPECT_FALSE(item("error_screen_message")->isVisible());
+    // Until a connection is missed the message is not even made.
+    EXPECT_EQ(item("error_screen_message"), nullptr);
     screenshot(QStringLiteral("splash"));
 }
 

@@ -29,11 +29,6 @@ using ::testing::NiceMock;
 
 namespace {
 
-QCoro::Task<Either<bool>> awaitReply(Completion<Either<bool>> reply)
-{
-    co_return co_await reply;
-}
-
 UserPlanModel plan(qint64 id, qint64 type, const QString& expireDate, qint64 optionId = 0)
 {
     UserPlanModel model;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/async/completion.h"
 #include "shared/async/outcome.h"
 
 #include <QCoro/QCoroTask>
@@ -30,6 +31,13 @@ public:
 {
     ADD_FAILURE() << message;
     throw TaskCheckFailed(message);
+}
+
+// A task that ends with the completion: a reply the test releases when it wants.
+template <typename T>
+QCoro::Task<T> awaitReply(Completion<T> reply)
+{
+    co_return co_await reply;
 }
 
 // How long await() lets a task run: far above any real wait in the tests, far below the

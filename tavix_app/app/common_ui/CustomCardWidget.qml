@@ -44,7 +44,8 @@ FocusScope {
     property Item extra
     property real extraGap: 20
     property string rightText
-    property var rightTextStyle: UIThemes.body14Regular
+    // The body style where none is given (looked up only for a card that has a right text).
+    property var rightTextStyle
     property string rightIconPath
     property color rightIconColor: "transparent"
     property real rightIconWidth: 0
@@ -231,10 +232,11 @@ FocusScope {
             anchors.rightMargin: active && rightIconBox.width > 0 ? 16 : 0
             anchors.verticalCenter: parent.verticalCenter
             sourceComponent: Text {
+                readonly property var style: root.rightTextStyle || UIThemes.body14Regular
                 objectName: "card_right_text"
                 text: root.rightText
-                font: root.rightTextStyle.font
-                color: root.rightTextStyle && root.rightTextStyle.color.valid ? root.rightTextStyle.color : UIThemes.colorWhite
+                font: style.font
+                color: style.color.valid ? style.color : UIThemes.colorWhite
             }
         }
 
@@ -254,7 +256,8 @@ FocusScope {
                 width: root.rightIconWidth > 0 ? root.rightIconWidth : implicitWidth
                 height: root.rightIconHeight > 0 ? root.rightIconHeight : implicitHeight
             }
-            // Keys and the tree's press action; the mouse goes through the area above it.
+            // A tap, keys and the tree's press action. Its tap handler takes the press, so a tap
+            // on the icon never reaches the card.
             Loader {
                 anchors.fill: parent
                 active: root.rightIconTappable
@@ -267,27 +270,23 @@ FocusScope {
                     onTapped: root.rightIconTapped()
                 }
             }
-            // Takes the press, so a tap on the icon never reaches the card.
-            MouseArea {
-                anchors.fill: parent
-                enabled: root.rightIconTappable
-                onClicked: root.rightIconTapped()
-            }
         }
     }
 
-    // A disabled card is dimmed and swallows every tap on it, the right icon's too.
-    Rectangle {
-        objectName: "card_disabled_layer"
-        visible: root.isDisabledCard
+    // A disabled card is dimmed and swallows every tap on it, the right icon's too. Made only
+    // while the card is disabled.
+    Loader {
         anchors.fill: parent
-        radius: root.borderRadius
-        color: Qt.rgba(dim.r, dim.g, dim.b, 0.6)
-        readonly property color dim: root.backgroundCardColor.a > 0 ? root.backgroundCardColor : UIThemes.dividerColor
-        MouseArea {
-            anchors.fill: parent
-            enabled: root.isDisabledCard
-            hoverEnabled: true
+        active: root.isDisabledCard
+        sourceComponent: Rectangle {
+            objectName: "card_disabled_layer"
+            radius: root.borderRadius
+            color: Qt.rgba(dim.r, dim.g, dim.b, 0.6)
+            readonly property color dim: root.backgroundCardColor.a > 0 ? root.backgroundCardColor : UIThemes.dividerColor
+            MouseArea {
+                anchors.fill: parent
+                hoverEnabled: true
+            }
         }
     }
 }

@@ -28,6 +28,9 @@ Item {
     readonly property bool pressed: tap.pressed
     readonly property bool tinted: hoverEffect && isEnabled && !busy && hovered
     readonly property color tint: tinted ? hoverColor : "transparent"
+    // inkWell only: whether the overlay is shown now.
+    readonly property bool overlayShown: type === CustomInkWell.Type.InkWell && isEnabled && !busy && (hovered || pressed)
+                                         && (overlayColor.a > 0 || tinted)
 
     // What the keyboard and assistive technology see: the name is the control's visible text (an
     // icon-only control: what it does, from the text tables).
@@ -49,6 +52,15 @@ Item {
 
     signal tapped()
 
+    // The overlay and the focus ring are made the first time they are shown: a list of many
+    // controls makes neither for the rows nobody points at or tabs to.
+    property Item overlayItem: null
+    property Item focusRingItem: null
+    onOverlayShownChanged: if (overlayShown && !overlayItem)
+                               overlayItem = Qt.createComponent("InkOverlay.qml").createObject(root, { control: root })
+    onActiveFocusChanged: if (activeFocus && !focusRingItem)
+                              focusRingItem = Qt.createComponent("FocusRing.qml").createObject(root, { control: root })
+
     // A tap, a key or the tree's press action: acts only while the control does.
     function activate() {
         if (root.isEnabled && !root.busy)
@@ -57,9 +69,14 @@ Item {
 
     anchors.fill: parent
     activeFocusOnTab: tabStop
-    Keys.onReturnPressed: root.activate()
-    Keys.onEnterPressed: root.activate()
-    Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) root.activate() }
+    // One handler for the three keys (a held Space acts once).
+    Keys.onPressed: (event) => {
+        if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
+            return
+        event.accepted = true
+        if (event.key !== Qt.Key_Space || !event.isAutoRepeat)
+            root.activate()
+    }
 
     Accessible.role: accessibleRole
     Accessible.name: accessibleName
@@ -81,26 +98,5 @@ Item {
         enabled: root.isEnabled
         gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: root.activate()
-    }
-
-    Rectangle {
-        anchors.fill: parent
-        radius: root.borderRadius
-        visible: root.type === CustomInkWell.Type.InkWell && root.isEnabled && !root.busy && (root.hovered || root.pressed)
-                 && (root.overlayColor.a > 0 || root.tinted)
-        color: root.overlayColor.a > 0 ? root.overlayColor : root.hoverColor
-    }
-
-    // Drawn in the control's own parent, over its content, so no part of the control hides it.
-    Rectangle {
-        objectName: "focusRing"
-        parent: root.parent
-        anchors.fill: parent
-        z: 1000
-        visible: root.activeFocus && FocusVisibility.shown
-        radius: root.focusRingRadius
-        color: "transparent"
-        border.width: 2
-        border.color: UIThemes.blueText
     }
 }

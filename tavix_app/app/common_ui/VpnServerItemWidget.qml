@@ -2,8 +2,10 @@ import QtQuick
 import Tavix
 
 // One row of the servers page: flag, name, VIP mark, latency icon and the favourite heart.
-// The shape's values are set directly here: a list holds many of these rows.
-MenuRowWidget {
+// It is the menu row's "flagWithWidgetAndIcon" shape, with that shape's values set on the card
+// itself: a list holds many of these rows, and the menu row's bindings for every shape would be
+// made for each of them only to be replaced.
+CustomCardWidget {
     id: row
 
     property bool isVip: false
@@ -18,8 +20,8 @@ MenuRowWidget {
     signal tapped()
     signal favouriteTapped()
 
-    shape: "flagWithWidgetAndIcon"
     hasOnCardPressed: true
+    borderRadius: 14
     isDisabledCard: isDisabled
     borderCardColor: borderColor
     backgroundCardColor: "#FF141624"

@@ -1,6 +1,9 @@
 #include "tavix_app/app/home/store_observer.h"
 
+#include "shared/state/action_scope.h"
+
 #include <QMetaProperty>
+#include <QPointer>
 
 namespace tavix {
 
@@ -40,7 +43,12 @@ void StoreObserver::forget(QObject* source)
 
 void StoreObserver::onSourceChanged()
 {
-    emit changed();
+    // A store's action publishes its fields one by one: the page recomputes once, after the last.
+    ActionScope::once(this, [observer = QPointer<StoreObserver>(this)]() {
+        if (observer) {
+            emit observer->changed();
+        }
+    });
 }
 
 }  // namespace tavix

@@ -7,7 +7,8 @@
 namespace tavix {
 
 // Reports any change that an observed store announces: every property's notify signal and every
-// change of an observed list model. The screens' models recompute on it.
+// change of an observed list model. The screens' models recompute on it. The changes of one store
+// action are reported once, when the action has published all of them.
 class StoreObserver : public QObject {
     Q_OBJECT
 public:

@@ -10,6 +10,8 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QSslError>
+#include <QSslSocket>
+#include <QThreadPool>
 
 namespace tavix {
 
@@ -174,6 +176,11 @@ QList<QSslCertificate> QtHttpTransport::extraCaCertificatesFromSetting()
         return {};
     }
     return QSslCertificate::fromPath(path, QSsl::Pem);
+}
+
+void QtHttpTransport::prepareInBackground()
+{
+    QThreadPool::globalInstance()->start([]() { QSslSocket::supportsSsl(); });
 }
 
 std::unique_ptr<TransportCall> QtHttpTransport::start(const RequestOptions& options, TransportEvents events)

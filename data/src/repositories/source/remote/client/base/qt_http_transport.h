@@ -25,6 +25,9 @@ public:
 
     // Extra CA certificates from the PEM file named by TAVIX_EXTRA_CA_CERT, when it is set.
     static QList<QSslCertificate> extraCaCertificatesFromSetting();
+    // Loads the TLS backend and initialises OpenSSL on a pool thread, so that the first requests,
+    // made on the event loop during start-up, find them ready instead of loading them there.
+    static void prepareInBackground();
 
     std::unique_ptr<TransportCall> start(const RequestOptions& options, TransportEvents events) override;
 
