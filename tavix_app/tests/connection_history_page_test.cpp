@@ -20,6 +20,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 using namespace tavix;
 using namespace tavix::testing;
 using ::testing::_;
@@ -111,6 +114,29 @@ protected:
         return titles;
     }
 
+    // What each shown card gives assistive technology, top to bottom.
+    QStringList cardTexts() const
+    {
+        QList<QQuickItem*> cards;
+        const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (item->objectName() == QStringLiteral("connectionHistoryCard") && item->isVisible()) {
+                cards << item;
+            }
+            for (QQuickItem* child : item->childItems()) {
+                walk(child);
+            }
+        };
+        walk(view.root());
+        std::sort(cards.begin(), cards.end(), [](QQuickItem* a, QQuickItem* b) {
+            return a->mapToScene({0, 0}).y() < b->mapToScene({0, 0}).y();
+        });
+        QStringList texts;
+        for (QQuickItem* card : cards) {
+            texts << card->property("accessibleText").toString();
+        }
+        return texts;
+    }
+
     std::shared_ptr<FakeTimerService> timers = std::make_shared<FakeTimerService>();
     std::shared_ptr<FakeFrameScheduler> frames = std::make_shared<FakeFrameScheduler>();
     std::shared_ptr<RecordingUiNavigator> navigator = std::make_shared<RecordingUiNavigator>();
@@ -164,8 +190,10 @@ TEST_F(ConnectionHistoryPageTest, GroupsByDayWithTheVisibleDayOnlyInTheHeader)
     ASSERT_TRUE(view.shown("connectionHistoryList"));
     EXPECT_EQ(text("connectionHistoryHeaderDate"), "Today");
     EXPECT_EQ(groupTitles(), (QStringList{"", "Yesterday", "3 March 2025"}));
-    EXPECT_EQ(text("connectionHistoryDuration"), "1 h 2 min");
-    EXPECT_EQ(text("connectionHistoryIp"), "203.0.113.7");
+    // Each card reads as its lines: the address right after its label, the duration whole.
+    EXPECT_EQ(cardTexts(), (QStringList{"Active, Germany, IP: 203.0.113.7, 20 Mar, 10:00 - 11:02, 1 h 2 min, vless, Desktop",
+                                         "Successful, Germany, IP: 203.0.113.7, 19 Mar, 22:00 - 23:02, 1 h 2 min, vless, Desktop",
+                                         "—, Germany, IP: 203.0.113.7, 3 Mar, 09:00 - 10:02, 1 h 2 min, vless, Desktop"}));
     view.screenshot(QStringLiteral("connection_history"));
 
     // A page after the first frame reloads page 1 without emptying the list.
@@ -213,6 +241,28 @@ TEST_F(ConnectionHistoryPageTest, AListThatSettlesAtItsEndAsksForTheNextPage)
         view.settle();
     }
     EXPECT_EQ(queries.last().page, 2);
+    // Blocks handed from a day that scrolled away to the one that scrolled in show the new day's
+    // cards, as many as it has.
+    int blocks = 0;
+    for (const ConnectionHistoryGroup& group : store->groups()) {
+        QQuickItem* block = view.item(QStringLiteral("connectionHistoryGroup_") + group.date.toString(Qt::ISODate));
+        if (block == nullptr || !block->isVisible()) {
+            continue;
+        }
+        ++blocks;
+        QStringList periods;
+        for (QQuickItem* child : block->childItems()) {
+            if (child->objectName() == QStringLiteral("connectionHistoryCard")) {
+                periods << child->property("card").toMap().value(QStringLiteral("period")).toString();
+            }
+        }
+        EXPECT_EQ(periods.size(), group.rows.size()) << group.date.toString(Qt::ISODate).toStdString();
+        for (const QString& period : periods) {
+            EXPECT_TRUE(period.startsWith(QLocale(QLocale::English).toString(group.date, QStringLiteral("d MMM,"))))
+                << period.toStdString() << " in " << group.date.toString(Qt::ISODate).toStdString();
+        }
+    }
+    EXPECT_GT(blocks, 0);
 }
 
 TEST(ConnectionHistoryDayLabels, YesterdayStaysYesterdayAfterTheSpringClockChange)

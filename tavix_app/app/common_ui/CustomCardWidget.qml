@@ -168,15 +168,16 @@ FocusScope {
         }
 
         // Only SVG paths are drawn in the left box; any other leaves it empty and unsized. Made
-        // only for the shapes that have it.
+        // only for the shapes that have it; the loader takes the box's size.
         Loader {
             id: leftBox
-            readonly property bool drawn: root.leftIconPath.indexOf("svg") >= 0
             active: !root.leftWidget && !root.hasFlag && root.hasLeft
-            visible: drawn
-            width: drawn ? root.leftBoxWidth : 0
-            height: drawn ? root.leftBoxHeight : 0
             sourceComponent: GradientBox {
+                id: box
+                readonly property bool drawn: root.leftIconPath.indexOf("svg") >= 0
+                visible: drawn
+                width: drawn ? root.leftBoxWidth : 0
+                height: drawn ? root.leftBoxHeight : 0
                 radius: root.leftBoxRadius
                 gradient: root.leftIconBackgroundGradient
                 SvgIcon {
@@ -184,7 +185,7 @@ FocusScope {
                     anchors.centerIn: parent
                     width: root.leftIconWidth
                     height: root.leftIconHeight
-                    path: leftBox.drawn ? root.leftIconPath : ""
+                    path: box.drawn ? root.leftIconPath : ""
                 }
             }
         }

@@ -8,7 +8,9 @@ Column {
     property string dayKey
     property string titleText
     property bool titleHidden: false
-    property var cards: []
+    // The day blocks' model and this block's row in it, where its cards are read.
+    property QtObject groups
+    property int row: -1
 
     objectName: "connectionHistoryGroup_" + dayKey
     spacing: 10
@@ -25,11 +27,10 @@ Column {
     }
 
     Repeater {
-        model: ConnectionHistoryCardsModel { entries: group.cards }
-        delegate: ConnectionHistoryCard {
-            required property var card
-            width: group.width
-            entry: card
+        model: ConnectionHistoryCardsModel {
+            groups: group.groups
+            row: group.row
         }
+        delegate: ConnectionHistoryCard { width: group.width }
     }
 }

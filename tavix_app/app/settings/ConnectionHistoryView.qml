@@ -156,12 +156,13 @@ Item {
                         required property string day
                         required property string title
                         required property bool hideTitle
-                        required property var entries
+                        required property int index
                         width: list.width - 12
                         dayKey: day
                         titleText: title
                         titleHidden: hideTitle
-                        cards: entries
+                        groups: list.model
+                        row: index
                     }
                     footer: Item {
                         width: list.width - 12

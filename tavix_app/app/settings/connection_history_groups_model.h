@@ -31,6 +31,8 @@ public:
     void setStoreObject(QObject* store);
     QString headerText() const;
     int count() const { return int(m_rows.size()); }
+    // The cards of a day block, one map of texts each.
+    const QVariantList& cards(int row) const { return m_rows[row].entries; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

@@ -1,0 +1,303 @@
+#include "tavix_app/app/settings/connection_history_card_item.h"
+
+#include "tavix_app/app/common_ui/circle_flags.h"
+#include "tavix_app/app/common_ui/svg_image_provider.h"
+
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QQuickWindow>
+#include <QTextLayout>
+
+namespace tavix {
+
+namespace {
+
+// Insets and lines of the card; the icons of the two last lines sit one pixel below their text.
+constexpr double inset = 16;
+constexpr double cardHeight = 121;
+constexpr double firstLineY = 14;
+constexpr double statusY = 15;
+constexpr double ipLineY = 42;
+constexpr double periodLineY = 67;
+constexpr double protocolLineY = 92;
+constexpr double iconTextGap = 20;
+constexpr double flagSize = 18;
+constexpr double iconSize = 14;
+// Past this many, a cache starts again empty: the values of a history repeat (statuses,
+// countries, protocols, devices, durations), so few are ever dropped.
+constexpr qsizetype cacheLimit = 2048;
+
+QString field(const QVariantMap& card, const char* name)
+{
+    return card.value(QLatin1String(name)).toString();
+}
+
+// Texts shaped once for a font and a width, shared by every card. Cards are painted while the
+// interface thread waits, so one painting thread uses them at a time.
+struct Line {
+    QList<QGlyphRun> glyphs;
+    double width = 0;
+};
+
+QList<QGlyphRun> shape(const QFont& font, const QString& text, double* width)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    // As the view's own texts lay out: by the font's design metrics, not hinted advances.
+    option.setUseDesignMetrics(true);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine row = layout.createLine();
+    if (row.isValid()) {
+        row.setPosition(QPointF(0, 0));
+    }
+    layout.endLayout();
+    if (width != nullptr) {
+        *width = row.isValid() ? row.naturalTextWidth() : 0;
+    }
+    return layout.glyphRuns();
+}
+
+struct LineKey {
+    QFont font;
+    double width = 0;
+    QString text;
+
+    bool operator==(const LineKey&) const = default;
+};
+
+size_t qHash(const LineKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.font, key.width, key.text);
+}
+
+const Line& line(const QFont& font, const QString& text, double width)
+{
+    static QHash<LineKey, Line> lines;
+    const LineKey key{font, width, text};
+    const auto found = lines.constFind(key);
+    if (found != lines.constEnd()) {
+        return *found;
+    }
+    if (lines.size() >= cacheLimit) {
+        lines.clear();
+    }
+    Line made;
+    made.glyphs = shape(font, text, &made.width);
+    if (width >= 0 && made.width > width) {
+        made.glyphs = shape(font, QFontMetricsF(font).elidedText(text, Qt::ElideRight, width), nullptr);
+    }
+    return *lines.insert(key, made);
+}
+
+double textWidth(const QFont& font, const QString& text)
+{
+    return line(font, text, -1).width;
+}
+
+// One line of text from `x` with its top at `y`, cut with an ellipsis at `width` (none: whole).
+void drawLine(QPainter* painter, const QFont& font, const QColor& color, double x, double y, const QString& text,
+              double width = -1)
+{
+    if (text.isEmpty()) {
+        return;
+    }
+    painter->setPen(color);
+    for (const QGlyphRun& run : line(font, text, width).glyphs) {
+        painter->drawGlyphRun(QPointF(x, y), run);
+    }
+}
+
+// Asset pictures at a size in device pixels, shared by every card.
+const QImage& picture(const QString& path, const SvgImageProvider::Paint& paint, int side)
+{
+    static QHash<QString, QImage> pictures;
+    const QString key = SvgImageProvider::address(path, paint) + QChar(0x1f) + QString::number(side);
+    const auto found = pictures.constFind(key);
+    if (found != pictures.constEnd()) {
+        return *found;
+    }
+    if (pictures.size() >= cacheLimit) {
+        pictures.clear();
+    }
+    return *pictures.insert(key, SvgImageProvider::render(path, paint, QSize(side, side)));
+}
+
+void drawPicture(QPainter* painter, double x, double y, double size, const QString& path, const SvgImageProvider::Paint& paint,
+                 double pixelRatio)
+{
+    const QImage& image = picture(path, paint, qRound(size * pixelRatio));
+    if (!image.isNull()) {
+        painter->drawImage(QRectF(x, y, size, size), image);
+    }
+}
+
+}  // namespace
+
+ConnectionHistoryCardItem::ConnectionHistoryCardItem(QQuickItem* parent) : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+    setImplicitHeight(cardHeight);
+}
+
+void ConnectionHistoryCardItem::setCard(const QVariantMap& card)
+{
+    if (card == m_card) {
+        return;
+    }
+    m_card = card;
+    changed();
+    emit cardChanged();
+}
+
+void ConnectionHistoryCardItem::setIpLabel(const QString& label)
+{
+    if (label != m_ipLabel) {
+        m_ipLabel = label;
+        changed();
+        emit lookChanged();
+    }
+}
+
+void ConnectionHistoryCardItem::setFont(const QFont& font)
+{
+    if (font != m_font) {
+        m_font = font;
+        setLook();
+    }
+}
+
+void ConnectionHistoryCardItem::setCountryFont(const QFont& font)
+{
+    if (font != m_countryFont) {
+        m_countryFont = font;
+        setLook();
+    }
+}
+
+void ConnectionHistoryCardItem::setColor(const QColor& color)
+{
+    if (color != m_color) {
+        m_color = color;
+        setLook();
+    }
+}
+
+void ConnectionHistoryCardItem::setTextColor(const QColor& color)
+{
+    if (color != m_textColor) {
+        m_textColor = color;
+        setLook();
+    }
+}
+
+void ConnectionHistoryCardItem::setLabelColor(const QColor& color)
+{
+    if (color != m_labelColor) {
+        m_labelColor = color;
+        setLook();
+    }
+}
+
+void ConnectionHistoryCardItem::setRadius(double radius)
+{
+    if (radius != m_radius) {
+        m_radius = radius;
+        setLook();
+    }
+}
+
+void ConnectionHistoryCardItem::setLook()
+{
+    update();
+    emit lookChanged();
+}
+
+void ConnectionHistoryCardItem::changed()
+{
+    QStringList parts;
+    for (const QString& part : {field(m_card, "statusText"), field(m_card, "countryName"), m_ipLabel + field(m_card, "ip"),
+                                field(m_card, "period"), field(m_card, "duration"), field(m_card, "protocol"),
+                                field(m_card, "deviceName")}) {
+        if (!part.isEmpty()) {
+            parts << part;
+        }
+    }
+    const QString accessible = parts.join(QStringLiteral(", "));
+    if (accessible != m_accessibleText) {
+        m_accessibleText = accessible;
+        emit accessibleTextChanged();
+    }
+    update();
+}
+
+void ConnectionHistoryCardItem::paint(QPainter* painter)
+{
+    const double pixelRatio = window() != nullptr ? window()->effectiveDevicePixelRatio() : 1.0;
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(m_color);
+    painter->drawRoundedRect(QRectF(0, 0, width(), height()), m_radius, m_radius);
+
+    // The status mark: a circle in the status colour, with a white centre for a success.
+    const QVariant statusColor = m_card.value(QStringLiteral("statusColor"));
+    const QColor status = statusColor.isValid() ? statusColor.value<QColor>() : m_labelColor;
+    painter->setBrush(status);
+    painter->drawEllipse(QRectF(inset, 18, 10, 10));
+    if (m_card.value(QStringLiteral("statusDot")).toBool()) {
+        painter->setBrush(m_textColor);
+        painter->drawEllipse(QRectF(inset + 3, 21, 4, 4));
+    }
+    painter->setBrush(Qt::NoBrush);
+    const QString statusText = field(m_card, "statusText");
+    drawLine(painter, m_font, status, 2 * inset, statusY, statusText);
+
+    // The flag of the code, the globe without one; then the country as the backend names it.
+    const double flagX = 2 * inset + textWidth(m_font, statusText) + 12;
+    const QString code = field(m_card, "countryCode");
+    const QString flag = CircleFlags::normalize(code);
+    const QString globe = QStringLiteral("assets/desktop_icons/global.svg");
+    SvgImageProvider::Paint flagPaint;
+    if (code.isEmpty()) {
+        flagPaint.color = m_textColor;
+        drawPicture(painter, flagX, firstLineY, flagSize, globe, flagPaint, pixelRatio);
+    } else if (flag.isEmpty()) {
+        drawPicture(painter, flagX, firstLineY, flagSize, globe, flagPaint, pixelRatio);
+    } else {
+        flagPaint.circle = true;
+        drawPicture(painter, flagX, firstLineY, flagSize, CircleFlags::assetPath(flag), flagPaint, pixelRatio);
+    }
+    const double countryX = flagX + flagSize + 6;
+    drawLine(painter, m_countryFont, m_textColor, countryX, firstLineY, field(m_card, "countryName"), width() - inset - countryX);
+
+    // The label grey and the address white, with no separator of our own.
+    const double labelWidth = textWidth(m_font, m_ipLabel);
+    drawLine(painter, m_font, m_labelColor, inset, ipLineY, m_ipLabel);
+    drawLine(painter, m_font, m_textColor, inset + labelWidth, ipLineY, field(m_card, "ip"), width() - 2 * inset - labelWidth);
+
+    // Two lines of two halves, each a small white icon and one line of text.
+    const double half = (width() - 2 * inset) / 2;
+    const double halfText = half - iconTextGap;
+    SvgImageProvider::Paint white;
+    white.color = m_textColor;
+    const struct {
+        double x;
+        double y;
+        const char* icon;
+        const char* text;
+    } halves[] = {{inset, periodLineY, "assets/icons/clock.svg", "period"},
+                  {inset + half, periodLineY, "assets/icons/clock.svg", "duration"},
+                  {inset, protocolLineY, "assets/icons/protocol.svg", "protocol"},
+                  {inset + half, protocolLineY, "assets/icons/device.svg", "deviceName"}};
+    for (const auto& part : halves) {
+        drawPicture(painter, part.x, part.y + 1, iconSize, QLatin1String(part.icon), white, pixelRatio);
+        drawLine(painter, m_font, m_textColor, part.x + iconTextGap, part.y, field(m_card, part.text), halfText);
+    }
+}
+
+}  // namespace tavix
