@@ -1,7 +1,11 @@
 #pragma once
 
+#include "shared/async/completion.h"
+
 #include <QCoro/QCoroTask>
 #include <QDateTime>
+
+#include <vector>
 
 namespace tavix {
 
@@ -11,11 +15,28 @@ class StartupSteps;
 class AppInitializer {
 public:
     explicit AppInitializer(StartupSteps& steps) : m_steps(steps) {}
+    // Ends the start-up (see end()): the steps may go right after.
+    ~AppInitializer();
+    AppInitializer(const AppInitializer&) = delete;
+    AppInitializer& operator=(const AppInitializer&) = delete;
 
-    QCoro::Task<> init(QDateTime launchTime);
+    // True once every step ran; false when end() came first. A failed awaited step ends it
+    // with that step's error.
+    QCoro::Task<bool> init(QDateTime launchTime);
+
+    // The program ends while the start-up may still wait on a step: its waits end now, and it
+    // neither starts another step nor touches the steps again. The step it waited on runs to
+    // its own end, owned by what it waits for.
+    void end();
 
 private:
+    // Awaits the step, unless end() comes first (false then).
+    QCoro::Task<bool> awaitStep(QCoro::Task<> step);
+    QCoro::Task<> loadConfigThenLog(QDateTime launchTime);
+
     StartupSteps& m_steps;
+    std::vector<Completion<bool>> m_waits;
+    bool m_ended = false;
 };
 
 }  // namespace tavix

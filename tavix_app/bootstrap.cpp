@@ -1,6 +1,7 @@
 #include "tavix_app/bootstrap.h"
 
 #include "data/src/repositories/source/preference/preferences_store.h"
+#include "data/src/repositories/source/remote/client/base/http_client_builder.h"
 #include "data/src/repositories/source/remote/client/base/qt_http_transport.h"
 #include "engine/include/veltra/engine.h"
 #include "shared/async/guarded_call.h"
@@ -68,23 +69,27 @@ public:
     explicit AppSession(veltra::Engine& engine) : QObject(&engine), frames(engine) {}
     ~AppSession() override
     {
+        // The start-up may still wait on a step (the configuration load, at the least): it ends
+        // here and goes on no further, so its steps can go.
+        initializer.reset();
+        steps.reset();
         // Preference writes still pending resume their callers now, before any of them goes.
         if (serviceLocator().isRegistered<PreferencesStore>()) {
             serviceLocator().get<PreferencesStore>()->drain();
         }
         rootState.reset();
-        // The start-up's last step may still wait for the configuration when the engine ends:
-        // the steps stay, and find nothing registered any more.
-        static_cast<void>(steps.release());
         navigationService().setFrameScheduler(nullptr);
         Log::onError({});
         serviceLocator().reset();
+        // The HTTP clients' transport and timers, installed by the data registration.
+        HttpClientBuilder::resetEnvironment();
         ConnectivityChecker::setShared(nullptr);
         Log::setClock(nullptr);
     }
 
     EngineFrameScheduler frames;
     std::unique_ptr<ProductionStartupSteps> steps;
+    std::unique_ptr<AppInitializer> initializer;
     std::unique_ptr<TavixVPNState> rootState;
 };
 
@@ -265,15 +270,16 @@ QCoro::Task<> _runMyApp()
     AppSession& app = session();
     const QDateTime launchTime = serviceLocator().get<Clock>()->now();
     app.steps = std::make_unique<ProductionStartupSteps>(serviceLocator(), engine.channel(windowChannel));
-    AppInitializer initializer(*app.steps);
+    app.initializer = std::make_unique<AppInitializer>(*app.steps);
+    bool finished = false;
     std::exception_ptr failure;
     try {
-        co_await initializer.init(launchTime);
+        finished = co_await app.initializer->init(launchTime);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!currentSession()) {
-        co_return;  // the engine ended during start-up
+    if (!finished && !failure) {
+        co_return;  // the engine ended during start-up: the session is going
     }
     if (failure) {
         logEscapedError(failure, QStringLiteral("Start-up failed"), logName);

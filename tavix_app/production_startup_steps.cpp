@@ -75,10 +75,12 @@ QCoro::Task<> ProductionStartupSteps::windowManager()
     const QString setTitleBarStyle = QStringLiteral("setTitleBarStyle");
     const QVariantMap titleBar{{QStringLiteral("titleBarStyle"), QStringLiteral("normal")},
                                {QStringLiteral("windowButtonVisibility"), true}};
-    co_await m_windowManager.invokeMethod(ensureInitialized);
+    // The steps may go while a call waits (the program ended): the rest runs on a copy.
+    const veltra::MethodChannel window = m_windowManager;
+    co_await window.invokeMethod(ensureInitialized);
     // From here on the close button only reports "close": the application decides when to quit.
-    co_await m_windowManager.invokeMethod(setPreventClose, true);
-    co_await m_windowManager.invokeMethod(setTitleBarStyle, titleBar);
+    co_await window.invokeMethod(setPreventClose, true);
+    co_await window.invokeMethod(setTitleBarStyle, titleBar);
 }
 
 void ProductionStartupSteps::envConstants()
@@ -141,19 +143,14 @@ QCoro::Task<> ProductionStartupSteps::appConfigStoreInitialize()
     co_await store->initialize();
 }
 
-// These two follow a load that may end after the engine, and with it the registrations, ended.
 void ProductionStartupSteps::logLaunch(const QDateTime& launchTime)
 {
-    if (m_locator->isRegistered<ClientLogService>()) {
-        m_locator->get<ClientLogService>()->logLaunch(launchTime);
-    }
+    m_locator->get<ClientLogService>()->logLaunch(launchTime);
 }
 
 void ProductionStartupSteps::startClientLogDelivery()
 {
-    if (m_locator->isRegistered<ClientLogDeliveryCoordinator>()) {
-        m_locator->get<ClientLogDeliveryCoordinator>()->start();
-    }
+    m_locator->get<ClientLogDeliveryCoordinator>()->start();
 }
 
 bool ProductionStartupSteps::hasBillingHook()

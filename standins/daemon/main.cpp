@@ -1,7 +1,8 @@
 // Stand-in for the engine daemon, for tests and the local demo. Command line:
 //   service status                      exit 0 running, 2 stopped, 3 not installed
-//   service install --listen ADDR       records the service and (re)starts the daemon
-//   service start                       starts the installed daemon
+//   service install --listen ADDR       records the service and (re)starts the daemon; returns
+//                                       once the daemon listens
+//   service start                       starts the installed daemon, likewise
 //   service uninstall                   stops it and forgets the service (stand-in only)
 //   run --listen ADDR                   the daemon itself (what install and start launch)
 //   worker --listen 127.0.0.1:0         configuration-check worker; prints "READY <port>"
@@ -12,10 +13,12 @@
 #include "standins/daemon/standin_services.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTcpSocket>
 
 #include <grpcpp/grpcpp.h>
 
@@ -80,6 +83,27 @@ void stopRunning()
     QFile::remove(runtimePath(pidFile));
 }
 
+// As a service manager that reports the service started once it runs: back when the daemon
+// accepts connections on its address, or has ended, or after ten seconds.
+void waitUntilListening(const QString& listen, qint64 pid)
+{
+    const qsizetype colon = listen.lastIndexOf(u':');
+    const QString host = listen.left(colon);
+    const quint16 port = listen.mid(colon + 1).toUShort();
+    if (port == 0) {
+        return;  // a port of the system's choice: nothing to knock on
+    }
+    QDeadlineTimer limit(10000);
+    while (!limit.hasExpired() && ::kill(pid_t(pid), 0) == 0) {
+        QTcpSocket probe;
+        probe.connectToHost(host, port);
+        if (probe.waitForConnected(500)) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 int launchDetached(const QString& listen)
 {
     QProcess process;
@@ -97,6 +121,8 @@ int launchDetached(const QString& listen)
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         file.write(QByteArray::number(pid));
     }
+    file.close();
+    waitUntilListening(listen, pid);
     return 0;
 }
 

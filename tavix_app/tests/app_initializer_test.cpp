@@ -71,7 +71,7 @@ TEST(AppInitializer, StepsRunInOrderEachAwaitedOneEndingFirst)
     RecordingSteps steps;
     AppInitializer initializer(steps);
     const QDateTime launch(QDate(2026, 3, 1), QTime(8, 0), Qt::UTC);
-    Started<> running(initializer.init(launch));
+    Started<bool> running(initializer.init(launch));
     for (const QString& step : awaitedSteps) {
         ASSERT_EQ(steps.order.last(), step) << "started before the previous step ended";
         steps.open(step);
@@ -79,7 +79,7 @@ TEST(AppInitializer, StepsRunInOrderEachAwaitedOneEndingFirst)
     EXPECT_EQ(steps.order.last(), QStringLiteral("billingHookInitialize"));
     steps.open(QStringLiteral("billingHookInitialize"));
     ASSERT_TRUE(running.done());
-    running.rethrow();
+    EXPECT_TRUE(running.value());
     EXPECT_EQ(steps.order, (QStringList{"platformConfig", "ensureUiBinding", "windowManager", "envConstants", "sharedConfig",
                                         "firebaseInit", "dataConfig", "domainConfig", "appConfig", "devConfig",
                                         "endpointStore", "appConfigCoordinators", "clientLogInitialize",
@@ -101,7 +101,7 @@ TEST(AppInitializer, FailedConfigurationLoadSkipsLaunchRecordAndDeliveryOnly)
         steps.open(step);
     }
     AppInitializer initializer(steps);
-    Started<> running(initializer.init(QDateTime::currentDateTimeUtc()));
+    Started<bool> running(initializer.init(QDateTime::currentDateTimeUtc()));
     ASSERT_TRUE(running.done());
     running.rethrow();
     EXPECT_FALSE(steps.order.contains(QStringLiteral("billingHookInitialize")));
@@ -115,12 +115,50 @@ TEST(AppInitializer, AFailedAwaitedStepEndsTheStartUp)
 {
     RecordingSteps steps;
     AppInitializer initializer(steps);
-    Started<> running(initializer.init(QDateTime::currentDateTimeUtc()));
+    Started<bool> running(initializer.init(QDateTime::currentDateTimeUtc()));
     steps.open(QStringLiteral("windowManager"));
     steps.open(QStringLiteral("sharedConfig"));
     steps.fail(QStringLiteral("firebaseInit"));
     ASSERT_TRUE(running.failed());
     EXPECT_EQ(steps.order.last(), QStringLiteral("firebaseInit"));
+}
+
+// The program ends while the start-up waits: it stops where it is, starts nothing more and
+// records no launch, whichever step held it.
+TEST(AppInitializer, EndedWhileAStepWaitsGoesNoFurther)
+{
+    struct Case {
+        const char* name;
+        int stepsOpened;  // of the awaited steps before the end
+    };
+    const Case cases[] = {
+        {"first step", 0},
+        {"a configuration", 4},
+        {"only the configuration load", static_cast<int>(awaitedSteps.size()) + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingSteps steps;
+        auto initializer = std::make_unique<AppInitializer>(steps);
+        Started<bool> running(initializer->init(QDateTime::currentDateTimeUtc()));
+        for (int i = 0; i < c.stepsOpened; ++i) {
+            steps.open(i < awaitedSteps.size() ? awaitedSteps.at(i) : QStringLiteral("billingHookInitialize"));
+        }
+        const bool startUpDone = running.done();
+        const QStringList before = steps.order;
+
+        initializer.reset();
+        ASSERT_TRUE(running.done());
+        if (!startUpDone) {
+            EXPECT_FALSE(running.value());
+        }
+        // What was waited on ends later by itself and leads nowhere.
+        const QStringList every = QStringList(awaitedSteps) << "billingHookInitialize" << "appConfigStoreInitialize";
+        for (const QString& step : every) {
+            steps.open(step);
+        }
+        EXPECT_EQ(steps.order, before);
+    }
 }
 
 }  // namespace

@@ -284,14 +284,20 @@ TEST_F(RecoveryCodeStandin, ACodeMovesTheBaseThenTheConfigAndTheAssetsFollow)
     AppConfigEndpointCoordinator coordinator(*endpoints, *configStore);
     coordinator.initialize();
     BackendAssetService assets(BackendAssetService::apiBase(locator.get<DevConfig>(), locator.get<ApiFailoverService>()));
-    const QString origin = service->origins().value(0);
-    EXPECT_FALSE(assets.resolve(QStringLiteral("/media/flag.svg")).startsWith(origin));
+    const QString flag = QStringLiteral("/media/flag.svg");
+    // The origin an asset address lies on (empty for none of the stand-in's).
+    const auto standinOrigin = [&](const QString& address) {
+        const QString origin = address.endsWith(flag) ? address.chopped(flag.size()) : QString();
+        return service->origins().contains(origin) ? origin : QString();
+    };
+    EXPECT_EQ(standinOrigin(assets.resolve(flag)), QString());
 
     const bool imported = run(store->importCode(recoveryCode()));
     ASSERT_TRUE(imported);
     EXPECT_FALSE(store->isCodeInvalid());
     EXPECT_FALSE(store->isConnectionFailed());
-    EXPECT_EQ(assets.resolve(QStringLiteral("/media/flag.svg")), origin + QStringLiteral("/media/flag.svg"));
+    // The catalog names every base of the stand-in; whichever answers first is the one chosen.
+    EXPECT_NE(standinOrigin(assets.resolve(flag)), QString()) << assets.resolve(flag).toStdString();
     pumpUntil([&]() { return count(config) >= 1 && configStore->config().has_value(); });
     EXPECT_EQ(count(config), 1);
     EXPECT_TRUE(configStore->config().has_value());

@@ -297,6 +297,16 @@ protected:
 
     std::exception_ptr failureOf(QCoro::Task<> task) { return testing::failureOf(std::move(task), driver()); }
 
+    // Runs a task on real answers alone, the virtual clock standing still: none of the product's
+    // time limits or retry pauses comes due, so a slow machine cannot change the outcome. For
+    // work whose happy path needs no pause (the stand-in's install returns once the daemon
+    // listens).
+    template <typename T>
+    T finishOnRealAnswers(QCoro::Task<T> task)
+    {
+        return testing::finish(std::move(task));
+    }
+
     WaitUntil driver()
     {
         return [this](const std::function<bool()>& condition) { return driveUntil(condition); };

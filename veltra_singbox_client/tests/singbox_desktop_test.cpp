@@ -29,7 +29,7 @@ protected:
     std::unique_ptr<SingboxDesktop> readyDesktop()
     {
         auto desktop = makeDesktop();
-        EXPECT_TRUE(finish(desktop->requestVPNPermission()));
+        EXPECT_TRUE(finishOnRealAnswers(desktop->requestVPNPermission()));
         elevator.calls.clear();
         return desktop;
     }
@@ -56,12 +56,12 @@ const QStringList installCommand(const QString& address)
 TEST_F(SingboxDesktopTest, InstallsWhenMissingAndThenAnswersWithoutElevation)
 {
     auto desktop = makeDesktop();
-    EXPECT_TRUE(finish(desktop->requestVPNPermission()));
+    EXPECT_TRUE(finishOnRealAnswers(desktop->requestVPNPermission()));
     ASSERT_EQ(elevator.calls.size(), 1);
     EXPECT_EQ(elevator.calls.at(0), installCommand(address));
 
     // A running, current service: true at once, no elevation.
-    EXPECT_TRUE(finish(desktop->requestVPNPermission()));
+    EXPECT_TRUE(finishOnRealAnswers(desktop->requestVPNPermission()));
     EXPECT_EQ(elevator.calls.size(), 1);
 }
 
@@ -74,7 +74,7 @@ TEST_F(SingboxDesktopTest, StartsWhenStopped)
     auto desktop = makeDesktop();
     ASSERT_TRUE(driveUntil([&] { return finish(desktop->serviceManager()->probeService()) == DaemonServiceStatus::stopped; }));
 
-    EXPECT_TRUE(finish(desktop->requestVPNPermission()));
+    EXPECT_TRUE(finishOnRealAnswers(desktop->requestVPNPermission()));
     ASSERT_EQ(elevator.calls.size(), 1);
     EXPECT_EQ(elevator.calls.at(0), (QStringList{QStringLiteral("service"), QStringLiteral("start")}));
 }
@@ -99,7 +99,7 @@ TEST_F(SingboxDesktopTest, ReinstallsWhenTheInstalledDaemonDiffers)
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             ASSERT_TRUE(file.setFileTime(QFileInfo(daemonPath).lastModified().addSecs(-3600), QFileDevice::FileModificationTime));
         }
-        EXPECT_TRUE(finish(desktop->requestVPNPermission()));
+        EXPECT_TRUE(finishOnRealAnswers(desktop->requestVPNPermission()));
         ASSERT_EQ(elevator.calls.size(), 1);
         EXPECT_EQ(elevator.calls.at(0), installCommand(address));
         writeControl("{}");
@@ -112,14 +112,14 @@ TEST_F(SingboxDesktopTest, ProbeOutcomesLeadToInstallStartOrGiveUp)
 
     // "service status" exiting 1 is unknown: an install, not a start.
     writeControl(R"({"statusExitCode":1})");
-    EXPECT_TRUE(finish(desktop->requestVPNPermission()));
+    EXPECT_TRUE(finishOnRealAnswers(desktop->requestVPNPermission()));
     EXPECT_EQ(elevator.calls.value(0), installCommand(address));
 
     // A declined elevation gives false.
     elevator.calls.clear();
     elevator.decline = true;
     writeControl(R"({"statusExitCode":3})");
-    EXPECT_FALSE(finish(desktop->requestVPNPermission()));
+    EXPECT_FALSE(finishOnRealAnswers(desktop->requestVPNPermission()));
     EXPECT_EQ(elevator.calls.size(), 1);
 }
 

@@ -1,6 +1,7 @@
 #include "tavix_app/tests/e2e/app_driver.h"
 
 #include "engine/include/veltra/plugin_registrar.h"
+#include "tavix_app/testing/closed_window_textures.h"
 #include "tavix_app/testing/foreign_font_texts.h"
 
 #include <QClipboard>
@@ -74,7 +75,7 @@ AppDriver::AppDriver() : m_serviceStarted(m_service.start(QStringLiteral(TAVIX_S
 
 AppDriver::~AppDriver()
 {
-    m_engine.reset();
+    end();
 }
 
 void AppDriver::start()
@@ -114,7 +115,10 @@ void AppDriver::close()
 
 void AppDriver::end()
 {
-    m_engine.reset();
+    if (m_engine) {
+        m_engine.reset();
+        tavix::testing::freeClosedWindowTextures();
+    }
 }
 
 QQuickWindow* AppDriver::window() const

@@ -11,6 +11,7 @@
 
 #include "data/src/dev/dev_config.h"
 #include "data/testing/temp_preferences.h"
+#include "tavix_app/testing/closed_window_textures.h"
 #include "tavix_app/testing/fake_app_config_source.h"
 #include "tavix_app/testing/fake_recovery_dialog_services.h"
 #include "tavix_app/testing/fake_url_launcher.h"
@@ -23,7 +24,6 @@
 #include <QCryptographicHash>
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QQuickWindow>
 #include <QtQuickTest>
 
 namespace tavix {
@@ -159,14 +159,7 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("fakes"), &m_fakes);
     }
 
-    // Qt Quick's software scene graph frees the textures of a closed window only when it next
-    // renders one: a last, empty window leaves none of them behind at exit.
-    void cleanupTestCase()
-    {
-        QQuickWindow flush;
-        flush.resize(8, 8);
-        flush.grabWindow();
-    }
+    void cleanupTestCase() { tavix::testing::freeClosedWindowTextures(); }
 
 private:
     Fakes m_fakes;

@@ -18,13 +18,6 @@ Environment& environment()
     return current;
 }
 
-std::shared_ptr<HttpTransport> defaultTransport()
-{
-    static std::shared_ptr<HttpTransport> transport =
-        std::make_shared<QtHttpTransport>(QtHttpTransport::extraCaCertificatesFromSetting());
-    return transport;
-}
-
 // The process's timer service, registered by the composition root.
 TimerService& defaultTimers()
 {
@@ -49,7 +42,13 @@ void HttpClientBuilder::setEnvironment(std::shared_ptr<HttpTransport> transport,
 
 std::shared_ptr<HttpTransport> HttpClientBuilder::transport()
 {
-    return environment().transport ? environment().transport : defaultTransport();
+    Environment& current = environment();
+    if (!current.transport) {
+        // Made on first use and kept until the environment is reset, so that the program can let
+        // it go while Qt still runs.
+        current.transport = std::make_shared<QtHttpTransport>(QtHttpTransport::extraCaCertificatesFromSetting());
+    }
+    return current.transport;
 }
 
 TimerService& HttpClientBuilder::timers()

@@ -22,6 +22,7 @@ public:
 
     // Installs the transport and timers of clients made from now on (nullptr keeps the default).
     static void setEnvironment(std::shared_ptr<HttpTransport> transport, TimerService* timers);
+    // Back to the defaults; the transport in use goes with its last client.
     static void resetEnvironment();
 
     // The transport and timer service of clients made now.
