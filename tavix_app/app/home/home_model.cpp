@@ -14,7 +14,7 @@
 #include "tavix_app/app/logic/user_store.h"
 #include "tavix_app/app/logic/vpn/vpn_store.h"
 
-#include <utility>
+#include <tuple>
 
 namespace tavix {
 
@@ -101,6 +101,7 @@ void HomeModel::setAutoTitle(const QString& title)
 {
     if (title != m_autoTitle) {
         m_autoTitle = title;
+        emit autoTitleChanged();
         recompute();
     }
 }
@@ -128,6 +129,41 @@ void HomeModel::rebuildVpnParts()
 }
 
 void HomeModel::recompute()
+{
+    const auto shown = [this] {
+        return std::make_tuple(m_pageState, std::make_tuple(m_countryCode, m_ip, m_countryName, m_isOwnAddress),
+                               std::make_tuple(m_statusKey, m_statusColor, m_isConnected),
+                               std::make_tuple(m_showsTraffic, m_trafficFraction, m_usedMegabytes, m_limitMegabytes),
+                               std::make_tuple(m_cardFlag, m_cardShowsGlobe, m_cardTitle),
+                               std::make_tuple(m_pickerShown, m_pickerIndex, m_pickerTags), m_pickerLabels);
+    };
+    const auto before = shown();
+    compute();
+    const auto after = shown();
+    if (std::get<0>(before) != std::get<0>(after)) {
+        emit pageStateChanged();
+    }
+    if (std::get<1>(before) != std::get<1>(after)) {
+        emit locationChanged();
+    }
+    if (std::get<2>(before) != std::get<2>(after)) {
+        emit statusChanged();
+    }
+    if (std::get<3>(before) != std::get<3>(after)) {
+        emit trafficChanged();
+    }
+    if (std::get<4>(before) != std::get<4>(after)) {
+        emit cardChanged();
+    }
+    if (std::get<5>(before) != std::get<5>(after)) {
+        emit pickerChanged();
+    }
+    if (std::get<6>(before) != std::get<6>(after)) {
+        emit pickerLabelsChanged();
+    }
+}
+
+void HomeModel::compute()
 {
     const QString language = m_locale ? m_locale->selectLocalization() : QString();
     if (m_vpn && m_arc) {
@@ -172,7 +208,7 @@ void HomeModel::recompute()
     m_limitMegabytes = formatTrafficMegabytes(quota.totalBytes);
 
     m_isConnected = in.state == VPNStatus::connected;
-    const QStringList previousLabels = std::exchange(m_pickerLabels, {});
+    m_pickerLabels.clear();
     m_pickerTags.clear();
     if (m_vpn) {
         const HomePresentation::Card card =
@@ -194,10 +230,6 @@ void HomeModel::recompute()
         m_cardTitle.clear();
         m_pickerShown = false;
         m_pickerIndex = 0;
-    }
-    emit changed();
-    if (m_pickerLabels != previousLabels) {
-        emit pickerLabelsChanged();
     }
 }
 

@@ -26,28 +26,28 @@ class HomeModel : public QObject {
     Q_PROPERTY(QObject* userStore READ userStoreObject WRITE setUserStore NOTIFY storesChanged)
     Q_PROPERTY(QObject* catalogStore READ catalogStoreObject WRITE setCatalogStore NOTIFY storesChanged)
     Q_PROPERTY(QObject* localeStore READ localeStoreObject WRITE setLocaleStore NOTIFY storesChanged)
-    Q_PROPERTY(QString autoTitle READ autoTitle WRITE setAutoTitle NOTIFY changed)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
-    Q_PROPERTY(bool hasContent READ hasContent NOTIFY changed)
-    Q_PROPERTY(bool hasLocation READ hasLocation NOTIFY changed)
-    Q_PROPERTY(QString countryCode READ countryCode NOTIFY changed)
-    Q_PROPERTY(QString ip READ ip NOTIFY changed)
-    Q_PROPERTY(QString countryName READ countryName NOTIFY changed)
-    Q_PROPERTY(bool isOwnAddress READ isOwnAddress NOTIFY changed)
-    Q_PROPERTY(QString statusKey READ statusKey NOTIFY changed)
-    Q_PROPERTY(QColor statusColor READ statusColor NOTIFY changed)
-    Q_PROPERTY(bool showsTraffic READ showsTraffic NOTIFY changed)
-    Q_PROPERTY(double trafficFraction READ trafficFraction NOTIFY changed)
-    Q_PROPERTY(QString usedMegabytes READ usedMegabytes NOTIFY changed)
-    Q_PROPERTY(QString limitMegabytes READ limitMegabytes NOTIFY changed)
-    Q_PROPERTY(QString cardFlag READ cardFlag NOTIFY changed)
-    Q_PROPERTY(bool cardShowsGlobe READ cardShowsGlobe NOTIFY changed)
-    Q_PROPERTY(QString cardTitle READ cardTitle NOTIFY changed)
-    Q_PROPERTY(bool isConnected READ isConnected NOTIFY changed)
-    Q_PROPERTY(bool pickerShown READ pickerShown NOTIFY changed)
-    Q_PROPERTY(int pickerIndex READ pickerIndex NOTIFY changed)
+    Q_PROPERTY(QString autoTitle READ autoTitle WRITE setAutoTitle NOTIFY autoTitleChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY pageStateChanged)
+    Q_PROPERTY(bool hasContent READ hasContent NOTIFY pageStateChanged)
+    Q_PROPERTY(bool hasLocation READ hasLocation NOTIFY locationChanged)
+    Q_PROPERTY(QString countryCode READ countryCode NOTIFY locationChanged)
+    Q_PROPERTY(QString ip READ ip NOTIFY locationChanged)
+    Q_PROPERTY(QString countryName READ countryName NOTIFY locationChanged)
+    Q_PROPERTY(bool isOwnAddress READ isOwnAddress NOTIFY locationChanged)
+    Q_PROPERTY(QString statusKey READ statusKey NOTIFY statusChanged)
+    Q_PROPERTY(QColor statusColor READ statusColor NOTIFY statusChanged)
+    Q_PROPERTY(bool showsTraffic READ showsTraffic NOTIFY trafficChanged)
+    Q_PROPERTY(double trafficFraction READ trafficFraction NOTIFY trafficChanged)
+    Q_PROPERTY(QString usedMegabytes READ usedMegabytes NOTIFY trafficChanged)
+    Q_PROPERTY(QString limitMegabytes READ limitMegabytes NOTIFY trafficChanged)
+    Q_PROPERTY(QString cardFlag READ cardFlag NOTIFY cardChanged)
+    Q_PROPERTY(bool cardShowsGlobe READ cardShowsGlobe NOTIFY cardChanged)
+    Q_PROPERTY(QString cardTitle READ cardTitle NOTIFY cardChanged)
+    Q_PROPERTY(bool isConnected READ isConnected NOTIFY statusChanged)
+    Q_PROPERTY(bool pickerShown READ pickerShown NOTIFY pickerChanged)
+    Q_PROPERTY(int pickerIndex READ pickerIndex NOTIFY pickerChanged)
     Q_PROPERTY(QStringList pickerLabels READ pickerLabels NOTIFY pickerLabelsChanged)
-    Q_PROPERTY(QStringList pickerTags READ pickerTags NOTIFY changed)
+    Q_PROPERTY(QStringList pickerTags READ pickerTags NOTIFY pickerChanged)
     Q_PROPERTY(tavix::ConnectArcAnimator* arc READ arc NOTIFY storesChanged)
     Q_PROPERTY(tavix::OutboundPickerModel* picker READ picker NOTIFY storesChanged)
 public:
@@ -102,13 +102,22 @@ public:
 
 signals:
     void storesChanged();
-    void changed();
-    // Only when the labels differ: the picker rebuilds its segments on it.
+    // One signal per group of values that change together, raised only when one of them did:
+    // a state change re-evaluates the page's bindings on the status, not on the traffic.
+    void autoTitleChanged();
+    void pageStateChanged();
+    void locationChanged();
+    void statusChanged();
+    void trafficChanged();
+    void cardChanged();
+    void pickerChanged();
+    // The picker rebuilds its segments on it.
     void pickerLabelsChanged();
 
 private:
     void rebuildVpnParts();
     void recompute();
+    void compute();
 
     TimerService& m_timers;
     QPointer<VpnStore> m_vpn;
