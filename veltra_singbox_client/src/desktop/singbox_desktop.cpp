@@ -110,9 +110,9 @@ QCoro::Task<> SingboxDesktop::_doInitialize(EngineOptions options)
     if (!m_environment.protocol) {
         throw StateError(QStringLiteral("The engine client has no daemon protocol"));
     }
-    const std::weak_ptr<int> alive = m_alive;
+    const LivenessToken alive = m_alive.token();
     DaemonProtocol* protocol = co_await m_environment.protocol();
-    if (alive.expired()) {
+    if (!alive) {
         throw StateError(notInitializedMessage);  // the desktop went while the protocol loaded
     }
     m_manager = std::make_unique<DaemonServiceManager>(m_environment, m_environment.daemonAddress);

@@ -2,6 +2,7 @@
 
 #include "shared/async/completion.h"
 #include "shared/config/service_locator.h"
+#include "shared/state/liveness.h"
 #include "veltra_singbox_client/src/desktop/application_worker.h"
 #include "veltra_singbox_client/src/desktop/daemon_service_manager.h"
 #include "veltra_singbox_client/src/desktop/singbox_environment.h"
@@ -92,7 +93,7 @@ private:
     std::optional<ServiceState> m_lastState;
     bool m_stateFollowed = false;  // the status loop's current subscription has delivered a message
     std::vector<std::shared_ptr<FollowLoop>> m_loops;
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);  // gone with the desktop
+    Liveness m_alive;  // gone with the desktop
 };
 
 }  // namespace tavix

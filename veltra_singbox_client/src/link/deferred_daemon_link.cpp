@@ -79,17 +79,17 @@ void DeferredDaemonLink::prepare()
 
 QCoro::Task<> DeferredDaemonLink::open(Completion<DaemonLink*> opening)
 {
-    const std::weak_ptr<int> alive = m_alive;
+    const LivenessToken alive = m_alive.token();
     try {
         DaemonProtocol* protocol = co_await m_protocol();
-        if (alive.expired()) {
+        if (!alive) {
             opening.fail(std::make_exception_ptr(linkClosed()));
             co_return;
         }
         m_real = protocol->connect(m_address, *m_timers);
         opening.complete(m_real.get());
     } catch (const std::exception& error) {
-        if (!alive.expired() && m_opening == opening) {
+        if (alive && m_opening == opening) {
             m_opening.reset();  // a later call tries again
         }
         opening.fail(std::make_exception_ptr(GrpcError(unavailableStatus, QString::fromUtf8(error.what()))));
@@ -101,10 +101,10 @@ QCoro::Task<DaemonLink*> DeferredDaemonLink::reach(bool probe)
     if (m_real) {
         co_return m_real.get();
     }
-    const std::weak_ptr<int> alive = m_alive;
+    const LivenessToken alive = m_alive.token();
     if (probe && !m_opening) {
         const bool answers = co_await m_probe(m_address, *m_timers);
-        if (alive.expired()) {
+        if (!alive) {
             throw linkClosed();
         }
         if (m_real) {
@@ -118,7 +118,7 @@ QCoro::Task<DaemonLink*> DeferredDaemonLink::reach(bool probe)
     prepare();
     const Completion<DaemonLink*> opening = *m_opening;
     DaemonLink* link = co_await opening;
-    if (alive.expired()) {
+    if (!alive) {
         throw linkClosed();
     }
     co_return link;

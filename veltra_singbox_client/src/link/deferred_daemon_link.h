@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/async/completion.h"
+#include "shared/state/liveness.h"
 #include "veltra_singbox_client/src/link/daemon_link.h"
 #include "veltra_singbox_client/src/link/daemon_protocol.h"
 
@@ -63,7 +64,7 @@ private:
     Probe m_probe;
     std::unique_ptr<DaemonLink> m_real;
     std::optional<Completion<DaemonLink*>> m_opening;  // shared by the calls made while it opens
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    Liveness m_alive;
 };
 
 }  // namespace tavix
