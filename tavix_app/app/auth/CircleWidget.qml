@@ -51,13 +51,35 @@ Item {
         }
     }
 
-    Circle { diameter: 708; color: UIThemes.greetingCircleBackground }
-    Circle { diameter: 474; color: Qt.rgba(1, 1, 1, 0.05) }
-    Circle { diameter: 322; color: Qt.rgba(1, 1, 1, 0.05) }
-    Circle { diameter: 220; color: Qt.rgba(1, 1, 1, 0.05) }
-    Circle { diameter: 150; color: UIThemes.greetingCircleAccent }
-    Circle { diameter: 150; gradient: UIThemes.circleGradient; shadow: true }
-    Circle { diameter: 150; color: Qt.rgba(1, 1, 1, 0.10); shadow: true }
+    readonly property var circles: [
+        { diameter: 708, color: UIThemes.greetingCircleBackground },
+        { diameter: 474, color: Qt.rgba(1, 1, 1, 0.05) },
+        { diameter: 322, color: Qt.rgba(1, 1, 1, 0.05) },
+        { diameter: 220, color: Qt.rgba(1, 1, 1, 0.05) },
+        { diameter: 150, color: UIThemes.greetingCircleAccent },
+        { diameter: 150, gradient: UIThemes.circleGradient, shadow: true },
+        { diameter: 150, color: Qt.rgba(1, 1, 1, 0.10), shadow: true }
+    ]
+
+    // The software scene graph keeps a picture as large as each round Rectangle: there one item
+    // paints them all.
+    CircleStack {
+        id: painted
+        objectName: "paintedCircles"
+        anchors.fill: parent
+        visible: GraphicsInfo.api === GraphicsInfo.Software
+        circles: root.circles
+    }
+    Repeater {
+        model: painted.visible ? [] : root.circles
+        Circle {
+            required property var modelData
+            diameter: modelData.diameter
+            color: modelData.color ?? "transparent"
+            gradient: modelData.gradient
+            shadow: modelData.shadow ?? false
+        }
+    }
 
     Item {
         id: slot
