@@ -1,9 +1,10 @@
 import QtQuick
-import QtQuick.Controls.Basic
 
 // One level of the shown route chain: a shell's frame or the page. Layout and animation only:
 // the router decides what is shown, and a level keeps its item while its key stays the same.
-StackView {
+// A new item fills the level and slides in from the right while the one it replaces slides out
+// to the left (400 ms, out cubic); a level holds no more than those two.
+FocusScope {
     id: level
 
     property QtObject router
@@ -11,8 +12,10 @@ StackView {
     property string ownerChain: ""  // chain key of the level above; "" at the top
     property string shownKey: ""
     property bool active: true      // false once the frame holding this level has left
-    property Item animating: null   // the item a running transition brings in
-    property var retired: []
+    property Item currentItem: null
+    property Item leaving: null     // the item sliding out
+    // True while items slide; the end-to-end driver waits for it.
+    readonly property bool sliding: enterSlide.running || leaveSlide.running
 
     function sync() {
         if (!router || !active)
@@ -33,18 +36,53 @@ StackView {
         }
         const item = create(data)
         shownKey = data.key
-        const old = currentItem
         // An item that shows a scope leaves at once: its stores end right after it.
-        const animated = !data.immediate && !(old && old.shell)
-        const operation = animated ? StackView.Transition : StackView.Immediate
-        if (old)
-            replace(old, item, {}, operation)
-        else
-            push(item, {}, operation)
-        if (old)
-            retire(old, animated)
-        if (animated)
-            animating = item
+        const old = currentItem
+        show(item, !data.immediate && !(old && old.shell))
+    }
+
+    function show(item, animated) {
+        endSlide()
+        const old = currentItem
+        if (old && old.navigator)
+            old.navigator.deactivate()
+        item.width = Qt.binding(() => level.width)
+        item.height = Qt.binding(() => level.height)
+        currentItem = item
+        item.focus = true
+        if (!animated) {
+            item.x = 0
+            if (old)
+                release(old)
+            return
+        }
+        item.x = level.width
+        enterSlide.target = item
+        enterSlide.from = level.width
+        enterSlide.start()
+        if (old) {
+            leaving = old
+            leaveSlide.target = old
+            leaveSlide.to = -level.width
+            leaveSlide.start()
+        }
+    }
+
+    // A slide still running ends where it was going.
+    function endSlide() {
+        enterSlide.complete()
+        leaveSlide.complete()
+        if (currentItem)
+            currentItem.x = 0
+        finishSlide()
+    }
+
+    function finishSlide() {
+        if (sliding || !leaving)
+            return
+        const item = leaving
+        leaving = null
+        release(item)
     }
 
     function deactivate() {
@@ -74,40 +112,49 @@ StackView {
         return item
     }
 
-    // Items leave once no transition moves them.
-    function retire(item, animated) {
-        if (item.navigator)
-            item.navigator.deactivate()
-        if (busy && (animated || item === animating))
-            retired.push(item)
-        else
-            release(item)
-    }
-
-    function releaseRetired() {
-        if (busy)
-            return
-        animating = null
-        for (const item of retired)
-            release(item)
-        retired = []
-    }
-
-    // A frame empties its levels before it goes: a view hands its pages their own size back when
-    // it lets them go, and the pages must see that while their bindings can still run.
+    // An item leaves hidden, its frame's levels first.
     function release(item) {
-        if (item.navigator)
+        if (item.navigator) {
+            item.navigator.deactivate()
             item.navigator.releasePages()
+        }
+        item.visible = false
         item.destroy()
     }
 
     function releasePages() {
-        if (currentItem && currentItem.navigator)
-            currentItem.navigator.releasePages()
-        clear(StackView.Immediate)
+        endSlide()
+        if (currentItem) {
+            const item = currentItem
+            currentItem = null
+            release(item)
+        }
     }
 
-    onBusyChanged: releaseRetired()
+    XAnimator {
+        id: enterSlide
+        to: 0
+        duration: 400
+        easing.type: Easing.OutCubic
+    }
+    XAnimator {
+        id: leaveSlide
+        from: 0
+        duration: 400
+        easing.type: Easing.OutCubic
+    }
+
+    onSlidingChanged: finishSlide()
+
+    // Presses, moves and wheel turns wait until the items stand still.
+    MouseArea {
+        anchors.fill: parent
+        z: 1
+        enabled: level.sliding
+        acceptedButtons: Qt.AllButtons
+        preventStealing: true
+        onWheel: (wheel) => wheel.accepted = true
+    }
 
     Connections {
         target: level.router

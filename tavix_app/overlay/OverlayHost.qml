@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Templates as T
 import Tavix
 
 // The navigator's context: draws the facade's dialogs and snack bar over the pages.
@@ -28,7 +27,8 @@ Item {
             return
         }
         snackBar.z = opened + 0.5
-        const popups = T.Overlay.overlay
+        popupLayer.active = true
+        const popups = popupLayer.item ? popupLayer.item.popups() : null
         snackBar.parent = popups && popups.visible ? popups : dialogLayer
     }
 
@@ -48,6 +48,12 @@ Item {
         target: host.navigation
         function onDialogOpened(dialog) { host.open(dialog) }
         function onSnackBarChanged() { host.placeSnackBar() }
+    }
+
+    Loader {
+        id: popupLayer
+        active: false
+        source: "PopupLayerLookup.qml"
     }
 
     Component {

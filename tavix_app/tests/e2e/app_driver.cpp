@@ -40,7 +40,7 @@ void collect(QQuickItem* item, const std::function<bool(const QString&)>& matche
 
 bool transitionRuns(QQuickItem* item)
 {
-    if (item->inherits("QQuickStackView") && item->property("busy").toBool()) {
+    if (item->property("sliding").toBool()) {
         return true;
     }
     const QList<QQuickItem*> children = item->childItems();
