@@ -10,6 +10,10 @@
 #include <QPainter>
 #include <QQuickWindow>
 #include <QTextLayout>
+#include <QtMath>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tavix {
 
@@ -45,6 +49,8 @@ struct Line {
 QList<QGlyphRun> shape(const QFont& font, const QString& text, double* width)
 {
     QTextLayout layout(text, font);
+    // Keeps the shaped glyphs past endLayout(); glyphRuns() would shape the text a second time.
+    layout.setCacheEnabled(true);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     // As the view's own texts lay out: by the font's design metrics, not hinted advances.
@@ -112,11 +118,27 @@ void drawLine(QPainter* painter, const QFont& font, const QColor& color, double 
     }
 }
 
-// Asset pictures at a size in device pixels, shared by every card.
+// Asset pictures at a size in device pixels, shared by every card. A card only colours a
+// picture or cuts it to a circle.
+struct PictureKey {
+    QString path;
+    QRgb color = 0;
+    bool colored = false;
+    bool circle = false;
+    int side = 0;
+
+    bool operator==(const PictureKey&) const = default;
+};
+
+size_t qHash(const PictureKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.path, key.color, key.colored, key.circle, key.side);
+}
+
 const QImage& picture(const QString& path, const SvgImageProvider::Paint& paint, int side)
 {
-    static QHash<QString, QImage> pictures;
-    const QString key = SvgImageProvider::address(path, paint) + QChar(0x1f) + QString::number(side);
+    static QHash<PictureKey, QImage> pictures;
+    const PictureKey key{path, paint.color.isValid() ? paint.color.rgba() : 0, paint.color.isValid(), paint.circle, side};
     const auto found = pictures.constFind(key);
     if (found != pictures.constEnd()) {
         return *found;
@@ -125,6 +147,62 @@ const QImage& picture(const QString& path, const SvgImageProvider::Paint& paint,
         pictures.clear();
     }
     return *pictures.insert(key, SvgImageProvider::render(path, paint, QSize(side, side)));
+}
+
+// Small shapes drawn once per colour and size in device pixels, shared by every card: a box's
+// rounded corners (a 2r square holding a rounded box of radius r, whose quarters are the
+// corners) and the status mark (a circle, with a centre dot for a success).
+struct ShapeKey {
+    int kind = 0;
+    QRgb color = 0;
+    QRgb dot = 0;
+    double size = 0;
+    double pixelRatio = 1;
+
+    bool operator==(const ShapeKey&) const = default;
+};
+
+size_t qHash(const ShapeKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.kind, key.color, key.dot, key.size, key.pixelRatio);
+}
+
+enum ShapeKind { cornersShape = 1, markShape, markWithDotShape };
+
+const QImage& drawnShape(const ShapeKey& key)
+{
+    static QHash<ShapeKey, QImage> shapes;
+    const auto found = shapes.constFind(key);
+    if (found != shapes.constEnd()) {
+        return *found;
+    }
+    if (shapes.size() >= cacheLimit) {
+        shapes.clear();
+    }
+    const int side = qCeil(key.size * key.pixelRatio);
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.scale(key.pixelRatio, key.pixelRatio);
+    painter.setBrush(QColor::fromRgba(key.color));
+    if (key.kind == cornersShape) {
+        painter.drawRoundedRect(QRectF(0, 0, key.size, key.size), key.size / 2, key.size / 2);
+    } else {
+        painter.drawEllipse(QRectF(0, 0, key.size, key.size));
+        if (key.kind == markWithDotShape) {
+            painter.setBrush(QColor::fromRgba(key.dot));
+            painter.drawEllipse(QRectF(3, 3, 4, 4));
+        }
+    }
+    painter.end();
+    return *shapes.insert(key, image);
+}
+
+bool whole(double value)
+{
+    return std::abs(value - std::round(value)) < 1e-6;
 }
 
 void drawPicture(QPainter* painter, double x, double y, double size, const QString& path, const SvgImageProvider::Paint& paint,
@@ -183,6 +261,7 @@ void ConnectionHistoryCardItem::setColor(const QColor& color)
 {
     if (color != m_color) {
         m_color = color;
+        setFillColor(color);
         setLook();
     }
 }
@@ -241,19 +320,14 @@ void ConnectionHistoryCardItem::paint(QPainter* painter)
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(m_color);
-    painter->drawRoundedRect(QRectF(0, 0, width(), height()), m_radius, m_radius);
+    drawBox(painter, pixelRatio);
 
     // The status mark: a circle in the status colour, with a white centre for a success.
     const QVariant statusColor = m_card.value(QStringLiteral("statusColor"));
     const QColor status = statusColor.isValid() ? statusColor.value<QColor>() : m_labelColor;
-    painter->setBrush(status);
-    painter->drawEllipse(QRectF(inset, 18, 10, 10));
-    if (m_card.value(QStringLiteral("statusDot")).toBool()) {
-        painter->setBrush(m_textColor);
-        painter->drawEllipse(QRectF(inset + 3, 21, 4, 4));
-    }
-    painter->setBrush(Qt::NoBrush);
+    const bool dot = m_card.value(QStringLiteral("statusDot")).toBool();
+    painter->drawImage(QRectF(inset, 18, 10, 10),
+                       drawnShape({dot ? markWithDotShape : markShape, status.rgba(), dot ? m_textColor.rgba() : 0, 10, pixelRatio}));
     const QString statusText = field(m_card, "statusText");
     drawLine(painter, m_font, status, 2 * inset, statusY, statusText);
 
@@ -298,6 +372,42 @@ void ConnectionHistoryCardItem::paint(QPainter* painter)
         drawPicture(painter, part.x, part.y + 1, iconSize, QLatin1String(part.icon), white, pixelRatio);
         drawLine(painter, m_font, m_textColor, part.x + iconTextGap, part.y, field(m_card, part.text), halfText);
     }
+}
+
+// The picture starts filled with the box colour (the item's fill colour): only the corners
+// outside the rounded box are drawn, each a quarter of a shared corner picture copied over.
+void ConnectionHistoryCardItem::drawBox(QPainter* painter, double pixelRatio)
+{
+    const double deviceWidth = width() * pixelRatio;
+    const double deviceHeight = height() * pixelRatio;
+    const double radius = std::min({m_radius, width() / 2, height() / 2});
+    if (radius <= 0) {
+        return;
+    }
+    const double deviceRadius = radius * pixelRatio;
+    if (!whole(deviceWidth) || !whole(deviceHeight) || !whole(deviceRadius)) {
+        // Edges between pixels: the box is drawn whole over a cleared picture.
+        painter->save();
+        painter->setCompositionMode(QPainter::CompositionMode_Source);
+        painter->fillRect(QRectF(0, 0, width(), height()), Qt::transparent);
+        painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter->setBrush(m_color);
+        painter->drawRoundedRect(QRectF(0, 0, width(), height()), radius, radius);
+        painter->restore();
+        return;
+    }
+    const QImage& corners = drawnShape({cornersShape, m_color.rgba(), 0, 2 * radius, pixelRatio});
+    const int r = qRound(deviceRadius);
+    const int right = qRound(deviceWidth) - r;
+    const int bottom = qRound(deviceHeight) - r;
+    painter->save();
+    painter->resetTransform();
+    painter->setCompositionMode(QPainter::CompositionMode_Source);
+    painter->drawImage(QPoint(0, 0), corners, QRect(0, 0, r, r));
+    painter->drawImage(QPoint(right, 0), corners, QRect(r, 0, r, r));
+    painter->drawImage(QPoint(0, bottom), corners, QRect(0, r, r, r));
+    painter->drawImage(QPoint(right, bottom), corners, QRect(r, r, r, r));
+    painter->restore();
 }
 
 }  // namespace tavix
