@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace tavix {
 
@@ -43,10 +44,12 @@ QString field(const QVariantMap& card, const char* name)
 // interface thread waits, so one painting thread uses them at a time.
 struct Line {
     QList<QGlyphRun> glyphs;
-    double width = 0;
+    double width = 0;    // up to the last glyph
+    double advance = 0;  // trailing spaces included
+    double ascent = 0;
 };
 
-QList<QGlyphRun> shape(const QFont& font, const QString& text, double* width)
+Line shapeWhole(const QFont& font, const QString& text)
 {
     QTextLayout layout(text, font);
     // Keeps the shaped glyphs past endLayout(); glyphRuns() would shape the text a second time.
@@ -62,10 +65,14 @@ QList<QGlyphRun> shape(const QFont& font, const QString& text, double* width)
         row.setPosition(QPointF(0, 0));
     }
     layout.endLayout();
-    if (width != nullptr) {
-        *width = row.isValid() ? row.naturalTextWidth() : 0;
+    Line made;
+    if (row.isValid()) {
+        made.width = row.naturalTextWidth();
+        made.advance = row.horizontalAdvance();
+        made.ascent = row.ascent();
     }
-    return layout.glyphRuns();
+    made.glyphs = layout.glyphRuns();
+    return made;
 }
 
 struct LineKey {
@@ -81,6 +88,90 @@ size_t qHash(const LineKey& key, size_t seed = 0)
     return qHashMulti(seed, key.font, key.width, key.text);
 }
 
+// Words with their trailing spaces, shaped once each: the history's texts are made of few words
+// (days, months, times, units) in ever new orders.
+const Line& word(const QFont& font, const QString& text)
+{
+    static QHash<LineKey, Line> words;
+    const LineKey key{font, -1, text};
+    const auto found = words.constFind(key);
+    if (found != words.constEnd()) {
+        return *found;
+    }
+    if (words.size() >= cacheLimit) {
+        words.clear();
+    }
+    return *words.insert(key, shapeWhole(font, text));
+}
+
+bool leftToRightOnly(const QString& text)
+{
+    for (const QChar c : text) {
+        switch (c.direction()) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirRLI:
+        case QChar::DirLRE:
+        case QChar::DirLRO:
+        case QChar::DirLRI:
+        case QChar::DirFSI:
+        case QChar::DirPDF:
+        case QChar::DirPDI: return false;
+        default: break;
+        }
+    }
+    return true;
+}
+
+// A left-to-right text of several words laid out as its words side by side, as one shaping of the
+// whole would place them (shaping does not reach across a space). Empty when a word needs
+// another font's height or the text can run right to left: those are shaped whole.
+std::optional<Line> composeWords(const QFont& font, const QString& text)
+{
+    if (!text.contains(u' ') || !leftToRightOnly(text)) {
+        return std::nullopt;
+    }
+    Line made;
+    qsizetype start = 0;
+    bool first = true;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf(u' ', start);
+        end = end < 0 ? text.size() : end;
+        while (end < text.size() && text[end] == u' ') {
+            ++end;
+        }
+        const Line& piece = word(font, text.sliced(start, end - start));
+        if (first) {
+            made.ascent = piece.ascent;
+            first = false;
+        } else if (piece.ascent != made.ascent) {
+            return std::nullopt;
+        }
+        for (const QGlyphRun& run : piece.glyphs) {
+            QList<QPointF> positions = run.positions();
+            for (QPointF& position : positions) {
+                position.rx() += made.advance;
+            }
+            if (!made.glyphs.isEmpty() && made.glyphs.last().rawFont() == run.rawFont()
+                && made.glyphs.last().flags() == run.flags()) {
+                QGlyphRun& joined = made.glyphs.last();
+                joined.setGlyphIndexes(joined.glyphIndexes() + run.glyphIndexes());
+                joined.setPositions(joined.positions() + positions);
+            } else {
+                QGlyphRun moved = run;
+                moved.setPositions(positions);
+                made.glyphs << moved;
+            }
+        }
+        made.width = made.advance + piece.width;
+        made.advance += piece.advance;
+        start = end;
+    }
+    return made;
+}
+
 const Line& line(const QFont& font, const QString& text, double width)
 {
     static QHash<LineKey, Line> lines;
@@ -92,10 +183,10 @@ const Line& line(const QFont& font, const QString& text, double width)
     if (lines.size() >= cacheLimit) {
         lines.clear();
     }
-    Line made;
-    made.glyphs = shape(font, text, &made.width);
+    std::optional<Line> composed = composeWords(font, text);
+    Line made = composed ? *std::move(composed) : shapeWhole(font, text);
     if (width >= 0 && made.width > width) {
-        made.glyphs = shape(font, QFontMetricsF(font).elidedText(text, Qt::ElideRight, width), nullptr);
+        made = shapeWhole(font, QFontMetricsF(font).elidedText(text, Qt::ElideRight, width));
     }
     return *lines.insert(key, made);
 }
