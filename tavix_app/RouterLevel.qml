@@ -131,14 +131,16 @@ FocusScope {
         }
     }
 
-    XAnimator {
+    NumberAnimation {
         id: enterSlide
+        property: "x"
         to: 0
         duration: 400
         easing.type: Easing.OutCubic
     }
-    XAnimator {
+    NumberAnimation {
         id: leaveSlide
+        property: "x"
         from: 0
         duration: 400
         easing.type: Easing.OutCubic
@@ -150,7 +152,7 @@ FocusScope {
     MouseArea {
         anchors.fill: parent
         z: 1
-        enabled: level.sliding
+        visible: level.sliding
         acceptedButtons: Qt.AllButtons
         preventStealing: true
         onWheel: (wheel) => wheel.accepted = true

@@ -10,11 +10,13 @@
 #include "shared/testing/support/fake_timer_service.h"
 #include "tavix_app/testing/fake_frame_scheduler.h"
 
+#include <QAnimationDriver>
 #include <QCoreApplication>
 #include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -35,6 +37,22 @@ void captureWarnings(QtMsgType type, const QMessageLogContext&, const QString& m
         capturedWarnings->append(message);
     }
 }
+
+// Qt's animations on a clock the test moves.
+class ManualAnimationClock : public QAnimationDriver {
+public:
+    ManualAnimationClock() { install(); }
+    ~ManualAnimationClock() override { uninstall(); }
+    void advanceBy(qint64 ms)
+    {
+        m_elapsed += ms;
+        advance();
+    }
+    qint64 elapsed() const override { return m_elapsed; }
+
+private:
+    qint64 m_elapsed = 0;
+};
 
 // The router's view with the overlay host above it, in a window of the design size.
 class RouterViewTest : public ::testing::Test {
@@ -119,6 +137,50 @@ TEST_F(RouterViewTest, EveryRoutedPageLoadsAndNamesItsPath)
             EXPECT_EQ(label->property("text").toString(), path);
         }
     }
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(RouterViewTest, AnAnimatedPageSlidesInBesideTheOneItReplacesWhichLeavesAfter)
+{
+    ManualAnimationClock clock;
+    const auto page = [this](const QString& path) -> QQuickItem* {
+        for (QQuickItem* item : root->findChildren<QQuickItem*>()) {
+            if (item->property("routePath").toString() == path) {
+                return item;
+            }
+        }
+        return nullptr;
+    };
+    auto* level = root->findChild<QQuickItem*>(QStringLiteral("routerTopLevel"));
+    ASSERT_NE(level, nullptr);
+    router.go(QStringLiteral("/splash"));
+    settle();
+    clock.advanceBy(400);
+    settle();
+    QPointer<QQuickItem> splash = page(QStringLiteral("/splash"));
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(splash->x(), 0);
+
+    router.go(QStringLiteral("/greeting"));
+    settle();
+    QPointer<QQuickItem> greeting = page(QStringLiteral("/greeting"));
+    ASSERT_NE(greeting, nullptr);
+    EXPECT_TRUE(level->property("sliding").toBool());
+    EXPECT_EQ(greeting->x(), 360);
+    EXPECT_EQ(greeting->width(), 360);
+    clock.advanceBy(100);
+    // Out cubic: most of the way after a quarter of the time; the two move as one.
+    EXPECT_GT(greeting->x(), 0);
+    EXPECT_LT(greeting->x(), 360 * 0.5);
+    ASSERT_FALSE(splash.isNull());
+    EXPECT_TRUE(splash->isVisible());
+    EXPECT_DOUBLE_EQ(splash->x(), greeting->x() - 360);
+
+    clock.advanceBy(300);
+    settle();
+    EXPECT_FALSE(level->property("sliding").toBool());
+    EXPECT_EQ(greeting->x(), 0);
+    EXPECT_TRUE(splash.isNull());
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 }
 
