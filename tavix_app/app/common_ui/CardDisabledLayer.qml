@@ -4,7 +4,7 @@ import Tavix
 // The layer over a disabled card: it dims the card and swallows every tap on it, the right
 // icon's too. The card makes it the first time it is disabled.
 Rectangle {
-    required property Item card
+    required property CustomCardWidget card
     readonly property color dim: card.backgroundCardColor.a > 0 ? card.backgroundCardColor : UIThemes.dividerColor
 
     objectName: "card_disabled_layer"

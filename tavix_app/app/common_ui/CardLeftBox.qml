@@ -6,7 +6,7 @@ import Tavix
 GradientBox {
     id: box
 
-    required property Item card
+    required property CustomCardWidget card
     readonly property bool drawn: card.leftIconPath.indexOf("svg") >= 0
 
     visible: drawn && card.hasLeft && !card.hasFlag && !card.leftWidget

@@ -5,7 +5,7 @@ import Tavix
 // handler takes the press, so a tap on the icon never reaches the card. The card makes it the
 // first time its right icon is tappable.
 CustomInkWell {
-    required property Item card
+    required property CustomCardWidget card
 
     visible: card.rightIconTappable
     type: CustomInkWell.Type.GestureDetector
