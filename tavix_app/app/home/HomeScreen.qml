@@ -110,7 +110,7 @@ Item {
             color: UIThemes.colorWhite
             textStyle: UIThemes.headline16Medium
             // The state the user waits for goes into the very next frame.
-            onTextChanged: PromptRedraw.request(statusLine)
+            onTextChanged: PromptRedraw.request()
             // A changed status is read out; the focus stays where it is.
             Announcement {
                 text: statusLine.Accessible.name
