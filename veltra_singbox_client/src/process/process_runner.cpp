@@ -1,6 +1,7 @@
 #include "veltra_singbox_client/src/process/process_runner.h"
 
 #include "shared/async/timer_service.h"
+#include "shared/errors/wait_ended.h"
 #include "veltra_singbox_client/src/errors/vpn_error.h"
 
 #include <QPointer>
@@ -45,6 +46,12 @@ public:
 
     ~QtRunningProcess() override
     {
+        // A read still waiting would wait for ever: it ends now, touching nothing of this.
+        if (m_wake) {
+            auto wake = std::move(*m_wake);
+            m_wake.reset();
+            wake.fail(std::make_exception_ptr(WaitEnded()));
+        }
         kill();
         // The process object goes when its process has gone, so Qt does not block waiting for it.
         QProcess* process = m_process;
@@ -140,7 +147,18 @@ QCoro::Task<ProcessResult> QtProcessRunner::run(const QString& program, const QS
             target->kill();
         }
     });
-    co_await finished;
+    // The wait ends with the timers' session too: the process is killed and reaped (at once),
+    // for no event loop may run later to delete it.
+    const PendingWaits::Hold hold = m_timers->endsWithService(finished);
+    try {
+        co_await finished;
+    } catch (const WaitEnded&) {
+        QObject::disconnect(process.get(), nullptr, nullptr, nullptr);
+        process->kill();
+        process->waitForFinished();
+        delete process.release();
+        throw;
+    }
     bound.cancel();
     if (overdue) {
         throw VpnTimeoutError(QStringLiteral("%1 %2 did not finish within %3 ms")
