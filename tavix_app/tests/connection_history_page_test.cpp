@@ -265,6 +265,55 @@ TEST_F(ConnectionHistoryPageTest, AListThatSettlesAtItsEndAsksForTheNextPage)
     EXPECT_GT(blocks, 0);
 }
 
+// Each day block's cards as their start and country, one list per block.
+QList<QStringList> blockCards(const ConnectionHistoryGroupsModel& groups)
+{
+    QList<QStringList> blocks;
+    for (int row = 0; row < groups.rowCount(); ++row) {
+        QStringList cards;
+        for (const QVariant& card : groups.cards(row)) {
+            const QVariantMap values = card.toMap();
+            cards << values.value(QStringLiteral("period")).toString().section(u'-', 0, 0).trimmed() + u' '
+                         + values.value(QStringLiteral("countryName")).toString();
+        }
+        blocks << cards;
+    }
+    return blocks;
+}
+
+ConnectionHistoryModel entryIn(const QString& startedAt, const QString& countryName)
+{
+    ConnectionHistoryModel model = entry(startedAt);
+    model.countryName = countryName;
+    return model;
+}
+
+// A page that continues the last day adds to that day's block; a refreshed first page that only
+// changes what an entry says, not its day, still reaches its card.
+TEST_F(ConnectionHistoryPageTest, DayBlocksFollowAppendedPagesAndARefreshedFirstPage)
+{
+    ConnectionHistoryGroupsModel groups;
+    groups.setStoreObject(store.get());
+    replies.last().complete(page({entryIn("2025-03-20T10:00:00Z", "Germany"), entryIn("2025-03-19T22:00:00Z", "Germany")}, 4));
+    view.settle();
+    store->loadMore();
+    replies.last().complete(page({entryIn("2025-03-19T08:00:00Z", "France"), entryIn("2025-03-18T08:00:00Z", "Spain")}, 4));
+    view.settle();
+    EXPECT_EQ(blockCards(groups), (QList<QStringList>{{"20 Mar, 10:00 Germany"},
+                                                       {"19 Mar, 22:00 Germany", "19 Mar, 08:00 France"},
+                                                       {"18 Mar, 08:00 Spain"}}));
+
+    store->load();
+    replies.last().complete(page({entryIn("2025-03-20T10:00:00Z", "Austria"), entryIn("2025-03-19T22:00:00Z", "Germany")}, 2));
+    view.settle();
+    EXPECT_EQ(blockCards(groups), (QList<QStringList>{{"20 Mar, 10:00 Austria"}, {"19 Mar, 22:00 Germany"}}));
+
+    store->load();
+    replies.last().complete(page({entryIn("2025-03-20T10:00:00Z", "Italy"), entryIn("2025-03-19T22:00:00Z", "Germany")}, 2));
+    view.settle();
+    EXPECT_EQ(blockCards(groups), (QList<QStringList>{{"20 Mar, 10:00 Italy"}, {"19 Mar, 22:00 Germany"}}));
+}
+
 TEST(ConnectionHistoryDayLabels, YesterdayStaysYesterdayAfterTheSpringClockChange)
 {
     // 31 March 2025 in a zone that moved its clocks forward on 30 March: that day had 23 hours.

@@ -1,6 +1,7 @@
 #include "tavix_app/app/common_ui/accessibility_factory.h"
 
 #include "tavix_app/app/common_ui/accessible_control.h"
+#include "tavix_app/app/common_ui/ink_well_item.h"
 #include "tavix_app/app/common_ui/text_input_accessible.h"
 
 #include <QAccessible>
@@ -27,10 +28,8 @@ QAccessibleInterface* tavixAccessibleFactory(const QString& className, QObject* 
     auto* item = static_cast<QQuickItem*>(object);
     if (!hasAccessibleAttached(item))
         return nullptr;
-    // The marker property, or the kit type's own class while its properties are not set yet.
-    if (item->property("accessibleControl").toBool()
-        || QByteArray(item->metaObject()->className()).startsWith("CustomInkWell_QML"))
-        return new AccessibleControl(item);
+    if (auto* control = qobject_cast<InkWellItem*>(item))
+        return new AccessibleControl(control);
     if (item->inherits("QQuickTextInput"))
         return new TextInputAccessible(item);
     return nullptr;

@@ -1,23 +1,57 @@
 #include "tavix_app/app/common_ui/accessible_control.h"
 
+#include "tavix_app/app/common_ui/ink_well_item.h"
+
 #include <QQuickItem>
 
 namespace tavix {
 
+AccessibleControl::AccessibleControl(InkWellItem* control) : QuickItemAccessible(control) {}
+
+InkWellItem* AccessibleControl::control() const
+{
+    return static_cast<InkWellItem*>(item());
+}
+
 bool AccessibleControl::acts() const
 {
-    QQuickItem* self = item();
-    return self && self->isEnabled() && self->property("isEnabled").toBool() && !self->property("busy").toBool();
+    InkWellItem* self = control();
+    return self && self->QQuickItem::isEnabled() && self->isEnabled() && !self->busy();
+}
+
+QAccessible::Role AccessibleControl::role() const
+{
+    InkWellItem* self = control();
+    return self ? static_cast<QAccessible::Role>(self->accessibleRole()) : QAccessible::NoRole;
+}
+
+QString AccessibleControl::text(QAccessible::Text type) const
+{
+    InkWellItem* self = control();
+    if (!self)
+        return {};
+    switch (type) {
+    case QAccessible::Name:
+        return self->accessibleName();
+    case QAccessible::Description:
+        return self->accessibleDescription();
+    default:
+        return {};
+    }
 }
 
 QAccessible::State AccessibleControl::state() const
 {
     QAccessible::State state = QuickItemAccessible::state();
-    QQuickItem* self = item();
+    InkWellItem* self = control();
     if (!self)
         return state;
-    state.busy = self->property("busy").toBool();
-    state.disabled = !self->isEnabled() || !self->property("isEnabled").toBool();
+    state.focusable = self->activeFocusOnTab() || self->focusable();
+    state.checkable = self->checkable();
+    state.checked = self->checked();
+    state.selected = self->selected();
+    state.busy = self->busy();
+    state.disabled = !self->QQuickItem::isEnabled() || !self->isEnabled();
     return state;
 }
 

@@ -115,16 +115,19 @@ bool ConnectionHistoryStore::appendSorted(QList<ConnectionHistoryModel> tail)
         return false;
     }
     const qsizetype groupCount = m_groups.size();
-    bool grouped = false;
+    qsizetype firstTouched = groupCount;
     for (const auto& entry : tail) {
         const std::optional<QDate> day = localDay(entry.startedAt);
-        addToGroup(static_cast<int>(m_sorted.size()), day);
-        grouped = grouped || day.has_value();
+        const qsizetype group = addToGroup(static_cast<int>(m_sorted.size()), day);
+        if (group >= 0) {
+            firstTouched = std::min(firstTouched, group);
+        }
         m_sorted << entry;
         m_days << day;
     }
     m_model->appendItems(tail);
-    if (grouped) {
+    if (firstTouched < m_groups.size()) {
+        m_unchangedGroups = firstTouched;
         emit groupsChanged();
     }
     if (groupCount == 0) {
@@ -133,10 +136,10 @@ bool ConnectionHistoryStore::appendSorted(QList<ConnectionHistoryModel> tail)
     return true;
 }
 
-void ConnectionHistoryStore::addToGroup(int row, const std::optional<QDate>& day)
+qsizetype ConnectionHistoryStore::addToGroup(int row, const std::optional<QDate>& day)
 {
     if (!day) {
-        return;
+        return -1;
     }
     auto it = m_groupOf.constFind(*day);
     if (it == m_groupOf.cend()) {
@@ -144,6 +147,7 @@ void ConnectionHistoryStore::addToGroup(int row, const std::optional<QDate>& day
         m_groups.append(ConnectionHistoryGroup{*day, {}});
     }
     m_groups[*it].rows.append(row);
+    return *it;
 }
 
 void ConnectionHistoryStore::rebuild(QList<ConnectionHistoryModel> sorted, QList<std::optional<QDate>> days)
@@ -155,9 +159,13 @@ void ConnectionHistoryStore::rebuild(QList<ConnectionHistoryModel> sorted, QList
         addToGroup(static_cast<int>(row), days[row]);
     }
     m_model->setItems(sorted);
+    // A refreshed page can change entries without moving them to other days.
+    const bool changed = m_groups != before || m_sorted != sorted;
     m_sorted = std::move(sorted);
     m_days = std::move(days);
-    if (m_groups != before) {
+    if (changed) {
+        // The rows may now hold other entries: nothing is known to be unchanged.
+        m_unchangedGroups = 0;
         emit groupsChanged();
     }
     followGroups();

@@ -81,6 +81,9 @@ public:
     const Clock& clock() const { return *m_clock; }
     const QList<ConnectionHistoryModel>& sortedItems() const { return m_sorted; }
     const QList<ConnectionHistoryGroup>& groups() const { return m_groups; }
+    // How many leading groups the last groupsChanged left exactly as they were, dates, rows and
+    // entries: a page appended to the end touches only its own days.
+    qsizetype unchangedGroups() const { return m_unchangedGroups; }
     std::optional<QDate> visibleDate() const { return m_visibleDate; }
     bool isLoading() const { return m_isLoading; }
     bool isLoadingMore() const { return m_isLoadingMore; }
@@ -103,7 +106,8 @@ private:
     void regroup();
     bool appendSorted(QList<ConnectionHistoryModel> tail);
     void rebuild(QList<ConnectionHistoryModel> sorted, QList<std::optional<QDate>> days);
-    void addToGroup(int row, const std::optional<QDate>& day);
+    // The index of the group the row joined, -1 for none.
+    qsizetype addToGroup(int row, const std::optional<QDate>& day);
     void followGroups();
     void setVisibleDate(std::optional<QDate> date);
     QVariantList groupsForQml() const;
@@ -125,6 +129,7 @@ private:
     QList<std::optional<QDate>> m_days;  // local day of each sorted entry, parsed once
     QList<ConnectionHistoryGroup> m_groups;
     QHash<QDate, qsizetype> m_groupOf;
+    qsizetype m_unchangedGroups = 0;
     int m_seenEpoch = -1;
     qsizetype m_seenCount = 0;
     std::optional<QDate> m_visibleDate;

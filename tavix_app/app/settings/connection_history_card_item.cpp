@@ -10,6 +10,11 @@
 #include <QPainter>
 #include <QQuickWindow>
 #include <QTextLayout>
+#include <QtMath>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace tavix {
 
@@ -39,12 +44,16 @@ QString field(const QVariantMap& card, const char* name)
 // interface thread waits, so one painting thread uses them at a time.
 struct Line {
     QList<QGlyphRun> glyphs;
-    double width = 0;
+    double width = 0;    // up to the last glyph
+    double advance = 0;  // trailing spaces included
+    double ascent = 0;
 };
 
-QList<QGlyphRun> shape(const QFont& font, const QString& text, double* width)
+Line shapeWhole(const QFont& font, const QString& text)
 {
     QTextLayout layout(text, font);
+    // Keeps the shaped glyphs past endLayout(); glyphRuns() would shape the text a second time.
+    layout.setCacheEnabled(true);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     // As the view's own texts lay out: by the font's design metrics, not hinted advances.
@@ -56,10 +65,14 @@ QList<QGlyphRun> shape(const QFont& font, const QString& text, double* width)
         row.setPosition(QPointF(0, 0));
     }
     layout.endLayout();
-    if (width != nullptr) {
-        *width = row.isValid() ? row.naturalTextWidth() : 0;
+    Line made;
+    if (row.isValid()) {
+        made.width = row.naturalTextWidth();
+        made.advance = row.horizontalAdvance();
+        made.ascent = row.ascent();
     }
-    return layout.glyphRuns();
+    made.glyphs = layout.glyphRuns();
+    return made;
 }
 
 struct LineKey {
@@ -75,6 +88,90 @@ size_t qHash(const LineKey& key, size_t seed = 0)
     return qHashMulti(seed, key.font, key.width, key.text);
 }
 
+// Words with their trailing spaces, shaped once each: the history's texts are made of few words
+// (days, months, times, units) in ever new orders.
+const Line& word(const QFont& font, const QString& text)
+{
+    static QHash<LineKey, Line> words;
+    const LineKey key{font, -1, text};
+    const auto found = words.constFind(key);
+    if (found != words.constEnd()) {
+        return *found;
+    }
+    if (words.size() >= cacheLimit) {
+        words.clear();
+    }
+    return *words.insert(key, shapeWhole(font, text));
+}
+
+bool leftToRightOnly(const QString& text)
+{
+    for (const QChar c : text) {
+        switch (c.direction()) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirRLI:
+        case QChar::DirLRE:
+        case QChar::DirLRO:
+        case QChar::DirLRI:
+        case QChar::DirFSI:
+        case QChar::DirPDF:
+        case QChar::DirPDI: return false;
+        default: break;
+        }
+    }
+    return true;
+}
+
+// A left-to-right text of several words laid out as its words side by side, as one shaping of the
+// whole would place them (shaping does not reach across a space). Empty when a word needs
+// another font's height or the text can run right to left: those are shaped whole.
+std::optional<Line> composeWords(const QFont& font, const QString& text)
+{
+    if (!text.contains(u' ') || !leftToRightOnly(text)) {
+        return std::nullopt;
+    }
+    Line made;
+    qsizetype start = 0;
+    bool first = true;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf(u' ', start);
+        end = end < 0 ? text.size() : end;
+        while (end < text.size() && text[end] == u' ') {
+            ++end;
+        }
+        const Line& piece = word(font, text.sliced(start, end - start));
+        if (first) {
+            made.ascent = piece.ascent;
+            first = false;
+        } else if (piece.ascent != made.ascent) {
+            return std::nullopt;
+        }
+        for (const QGlyphRun& run : piece.glyphs) {
+            QList<QPointF> positions = run.positions();
+            for (QPointF& position : positions) {
+                position.rx() += made.advance;
+            }
+            if (!made.glyphs.isEmpty() && made.glyphs.last().rawFont() == run.rawFont()
+                && made.glyphs.last().flags() == run.flags()) {
+                QGlyphRun& joined = made.glyphs.last();
+                joined.setGlyphIndexes(joined.glyphIndexes() + run.glyphIndexes());
+                joined.setPositions(joined.positions() + positions);
+            } else {
+                QGlyphRun moved = run;
+                moved.setPositions(positions);
+                made.glyphs << moved;
+            }
+        }
+        made.width = made.advance + piece.width;
+        made.advance += piece.advance;
+        start = end;
+    }
+    return made;
+}
+
 const Line& line(const QFont& font, const QString& text, double width)
 {
     static QHash<LineKey, Line> lines;
@@ -86,10 +183,10 @@ const Line& line(const QFont& font, const QString& text, double width)
     if (lines.size() >= cacheLimit) {
         lines.clear();
     }
-    Line made;
-    made.glyphs = shape(font, text, &made.width);
+    std::optional<Line> composed = composeWords(font, text);
+    Line made = composed ? *std::move(composed) : shapeWhole(font, text);
     if (width >= 0 && made.width > width) {
-        made.glyphs = shape(font, QFontMetricsF(font).elidedText(text, Qt::ElideRight, width), nullptr);
+        made = shapeWhole(font, QFontMetricsF(font).elidedText(text, Qt::ElideRight, width));
     }
     return *lines.insert(key, made);
 }
@@ -112,11 +209,27 @@ void drawLine(QPainter* painter, const QFont& font, const QColor& color, double 
     }
 }
 
-// Asset pictures at a size in device pixels, shared by every card.
+// Asset pictures at a size in device pixels, shared by every card. A card only colours a
+// picture or cuts it to a circle.
+struct PictureKey {
+    QString path;
+    QRgb color = 0;
+    bool colored = false;
+    bool circle = false;
+    int side = 0;
+
+    bool operator==(const PictureKey&) const = default;
+};
+
+size_t qHash(const PictureKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.path, key.color, key.colored, key.circle, key.side);
+}
+
 const QImage& picture(const QString& path, const SvgImageProvider::Paint& paint, int side)
 {
-    static QHash<QString, QImage> pictures;
-    const QString key = SvgImageProvider::address(path, paint) + QChar(0x1f) + QString::number(side);
+    static QHash<PictureKey, QImage> pictures;
+    const PictureKey key{path, paint.color.isValid() ? paint.color.rgba() : 0, paint.color.isValid(), paint.circle, side};
     const auto found = pictures.constFind(key);
     if (found != pictures.constEnd()) {
         return *found;
@@ -125,6 +238,62 @@ const QImage& picture(const QString& path, const SvgImageProvider::Paint& paint,
         pictures.clear();
     }
     return *pictures.insert(key, SvgImageProvider::render(path, paint, QSize(side, side)));
+}
+
+// Small shapes drawn once per colour and size in device pixels, shared by every card: a box's
+// rounded corners (a 2r square holding a rounded box of radius r, whose quarters are the
+// corners) and the status mark (a circle, with a centre dot for a success).
+struct ShapeKey {
+    int kind = 0;
+    QRgb color = 0;
+    QRgb dot = 0;
+    double size = 0;
+    double pixelRatio = 1;
+
+    bool operator==(const ShapeKey&) const = default;
+};
+
+size_t qHash(const ShapeKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.kind, key.color, key.dot, key.size, key.pixelRatio);
+}
+
+enum ShapeKind { cornersShape = 1, markShape, markWithDotShape };
+
+const QImage& drawnShape(const ShapeKey& key)
+{
+    static QHash<ShapeKey, QImage> shapes;
+    const auto found = shapes.constFind(key);
+    if (found != shapes.constEnd()) {
+        return *found;
+    }
+    if (shapes.size() >= cacheLimit) {
+        shapes.clear();
+    }
+    const int side = qCeil(key.size * key.pixelRatio);
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.scale(key.pixelRatio, key.pixelRatio);
+    painter.setBrush(QColor::fromRgba(key.color));
+    if (key.kind == cornersShape) {
+        painter.drawRoundedRect(QRectF(0, 0, key.size, key.size), key.size / 2, key.size / 2);
+    } else {
+        painter.drawEllipse(QRectF(0, 0, key.size, key.size));
+        if (key.kind == markWithDotShape) {
+            painter.setBrush(QColor::fromRgba(key.dot));
+            painter.drawEllipse(QRectF(3, 3, 4, 4));
+        }
+    }
+    painter.end();
+    return *shapes.insert(key, image);
+}
+
+bool whole(double value)
+{
+    return std::abs(value - std::round(value)) < 1e-6;
 }
 
 void drawPicture(QPainter* painter, double x, double y, double size, const QString& path, const SvgImageProvider::Paint& paint,
@@ -183,6 +352,7 @@ void ConnectionHistoryCardItem::setColor(const QColor& color)
 {
     if (color != m_color) {
         m_color = color;
+        setFillColor(color);
         setLook();
     }
 }
@@ -241,19 +411,14 @@ void ConnectionHistoryCardItem::paint(QPainter* painter)
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(m_color);
-    painter->drawRoundedRect(QRectF(0, 0, width(), height()), m_radius, m_radius);
+    drawBox(painter, pixelRatio);
 
     // The status mark: a circle in the status colour, with a white centre for a success.
     const QVariant statusColor = m_card.value(QStringLiteral("statusColor"));
     const QColor status = statusColor.isValid() ? statusColor.value<QColor>() : m_labelColor;
-    painter->setBrush(status);
-    painter->drawEllipse(QRectF(inset, 18, 10, 10));
-    if (m_card.value(QStringLiteral("statusDot")).toBool()) {
-        painter->setBrush(m_textColor);
-        painter->drawEllipse(QRectF(inset + 3, 21, 4, 4));
-    }
-    painter->setBrush(Qt::NoBrush);
+    const bool dot = m_card.value(QStringLiteral("statusDot")).toBool();
+    painter->drawImage(QRectF(inset, 18, 10, 10),
+                       drawnShape({dot ? markWithDotShape : markShape, status.rgba(), dot ? m_textColor.rgba() : 0, 10, pixelRatio}));
     const QString statusText = field(m_card, "statusText");
     drawLine(painter, m_font, status, 2 * inset, statusY, statusText);
 
@@ -298,6 +463,42 @@ void ConnectionHistoryCardItem::paint(QPainter* painter)
         drawPicture(painter, part.x, part.y + 1, iconSize, QLatin1String(part.icon), white, pixelRatio);
         drawLine(painter, m_font, m_textColor, part.x + iconTextGap, part.y, field(m_card, part.text), halfText);
     }
+}
+
+// The picture starts filled with the box colour (the item's fill colour): only the corners
+// outside the rounded box are drawn, each a quarter of a shared corner picture copied over.
+void ConnectionHistoryCardItem::drawBox(QPainter* painter, double pixelRatio)
+{
+    const double deviceWidth = width() * pixelRatio;
+    const double deviceHeight = height() * pixelRatio;
+    const double radius = std::min({m_radius, width() / 2, height() / 2});
+    if (radius <= 0) {
+        return;
+    }
+    const double deviceRadius = radius * pixelRatio;
+    if (!whole(deviceWidth) || !whole(deviceHeight) || !whole(deviceRadius)) {
+        // Edges between pixels: the box is drawn whole over a cleared picture.
+        painter->save();
+        painter->setCompositionMode(QPainter::CompositionMode_Source);
+        painter->fillRect(QRectF(0, 0, width(), height()), Qt::transparent);
+        painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter->setBrush(m_color);
+        painter->drawRoundedRect(QRectF(0, 0, width(), height()), radius, radius);
+        painter->restore();
+        return;
+    }
+    const QImage& corners = drawnShape({cornersShape, m_color.rgba(), 0, 2 * radius, pixelRatio});
+    const int r = qRound(deviceRadius);
+    const int right = qRound(deviceWidth) - r;
+    const int bottom = qRound(deviceHeight) - r;
+    painter->save();
+    painter->resetTransform();
+    painter->setCompositionMode(QPainter::CompositionMode_Source);
+    painter->drawImage(QPoint(0, 0), corners, QRect(0, 0, r, r));
+    painter->drawImage(QPoint(right, 0), corners, QRect(r, 0, r, r));
+    painter->drawImage(QPoint(0, bottom), corners, QRect(0, r, r, r));
+    painter->drawImage(QPoint(right, bottom), corners, QRect(r, r, r, r));
+    painter->restore();
 }
 
 }  // namespace tavix

@@ -59,6 +59,7 @@ signals:
 private:
     void changed();
     void setLook();
+    void drawBox(QPainter* painter, double pixelRatio);
 
     QVariantMap m_card;
     QString m_ipLabel;

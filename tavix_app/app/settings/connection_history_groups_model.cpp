@@ -50,7 +50,7 @@ void ConnectionHistoryGroupsModel::setStoreObject(QObject* store)
     }
     m_store = typed;
     if (m_store) {
-        connect(m_store, &ConnectionHistoryStore::groupsChanged, this, &ConnectionHistoryGroupsModel::rebuild);
+        connect(m_store, &ConnectionHistoryStore::groupsChanged, this, [this]() { update(m_store->unchangedGroups()); });
         connect(m_store, &ConnectionHistoryStore::visibleDateChanged, this, &ConnectionHistoryGroupsModel::followVisibleDate);
     }
     rebuild();
@@ -69,6 +69,11 @@ QDate ConnectionHistoryGroupsModel::today() const
 
 void ConnectionHistoryGroupsModel::rebuild()
 {
+    update(0);
+}
+
+void ConnectionHistoryGroupsModel::update(qsizetype unchangedGroups)
+{
     QList<Row> rows;
     QList<bool> kept;
     QString header;
@@ -76,7 +81,7 @@ void ConnectionHistoryGroupsModel::rebuild()
     if (m_store && l10n) {
         const ConnectionHistoryTexts texts(*l10n);
         const QDate now = today();
-        // Pages arrive one after another: only the days they touch get new texts.
+        // Texts made for this language and day stay right.
         const bool sameTexts = m_textsOf == l10n && m_textsDay == now;
         m_textsOf = l10n;
         m_textsDay = now;
@@ -84,7 +89,15 @@ void ConnectionHistoryGroupsModel::rebuild()
         const QList<ConnectionHistoryModel>& items = m_store->sortedItems();
         const QList<ConnectionHistoryGroup>& groups = m_store->groups();
         rows.reserve(groups.size());
-        for (const ConnectionHistoryGroup& group : groups) {
+        // Pages arrive one after another: the days before the first one a page touched keep
+        // their rows without a look at their entries.
+        const qsizetype reused = sameTexts ? std::min({unchangedGroups, m_rows.size(), groups.size()}) : 0;
+        for (qsizetype i = 0; i < reused; ++i) {
+            rows << m_rows[i];
+            rows.last().hideTitle = visible == rows.last().day;
+            kept << true;
+        }
+        for (const ConnectionHistoryGroup& group : groups.sliced(reused)) {
             Row row;
             row.day = group.date;
             row.hideTitle = visible == group.date;

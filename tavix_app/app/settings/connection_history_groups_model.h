@@ -54,6 +54,8 @@ private:
     };
 
     void rebuild();
+    // Remakes the rows from the store's groups; the first `unchangedGroups` are known unchanged.
+    void update(qsizetype unchangedGroups);
     void followVisibleDate();
     QDate today() const;
 

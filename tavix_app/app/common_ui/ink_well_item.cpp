@@ -1,0 +1,386 @@
+#include "tavix_app/app/common_ui/ink_well_item.h"
+
+#include "tavix_app/resources/app_platform_config.h"
+
+#include <QKeyEvent>
+#include <QMetaMethod>
+#include <QMetaProperty>
+
+namespace tavix {
+
+InkWellItem::InkWellItem(QQuickItem* parent) : QQuickItem(parent) {}
+
+bool InkWellItem::overlayShown() const
+{
+    return m_type == 0 && isEnabled() && !m_busy && (m_hovered || m_pressed)
+           && (m_overlayColor.alpha() > 0 || tinted());
+}
+
+InkWellItem::Derived InkWellItem::derived() const
+{
+    return {isEnabled(), showClickCursor(), tint(), overlayShown(), focusable(), tabStop(), focusRingRadius()};
+}
+
+// Emits the change signals of the values that follow others, and hands the new state on.
+void InkWellItem::announce(const Derived& before)
+{
+    const Derived now = derived();
+    if (now == before)
+        return;
+    if (now.tabStop != before.tabStop)
+        setActiveFocusOnTab(now.tabStop);
+    applyToHandlers();
+    if (now.isEnabled != before.isEnabled) {
+        emit isEnabledChanged();
+        QAccessible::State changed;
+        changed.disabled = true;
+        announceStateToAccessibility(changed);
+    }
+    if (now.showClickCursor != before.showClickCursor)
+        emit showClickCursorChanged();
+    if (now.tint != before.tint)
+        emit tintChanged();
+    if (now.overlayShown != before.overlayShown)
+        emit overlayShownChanged();
+    if (now.focusable != before.focusable) {
+        emit focusableChanged();
+        QAccessible::State changed;
+        changed.focusable = true;
+        announceStateToAccessibility(changed);
+    }
+    if (now.tabStop != before.tabStop)
+        emit tabStopChanged();
+    if (now.focusRingRadius != before.focusRingRadius)
+        emit focusRingRadiusChanged();
+}
+
+// What the item uses of Qt Quick's hover and tap handlers, looked up by name once: a list
+// completes many of these items.
+struct InkWellItem::HandlerApi {
+    QMetaMethod hoveredChanged;
+    QMetaProperty hovered;
+    QMetaProperty cursorShape;
+    QMetaProperty enabled;
+    QMetaMethod pressedChanged;
+    QMetaMethod tapped;
+    QMetaProperty pressed;
+    QMetaMethod follow;
+    QMetaMethod activate;
+
+    static const HandlerApi& of(const QObject* hover, const QObject* tap, const QObject* self)
+    {
+        static const HandlerApi api = [&] {
+            const QMetaObject* h = hover->metaObject();
+            const QMetaObject* t = tap->metaObject();
+            const QMetaObject* s = self->metaObject();
+            return HandlerApi{
+                h->method(h->indexOfSignal("hoveredChanged()")),
+                h->property(h->indexOfProperty("hovered")),
+                h->property(h->indexOfProperty("cursorShape")),
+                h->property(h->indexOfProperty("enabled")),
+                t->method(t->indexOfSignal("pressedChanged()")),
+                t->method(t->indexOfSignal("tapped(QEventPoint,Qt::MouseButton)")),
+                t->property(t->indexOfProperty("pressed")),
+                s->method(s->indexOfSlot("followHandlers()")),
+                s->method(s->indexOfMethod("activate()")),
+            };
+        }();
+        return api;
+    }
+};
+
+void InkWellItem::applyToHandlers()
+{
+    if (!m_api)
+        return;
+    m_api->enabled.write(m_tapHandler, isEnabled());
+    const auto shape = static_cast<Qt::CursorShape>(showClickCursor() ? int(Qt::PointingHandCursor) : m_mouseCursor);
+    m_api->cursorShape.write(m_hoverHandler, QVariant::fromValue(shape));
+}
+
+void InkWellItem::announceToAccessibility(QAccessible::Event event)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent changed(this, event);
+    QAccessible::updateAccessibility(&changed);
+}
+
+void InkWellItem::announceStateToAccessibility(QAccessible::State changed)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+void InkWellItem::componentComplete()
+{
+    QQuickItem::componentComplete();
+    // The first hover and tap handlers among the children are the ones CustomInkWell declares.
+    QObject* hover = nullptr;
+    QObject* tap = nullptr;
+    for (QObject* child : children()) {
+        if (!hover && child->inherits("QQuickHoverHandler"))
+            hover = child;
+        else if (!tap && child->inherits("QQuickTapHandler"))
+            tap = child;
+    }
+    if (hover && tap) {
+        m_hoverHandler = hover;
+        m_tapHandler = tap;
+        m_api = &HandlerApi::of(hover, tap, this);
+        connect(hover, m_api->hoveredChanged, this, m_api->follow);
+        connect(tap, m_api->pressedChanged, this, m_api->follow);
+        connect(tap, m_api->tapped, this, m_api->activate);
+        m_api->enabled.write(hover, AppPlatformConfig::isDesktop());
+    }
+    setActiveFocusOnTab(tabStop());
+    applyToHandlers();
+}
+
+void InkWellItem::followHandlers()
+{
+    const bool hovered = m_api && m_api->hovered.read(m_hoverHandler).toBool();
+    const bool pressed = m_api && m_api->pressed.read(m_tapHandler).toBool();
+    if (hovered == m_hovered && pressed == m_pressed)
+        return;
+    const Derived before = derived();
+    const bool hoveredChanged = hovered != m_hovered;
+    const bool pressedChanged = pressed != m_pressed;
+    m_hovered = hovered;
+    m_pressed = pressed;
+    if (hoveredChanged)
+        emit this->hoveredChanged();
+    if (pressedChanged)
+        emit this->pressedChanged();
+    announce(before);
+}
+
+void InkWellItem::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    // A held Space acts once.
+    if (key != Qt::Key_Space || !event->isAutoRepeat())
+        activate();
+}
+
+void InkWellItem::activate()
+{
+    if (isEnabled() && !m_busy)
+        emit tapped();
+}
+
+void InkWellItem::setHasOnTap(bool value)
+{
+    if (value == m_hasOnTap)
+        return;
+    const Derived before = derived();
+    m_hasOnTap = value;
+    emit hasOnTapChanged();
+    announce(before);
+}
+
+void InkWellItem::setIsEnabled(bool value)
+{
+    if (m_isEnabledSet && value == m_isEnabled)
+        return;
+    const Derived before = derived();
+    m_isEnabledSet = true;
+    m_isEnabled = value;
+    announce(before);
+}
+
+void InkWellItem::setShowClickCursor(bool value)
+{
+    if (m_showClickCursorSet && value == m_showClickCursor)
+        return;
+    const Derived before = derived();
+    m_showClickCursorSet = true;
+    m_showClickCursor = value;
+    announce(before);
+}
+
+void InkWellItem::setMouseCursor(int value)
+{
+    if (value == m_mouseCursor)
+        return;
+    m_mouseCursor = value;
+    applyToHandlers();
+    emit mouseCursorChanged();
+}
+
+void InkWellItem::setHoverEffect(bool value)
+{
+    if (value == m_hoverEffect)
+        return;
+    const Derived before = derived();
+    m_hoverEffect = value;
+    emit hoverEffectChanged();
+    announce(before);
+}
+
+void InkWellItem::setType(int value)
+{
+    if (value == m_type)
+        return;
+    const Derived before = derived();
+    m_type = value;
+    emit typeChanged();
+    announce(before);
+}
+
+void InkWellItem::setHoverColor(const QColor& value)
+{
+    if (value == m_hoverColor)
+        return;
+    const Derived before = derived();
+    m_hoverColor = value;
+    emit hoverColorChanged();
+    announce(before);
+}
+
+void InkWellItem::setOverlayColor(const QColor& value)
+{
+    if (value == m_overlayColor)
+        return;
+    const Derived before = derived();
+    m_overlayColor = value;
+    emit overlayColorChanged();
+    announce(before);
+}
+
+void InkWellItem::setBorderRadius(double value)
+{
+    if (value == m_borderRadius)
+        return;
+    const Derived before = derived();
+    m_borderRadius = value;
+    emit borderRadiusChanged();
+    announce(before);
+}
+
+void InkWellItem::setAccessibleRole(int value)
+{
+    if (value == m_accessibleRole)
+        return;
+    m_accessibleRole = value;
+    emit accessibleRoleChanged();
+}
+
+void InkWellItem::setAccessibleName(const QString& value)
+{
+    if (value == m_accessibleName)
+        return;
+    m_accessibleName = value;
+    emit accessibleNameChanged();
+    announceToAccessibility(QAccessible::NameChanged);
+}
+
+void InkWellItem::setAccessibleDescription(const QString& value)
+{
+    if (value == m_accessibleDescription)
+        return;
+    m_accessibleDescription = value;
+    emit accessibleDescriptionChanged();
+    announceToAccessibility(QAccessible::DescriptionChanged);
+}
+
+void InkWellItem::setCheckable(bool value)
+{
+    if (value == m_checkable)
+        return;
+    m_checkable = value;
+    emit checkableChanged();
+    QAccessible::State changed;
+    changed.checkable = true;
+    announceStateToAccessibility(changed);
+}
+
+void InkWellItem::setChecked(bool value)
+{
+    if (value == m_checked)
+        return;
+    m_checked = value;
+    emit checkedChanged();
+    QAccessible::State changed;
+    changed.checked = true;
+    announceStateToAccessibility(changed);
+}
+
+void InkWellItem::setSelected(bool value)
+{
+    if (value == m_selected)
+        return;
+    m_selected = value;
+    emit selectedChanged();
+    QAccessible::State changed;
+    changed.selected = true;
+    announceStateToAccessibility(changed);
+}
+
+void InkWellItem::setBusy(bool value)
+{
+    if (value == m_busy)
+        return;
+    const Derived before = derived();
+    m_busy = value;
+    emit busyChanged();
+    QAccessible::State changed;
+    changed.busy = true;
+    announceStateToAccessibility(changed);
+    announce(before);
+}
+
+void InkWellItem::setFocusable(bool value)
+{
+    if (m_focusableSet && value == m_focusable)
+        return;
+    const Derived before = derived();
+    m_focusableSet = true;
+    m_focusable = value;
+    announce(before);
+}
+
+void InkWellItem::setTabStop(bool value)
+{
+    if (m_tabStopSet && value == m_tabStop)
+        return;
+    const Derived before = derived();
+    m_tabStopSet = true;
+    m_tabStop = value;
+    announce(before);
+}
+
+void InkWellItem::setFocusRingRadius(double value)
+{
+    if (m_focusRingRadiusSet && value == m_focusRingRadius)
+        return;
+    const Derived before = derived();
+    m_focusRingRadiusSet = true;
+    m_focusRingRadius = value;
+    announce(before);
+}
+
+void InkWellItem::setOverlayItem(QQuickItem* item)
+{
+    if (item == m_overlayItem)
+        return;
+    m_overlayItem = item;
+    emit overlayItemChanged();
+}
+
+void InkWellItem::setFocusRingItem(QQuickItem* item)
+{
+    if (item == m_focusRingItem)
+        return;
+    m_focusRingItem = item;
+    emit focusRingItemChanged();
+}
+
+}  // namespace tavix
