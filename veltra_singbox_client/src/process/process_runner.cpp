@@ -34,7 +34,7 @@ QCoro::Task<> startProcess(QProcess& process, const QString& program, const QStr
 
 class QtRunningProcess final : public RunningProcess {
 public:
-    QtRunningProcess() : m_process(new QProcess)
+    explicit QtRunningProcess(QObject* abandoned) : m_process(new QProcess), m_abandoned(abandoned)
     {
         QObject::connect(m_process, &QProcess::readyReadStandardOutput, m_process, [this] { takeLines(); });
         QObject::connect(m_process, &QProcess::finished, m_process, [this] {
@@ -53,12 +53,14 @@ public:
             wake.fail(std::make_exception_ptr(WaitEnded()));
         }
         kill();
-        // The process object goes when its process has gone, so Qt does not block waiting for it.
+        // The process object goes when its process has gone, so Qt does not block waiting for it;
+        // with the runner at the latest, should no event loop run again to see it go.
         QProcess* process = m_process;
         process->disconnect();
         if (process->state() == QProcess::NotRunning) {
             process->deleteLater();
         } else {
+            process->setParent(m_abandoned);
             QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
         }
     }
@@ -123,6 +125,7 @@ private:
     }
 
     QProcess* m_process;
+    QPointer<QObject> m_abandoned;
     QByteArray m_pending;
     std::deque<QString> m_lines;
     bool m_ended = false;
@@ -130,6 +133,18 @@ private:
 };
 
 }  // namespace
+
+QtProcessRunner::QtProcessRunner(TimerService& timers) : m_timers(&timers), m_abandoned(std::make_unique<QObject>()) {}
+
+QtProcessRunner::~QtProcessRunner()
+{
+    // Killed processes not yet seen to end: their objects go now (each waits for its process,
+    // which is gone at once).
+    for (QProcess* process : m_abandoned->findChildren<QProcess*>(Qt::FindDirectChildrenOnly)) {
+        process->disconnect();
+        delete process;
+    }
+}
 
 QCoro::Task<ProcessResult> QtProcessRunner::run(const QString& program, const QStringList& arguments,
                                                 std::chrono::milliseconds limit)
@@ -175,7 +190,7 @@ QCoro::Task<ProcessResult> QtProcessRunner::run(const QString& program, const QS
 
 QCoro::Task<std::unique_ptr<RunningProcess>> QtProcessRunner::start(const QString& program, const QStringList& arguments)
 {
-    auto running = std::make_unique<QtRunningProcess>();
+    auto running = std::make_unique<QtRunningProcess>(m_abandoned.get());
     co_await startProcess(running->process(), program, arguments);
     co_return std::unique_ptr<RunningProcess>(std::move(running));
 }
