@@ -35,16 +35,20 @@
 #include "tavix_app/l10n/localization_scope.h"
 #include "tavix_app/production_startup_steps.h"
 #include "tavix_app/qml_module.h"
+#include "tavix_app/resources/app_fonts.h"
 #include "tavix_app/router.h"
 #include "tavix_app/router_desktop.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoreApplication>
+#include <QFuture>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
 #include <functional>
@@ -93,6 +97,7 @@ public:
     }
 
     EngineFrameScheduler frames;
+    QFuture<void> themeFaces;  // added on a pool thread while the start-up runs
     std::unique_ptr<ProductionStartupSteps> steps;
     std::unique_ptr<AppInitializer> initializer;
     std::unique_ptr<TavixVPNState> rootState;
@@ -257,8 +262,12 @@ QCoro::Task<> bootstrap()
 {
     veltra::Engine& engine = runningEngine();
     QtHttpTransport::prepareInBackground();
-    registerQmlModule(*engine.qmlEngine());
+    // Adding the theme's faces (and the font configuration's first scan) takes a pool thread
+    // while the start-up runs; `_runMyApp` waits for them before any page is made.
+    QFuture<void> themeFaces = QtConcurrent::run([]() { AppFonts::addFaces(); });
+    registerQmlModuleTypes(*engine.qmlEngine());
     registerProcessServices(engine);
+    session().themeFaces = themeFaces;
     // The root view's types load on the QML loader's thread while the start-up runs.
     new QQmlComponent(engine.qmlEngine(), QUrl(rootViewUrl), QQmlComponent::Asynchronous, engine.qmlEngine());
     if (auto reporter = makeCrashReporter()) {
@@ -286,6 +295,12 @@ QCoro::Task<> _runMyApp()
     if (!finished && !failure) {
         co_return;  // the engine ended during start-up: the session is going
     }
+    const QFuture<void> themeFaces = app.themeFaces;
+    co_await themeFaces;
+    if (!currentSession()) {
+        co_return;
+    }
+    useThemeFont();
     if (failure) {
         logEscapedError(failure, QStringLiteral("Start-up failed"), logName);
         showStartupFailure(engine, app);

@@ -17,21 +17,31 @@ namespace tavix {
 
 void registerQmlModule(QQmlEngine& engine)
 {
+    registerQmlModuleTypes(engine);
+    useThemeFont();
+}
+
+void registerQmlModuleTypes(QQmlEngine& engine)
+{
     // Qt 6.4 places a module with resource prefix "/" under qrc:/<URI>/.
     engine.addImportPath(QStringLiteral("qrc:/"));
-    AppFonts::load();
     installAccessibilityFactory();
+    engine.addImageProvider(SvgImageProvider::providerId, new SvgImageProvider());
+    // The engine fetches nothing outside the program by itself. It does not own its factory: one
+    // serves every engine of the process.
+    static LocalOnlyNetworkAccessFactory localOnly;
+    engine.setNetworkAccessManagerFactory(&localOnly);
+}
+
+void useThemeFont()
+{
+    AppFonts::load();
     // A text that names no style still draws in the theme's family, never in a system fallback.
     if (qGuiApp != nullptr) {
         QFont font = QGuiApplication::font();
         font.setFamilies({UIThemes::fontFamily});
         QGuiApplication::setFont(font);
     }
-    engine.addImageProvider(SvgImageProvider::providerId, new SvgImageProvider());
-    // The engine fetches nothing outside the program by itself. It does not own its factory: one
-    // serves every engine of the process.
-    static LocalOnlyNetworkAccessFactory localOnly;
-    engine.setNetworkAccessManagerFactory(&localOnly);
 }
 
 } // namespace tavix

@@ -3,6 +3,8 @@
 #include "engine/include/veltra/plugin_registrar.h"
 #include "engine/src/messenger.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLibrary>
 #include <QLoggingCategory>
 #include <QQmlEngine>
@@ -145,6 +147,8 @@ void Engine::forceRedraw()
     }
     if (view->isExposed() || view->isVisible()) {
         view->update();  // a shown window draws once it is exposed
+        // The platform would deliver the update only after its idle delay (5 ms): asked for now.
+        QCoreApplication::postEvent(view, new QEvent(QEvent::UpdateRequest));
         return;
     }
     // Qt Quick draws only exposed windows, and a host may keep its window hidden until a frame

@@ -1,9 +1,12 @@
 #include "host/linux/single_instance.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocalSocket>
 #include <QStandardPaths>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -26,19 +29,26 @@ constexpr char showMessage[] = "show\n";
 
 SingleInstance::SingleInstance()
     : m_socketPath(QDir(runtimeFolder()).filePath(baseName())),
-      m_lock(QDir(runtimeFolder()).filePath(baseName() + QStringLiteral(".lock")))
+      m_lockPath(QDir(runtimeFolder()).filePath(baseName() + QStringLiteral(".lock")))
 {
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::onConnection);
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+    if (m_lockFd >= 0) {
+        ::close(m_lockFd);
+    }
+}
 
 bool SingleInstance::claim()
 {
+    if (m_lockFd < 0) {
+        m_lockFd = ::open(QFile::encodeName(m_lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    }
     // The lock decides; a socket file left by a crashed first instance is then safe to replace.
-    m_lock.setStaleLockTime(0);
-    if (!m_lock.tryLock(0)) {
+    if (m_lockFd < 0 || ::flock(m_lockFd, LOCK_EX | LOCK_NB) != 0) {
         return false;
     }
     QLocalServer::removeServer(m_socketPath);

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QLocalServer>
-#include <QLockFile>
 #include <QObject>
 
 #include <memory>
 
-// One running program per user. The first start holds a lock file and listens on a local
+// One running program per user. The first start holds a lock on a file and listens on a local
 // socket in the user's private runtime folder; a later start asks it to show its window.
+// The lock is the system's own (flock): it ends with the process however the process ends, so a
+// crashed first instance leaves nothing to detect, and taking it writes nothing to the disk.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -27,6 +28,7 @@ private:
     void onConnection();
 
     QString m_socketPath;
-    QLockFile m_lock;
+    QString m_lockPath;
+    int m_lockFd = -1;
     QLocalServer m_server;
 };

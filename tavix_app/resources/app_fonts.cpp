@@ -24,7 +24,7 @@ int addFont(const QString& path)
 
 }  // namespace
 
-QStringList AppFonts::load()
+QStringList AppFonts::addFaces()
 {
     static const QStringList families = [] {
         static const char* const files[] = {
@@ -46,6 +46,15 @@ QStringList AppFonts::load()
                 }
             }
         }
+        return added;
+    }();
+    return families;
+}
+
+QStringList AppFonts::load()
+{
+    static const QStringList families = [] {
+        const QStringList added = addFaces();
         // The password mark "⦁" is in neither text family, nor in the usual system fonts: the
         // text families fall back to the font that carries it.
         if (added.contains(passwordMarkFamily)) {

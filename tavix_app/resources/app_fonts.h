@@ -12,7 +12,12 @@ class AppFonts {
 public:
     static inline const QString passwordMarkFamily = QStringLiteral("Noto Sans Math");
 
-    // The families added; false entries are logged.
+    // Adds the faces once and returns the families added; faces that fail are logged. Safe on any
+    // thread (the font database is), so that it can run on a pool thread during the start-up.
+    static QStringList addFaces();
+
+    // The faces, added if not yet, and the password mark's fallback for every text family.
+    // On the GUI thread: font substitutions are not guarded against concurrent readers.
     static QStringList load();
 };
 

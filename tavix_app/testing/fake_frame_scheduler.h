@@ -30,10 +30,15 @@ public:
         }
     }
 
+    void redrawSoon() override { ++m_redraws; }
+
     int pending() const { return int(m_pending.size()); }
+    // How many times a prompt redraw was asked for.
+    int redraws() const { return m_redraws; }
 
 private:
     std::vector<std::function<void()>> m_pending;
+    int m_redraws = 0;
 };
 
 }  // namespace tavix::testing

@@ -7,6 +7,7 @@
 #include "shared/testing/support/async_test.h"
 #include "tavix_app/l10n/localization_scope.h"
 #include "tavix_app/resources/app_platform_config.h"
+#include "tavix_app/testing/fake_frame_scheduler.h"
 #include "tavix_app/testing/fake_vpn_account.h"
 #include "tavix_app/testing/page_test_support.h"
 #include "tavix_app/testing/qml_page_host.h"
@@ -33,6 +34,7 @@ protected:
         AppPlatformConfig::initForTesting(AppFormFactor::desktop);
         // The page's models take the application's timers: here the harness's virtual ones.
         serviceLocator().registerSingleton<TimerService>(std::shared_ptr<TimerService>(std::shared_ptr<void>(), &h.timers));
+        serviceLocator().registerSingleton<FrameScheduler>(frames);
         h.freeList = {VpnServiceHarness::server(1, 1, QStringLiteral("Austria")),
                       VpnServiceHarness::server(2, 4, QStringLiteral("Germany"))};
         h.premiumList = {VpnServiceHarness::server(3, 2, QStringLiteral("Brazil"))};
@@ -45,6 +47,7 @@ protected:
     {
         host.clear();
         serviceLocator().unregister<TimerService>();
+        serviceLocator().unregister<FrameScheduler>();
         LocalizationScope::instance().reset();
     }
 
@@ -65,6 +68,7 @@ protected:
     void click(const QString& name) { host.click(name); }
 
     VpnServiceHarness h;
+    std::shared_ptr<FakeFrameScheduler> frames = std::make_shared<FakeFrameScheduler>();
     FakeVpnAccount account;
     std::unique_ptr<VpnService> service;
     std::unique_ptr<VpnStore> store;
@@ -88,9 +92,12 @@ TEST_F(HomeScreensViewTest, HomePageConnectsThroughTheWholeButtonAndFillsTheArc)
 
     // A corner of the 250 square, outside the drawn circles, still connects.
     QQuickItem* button = item(QStringLiteral("connectButton"));
+    const int redraws = frames->redraws();
     host.click(button, QPointF(3, 3));
     EXPECT_EQ(store->stateVpn(), VPNStatus::connected);
     EXPECT_TRUE(item(QStringLiteral("statusLine"))->property("text").toString().contains(QStringLiteral("Connected")));
+    // Each new status is drawn at once, not after the platform's pause before an update.
+    EXPECT_EQ(frames->redraws(), redraws + 1);
     h.timers.advance(600ms);
     EXPECT_DOUBLE_EQ(model->arc()->progress(), 1.0);
     EXPECT_DOUBLE_EQ(item(QStringLiteral("progressArc"))->property("progress").toDouble(), 1.0);

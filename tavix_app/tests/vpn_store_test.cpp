@@ -296,6 +296,22 @@ TEST_F(VpnStoreTest, BusyFlagsIgnoreASecondTapAndClearOnAFailure)
     EXPECT_EQ(store->stateVpn(), VPNStatus::connected);
 }
 
+// The engine's report that the session runs reaches the store, and so the page, on the pass that
+// brought it: no turn of the loop in between.
+TEST_F(VpnStoreTest, TheConnectedStateReachesTheStoreWithoutALoopTurn)
+{
+    build();
+    h().engine->holdStage = EngineStage::configCheck;
+    Started<> tap(store->actionConnectVpn());
+    settle();
+    ASSERT_EQ(store->stateVpn(), VPNStatus::connecting);
+    h().engine->release();
+    EXPECT_EQ(store->stateVpn(), VPNStatus::connected);
+    settle();
+    EXPECT_TRUE(tap.done());
+    EXPECT_EQ(store->stateVpn(), VPNStatus::connected);
+}
+
 // The connect goes on storing its session after the state reads connected: a tap then already
 // disconnects, and a second tap during that disconnect does nothing.
 TEST_F(VpnStoreTest, ATapOnceConnectedDisconnectsWhileTheConnectStillStoresItsSession)

@@ -4,12 +4,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -48,12 +52,17 @@ protected:
     QProcess* program(const QString& path)
     {
         auto* process = new QProcess(runner.get());
+        process->setProcessEnvironment(programEnvironment());
+        process->setProgram(path);
+        return process;
+    }
+
+    QProcessEnvironment programEnvironment() const
+    {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        process->setProcessEnvironment(env);
-        process->setProgram(path);
-        return process;
+        return env;
     }
 
     veltra::MethodChannel windowManager() const
@@ -162,6 +171,21 @@ TEST_F(LinuxRunnerTest, ASecondStartShowsTheFirstWindowAndExitsWithZero)
     EXPECT_EQ(second->exitCode(), 0);
     ASSERT_TRUE(shown.wait(waitMs));
     EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(LinuxRunnerTest, AFirstInstanceThatWasKilledDoesNotKeepTheNextStartOut)
+{
+    QProcess first;
+    first.setProcessEnvironment(programEnvironment());
+    first.setProgram(QDir(programDir()).filePath(QStringLiteral("TavixVPN")));
+    first.start();
+    // It answers later starts once it holds the lock.
+    const QString socket = QDir(runtimeDir.path()).filePath(QStringLiteral("TavixVPN.SingleInstance-%1").arg(::getuid()));
+    ASSERT_TRUE(QTest::qWaitFor([&socket]() { return QFileInfo::exists(socket); }, waitMs));
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished(waitMs));
+
+    startAndReveal();
 }
 
 TEST_F(LinuxRunnerTest, DestroyingTheWindowEndsTheEngineWithExitCodeZero)

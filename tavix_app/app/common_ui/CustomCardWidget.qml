@@ -1,16 +1,17 @@
 import QtQuick
 import Tavix
 
-// The generic card row: optional frame, left slot, title column, right part. Its parts are laid
-// out by anchors, without layouts, and what only some shapes use is made only for them, so a
-// list of many rows stays cheap to create.
-FocusScope {
+// The generic card row: optional frame, left slot, title column, right part. CardRowItem lays its
+// parts out (see there), and what only some shapes use is made only for them, so a list of many
+// rows stays cheap to create. The layout's settings (paddings, gaps, the left slot's and the
+// right icon's sizes, the left widget, the items below the title and on the right) are
+// CardRowItem's properties.
+CardRowItem {
     id: root
 
     property CardWidgetConfig config
     property LeftIconConfig leftIcon
     property TitleConfig titleConfig
-    property Item trailing
 
     // The same settings, flat; the ready-made row shapes set these directly. Records given in
     // `config`, `leftIcon` and `titleConfig` are bound onto them (see below), so rows that do
@@ -20,12 +21,7 @@ FocusScope {
     property real borderRadius: 0
     property var borderCardColor: undefined
     property color backgroundCardColor: "transparent"
-    property real contentPaddingLeft: 0
-    property real contentPaddingTop: 0
-    property real contentPaddingRight: 0
-    property real contentPaddingBottom: 0
-    property bool hasLeft: leftIcon !== null
-    property Item leftWidget: null
+    hasLeft: leftIcon !== null
     property real leftBoxWidth: 0
     property real leftBoxHeight: 0
     property real leftIconWidth: 0
@@ -33,30 +29,19 @@ FocusScope {
     property var leftIconBackgroundGradient: undefined
     property real leftBoxRadius: 0
     property string leftIconPath: ""
-    property real leftPadding: 0
     property string title: ""
     property var titleStyle: UIThemes.headline12Medium
     property color titleColor: titleStyle.color.valid ? titleStyle.color : UIThemes.colorWhite
     property int titleMaxLines: 1
-    property Item belowTitle: null
 
     // The right part of the ready-made shapes: an extra item, a text, an icon.
-    property Item extra
-    property real extraGap: 20
     property string rightText
     // The body style where none is given (looked up only for a card that has a right text).
     property var rightTextStyle
-    property string rightIconPath
     property color rightIconColor: "transparent"
-    property real rightIconWidth: 0
-    property real rightIconHeight: 0
     property bool rightIconTappable: false
-    property bool reserveRightIconSpace: false
-    property real rightGap: 0
     // The left slot's round flag (flag shapes).
     property string flagCode
-    property bool hasFlag: false
-    property real flagSize: 28
     // What the keyboard and assistive technology see: a tappable card is a button named by its
     // title (a non-tappable one its text), with the right text as its description; `selected`
     // marks the open entry of a menu, `checked` the chosen one of a choice. The tappable right
@@ -76,15 +61,13 @@ FocusScope {
     }
 
     readonly property bool tappable: hasOnCardPressed && !isDisabledCard
-    readonly property real inset: borderCardColor !== undefined && borderCardColor !== null ? 1 : 0
+    inset: borderCardColor !== undefined && borderCardColor !== null ? 1 : 0
     readonly property alias hovered: ink.hovered
 
     signal cardPressed()
     signal rightIconTapped()
 
     implicitWidth: parent ? parent.width : 0
-    implicitHeight: Math.max(leftSlot.height, titleColumn.height, rightPart.height) + contentPaddingTop
-                    + contentPaddingBottom + 2 * inset
 
     onConfigChanged: if (config) {
             hasOnCardPressed = Qt.binding(() => config.hasOnCardPressed)
@@ -149,17 +132,15 @@ FocusScope {
 
     Item {
         id: leftSlot
-        visible: root.hasLeft
-        x: root.inset + root.contentPaddingLeft
-        anchors.verticalCenter: parent.verticalCenter
-        width: visible ? (root.leftWidget ? root.leftWidget.width : root.hasFlag ? root.flagSize : leftBox.width) + root.leftPadding : 0
-        height: visible ? (root.leftWidget ? root.leftWidget.height : root.hasFlag ? root.flagSize : leftBox.height) : 0
+        objectName: "card_left_slot"
 
         Image {
             id: flag
             readonly property string flagSource: visible ? AssetWidget.flagSource(root.flagCode) : ""
             objectName: flagSource === "" ? "safe_circle_flag_fallback" : "safe_circle_flag"
             visible: root.hasFlag && !root.leftWidget
+            // Sized here, not by the row's layout: the picture is decoded at this size when
+            // the image is complete, before the row is.
             width: root.flagSize
             height: root.flagSize
             sourceSize.width: width
@@ -171,6 +152,7 @@ FocusScope {
         // only for the shapes that have it; the loader takes the box's size.
         Loader {
             id: leftBox
+            objectName: "card_left_box"
             active: !root.leftWidget && !root.hasFlag && root.hasLeft
             sourceComponent: GradientBox {
                 id: box
@@ -193,16 +175,10 @@ FocusScope {
 
     Item {
         id: titleColumn
-        anchors.left: leftSlot.right
-        anchors.right: rightPart.left
-        // A long title never runs into the right-hand text.
-        anchors.rightMargin: rightPart.width > 0 ? 8 : 0
-        anchors.verticalCenter: parent.verticalCenter
-        height: titleText.height + (root.belowTitle ? root.belowTitle.height : 0)
+        objectName: "card_title_column"
         Text {
             id: titleText
             objectName: "card_title"
-            width: parent.width
             text: root.title
             font: root.titleStyle.font
             lineHeightMode: root.titleStyle.lineHeight > 0 ? Text.FixedHeight : Text.ProportionalHeight
@@ -216,22 +192,13 @@ FocusScope {
 
     Item {
         id: rightPart
-        anchors.right: parent.right
-        anchors.rightMargin: root.inset + root.contentPaddingRight + root.rightGap
-        anchors.verticalCenter: parent.verticalCenter
-        height: Math.max(root.trailing ? root.trailing.height : 0, root.extra ? root.extra.height : 0,
-                         rightIcon.height, rightLabel.visible ? rightLabel.height : 0)
-        width: (root.trailing ? root.trailing.width : 0)
-               + (root.extra ? root.extra.width + root.extraGap : 0)
-               + (rightLabel.visible ? rightLabel.width + 16 : 0) + rightIconBox.width
+        objectName: "card_right_part"
 
         Loader {
             id: rightLabel
+            objectName: "card_right_label"
             active: root.rightText !== ""
             visible: active
-            anchors.right: rightIconBox.left
-            anchors.rightMargin: active && rightIconBox.width > 0 ? 16 : 0
-            anchors.verticalCenter: parent.verticalCenter
             sourceComponent: Text {
                 readonly property var style: root.rightTextStyle || UIThemes.body14Regular
                 objectName: "card_right_text"
@@ -243,17 +210,14 @@ FocusScope {
 
         Item {
             id: rightIconBox
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            width: root.rightIconPath !== "" || root.reserveRightIconSpace ? Math.max(rightIcon.width, root.rightIconWidth) : 0
-            height: rightIcon.height
+            objectName: "card_right_icon_box"
 
             SvgIcon {
                 id: rightIcon
                 objectName: "card_right_icon"
-                anchors.centerIn: parent
                 path: root.rightIconPath
                 color: root.rightIconColor
+                // Sized here for the same reason as the flag.
                 width: root.rightIconWidth > 0 ? root.rightIconWidth : implicitWidth
                 height: root.rightIconHeight > 0 ? root.rightIconHeight : implicitHeight
             }

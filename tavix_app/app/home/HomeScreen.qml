@@ -109,6 +109,8 @@ Item {
             accessibleRole: Accessible.StaticText
             color: UIThemes.colorWhite
             textStyle: UIThemes.headline16Medium
+            // The state the user waits for goes into the very next frame.
+            onTextChanged: PromptRedraw.request()
             // A changed status is read out; the focus stays where it is.
             Announcement {
                 text: statusLine.Accessible.name

@@ -15,4 +15,9 @@ QCoro::Task<> EngineFrameScheduler::nextFrame()
     return m_engine->nextFrame();
 }
 
+void EngineFrameScheduler::redrawSoon()
+{
+    m_engine->forceRedraw();
+}
+
 }  // namespace tavix

@@ -15,6 +15,7 @@ public:
 
     void afterNextFrame(std::function<void()> callback) override;
     QCoro::Task<> nextFrame() override;
+    void redrawSoon() override;
 
 private:
     veltra::Engine* m_engine;

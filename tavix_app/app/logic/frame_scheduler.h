@@ -16,6 +16,9 @@ public:
     virtual void afterNextFrame(std::function<void()> callback) = 0;
     // Completes after the next frame.
     virtual QCoro::Task<> nextFrame() = 0;
+    // Draws the view on the next pass of the event loop, not after the platform's pause before an
+    // update: for a change the user is waiting for, such as the connection's new state.
+    virtual void redrawSoon() = 0;
 };
 
 }  // namespace tavix

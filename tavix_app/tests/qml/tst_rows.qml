@@ -102,6 +102,46 @@ Item {
             verify(title.truncated)
         }
 
+        // What changes after a row is made moves its parts: the title column stays between the
+        // left slot and the right part, and the row is as tall as its tallest part.
+        function test_partsFollowLaterChanges_data() {
+            return [
+                { tag: "right text", change: card => card.rightText = "English" },
+                { tag: "reserved icon space", change: card => {
+                      card.rightIconPath = ""
+                      card.rightIconWidth = 30
+                      card.reserveRightIconSpace = true
+                  } },
+                { tag: "left widget", change: card => {
+                      card.hasLeft = true
+                      card.leftWidget = Qt.createQmlObject("import QtQuick; Rectangle { width: 40; height: 44 }", card)
+                  } },
+                { tag: "left padding", change: card => card.config.contentPaddingLeft = 30 },
+                { tag: "border", change: card => card.config.borderCardColor = "#3D83FF" },
+                { tag: "narrower row", change: card => card.width = 300 },
+                { tag: "second title line", change: card => {
+                      card.titleConfig.titleMaxLines = 2
+                      card.titleConfig.title = "A title long enough to need a second line in this row, and then some more words"
+                  } },
+            ]
+        }
+        function test_partsFollowLaterChanges(data) {
+            const card = createTemporaryObject(cardComponent, page, { rightIconPath: "assets/desktop_icons/heart.svg" })
+            const left = findChild(card, "card_left_slot")
+            const column = findChild(card, "card_title_column")
+            const right = findChild(card, "card_right_part")
+            const place = () => [left.width, left.height, column.x, column.width, column.height, right.x, right.width,
+                                 card.implicitHeight].join()
+            const before = place()
+            data.change(card)
+            verify(place() !== before, "the change moved nothing")
+            compare(column.x, left.x + left.width)
+            compare(column.x + column.width + (right.width > 0 ? 8 : 0), right.x)
+            compare(right.x + right.width, card.width - card.inset - card.contentPaddingRight - card.rightGap)
+            compare(card.implicitHeight, Math.max(left.height, column.height, right.height) + card.contentPaddingTop
+                    + card.contentPaddingBottom + 2 * card.inset)
+        }
+
         function test_heartTapsOnlyTheFavourite() {
             const row = createTemporaryObject(serverComponent, page)
             const tapped = spyOn(row, "tapped")

@@ -13,6 +13,7 @@
 #include "tavix_app/app/logic/vpn/vpn_ui_feedback.h"
 
 #include <QJsonDocument>
+#include <QPointer>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -69,6 +70,19 @@ VpnStore::VpnStore(VpnService& vpnService, VpnAccount& account, std::function<vo
     }
     // The autorun: every facade change, one run per loop turn.
     connect(&m_vpn, &VpnService::changed, this, &VpnStore::scheduleRecompute);
+    // A session that now runs shows on the same pass, once the action that reported it is over,
+    // not a loop turn later. Other states keep the turn: a second tap in the pass of the first
+    // still finds the attempt not started and is ignored.
+    connect(&m_vpn, &VpnService::statusChanged, this, [this] {
+        if (m_vpn.vpnStatus() != VPNStatus::connected) {
+            return;
+        }
+        ActionScope::once(this, [store = QPointer<VpnStore>(this)] {
+            if (store) {
+                store->recompute();
+            }
+        });
+    });
     connect(&m_account, &VpnAccount::changed, this, &VpnStore::shouldShowTrafficQuotaChanged);
     recompute();
     // The reaction, with its first run now.
@@ -91,14 +105,16 @@ void VpnStore::scheduleRecompute()
     QMetaObject::invokeMethod(
         this,
         [this] {
-            m_recomputeScheduled = false;
-            recompute();
+            if (m_recomputeScheduled) {
+                recompute();
+            }
         },
         Qt::QueuedConnection);
 }
 
 void VpnStore::recompute()
 {
+    m_recomputeScheduled = false;  // a run still queued finds this one has copied its changes
     runInAction([&] {
         setState(m_isLoadingInitVPN, m_vpn.isLoadingInitData(), [this] { emit isLoadingInitVPNChanged(); });
         setState(m_isErrorInitVPN, m_vpn.isErrorInitData(), [this] { emit isErrorInitVPNChanged(); });

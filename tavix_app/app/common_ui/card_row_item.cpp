@@ -1,0 +1,165 @@
+#include "tavix_app/app/common_ui/card_row_item.h"
+
+#include <algorithm>
+
+namespace tavix {
+
+namespace {
+
+QQuickItem* namedChild(const QQuickItem* parent, QLatin1StringView name)
+{
+    if (parent == nullptr)
+        return nullptr;
+    for (QQuickItem* child : parent->childItems()) {
+        if (child->objectName() == name)
+            return child;
+    }
+    return nullptr;
+}
+
+// The centre line of an item of that extent, as anchors place it (they align it to whole
+// pixels): the rows keep the positions they had when they were laid out by anchors.
+double centre(double extent)
+{
+    return int(extent) % 2 ? (extent + 1) / 2 : extent / 2;
+}
+
+double widthOf(const QQuickItem* item)
+{
+    return item ? item->width() : 0;
+}
+
+double heightOf(const QQuickItem* item)
+{
+    return item ? item->height() : 0;
+}
+
+}  // namespace
+
+CardRowItem::CardRowItem(QQuickItem* parent) : QQuickItem(parent)
+{
+    setFlag(ItemIsFocusScope);
+}
+
+void CardRowItem::assignItem(QPointer<QQuickItem>& field, QQuickItem* item, void (CardRowItem::*changed)())
+{
+    if (field == item)
+        return;
+    if (field && isComponentComplete())
+        disconnect(field, nullptr, this, nullptr);
+    field = item;
+    if (item && isComponentComplete())
+        follow(item);
+    emit(this->*changed)();
+    layout();
+}
+
+void CardRowItem::follow(QQuickItem* item)
+{
+    if (item == nullptr)
+        return;
+    connect(item, &QQuickItem::widthChanged, this, &CardRowItem::layout);
+    connect(item, &QQuickItem::heightChanged, this, &CardRowItem::layout);
+}
+
+void CardRowItem::componentComplete()
+{
+    m_leftSlot = namedChild(this, QLatin1StringView("card_left_slot"));
+    m_titleColumn = namedChild(this, QLatin1StringView("card_title_column"));
+    m_rightPart = namedChild(this, QLatin1StringView("card_right_part"));
+    m_titleText = namedChild(m_titleColumn, QLatin1StringView("card_title"));
+    m_rightLabel = namedChild(m_rightPart, QLatin1StringView("card_right_label"));
+    m_rightIconBox = namedChild(m_rightPart, QLatin1StringView("card_right_icon_box"));
+    m_rightIcon = namedChild(m_rightIconBox, QLatin1StringView("card_right_icon"));
+    m_leftBox = namedChild(m_leftSlot, QLatin1StringView("card_left_box"));
+    follow(m_leftBox);
+    connect(m_titleText, &QQuickItem::heightChanged, this, &CardRowItem::layout);
+    follow(m_rightIcon);
+    follow(m_rightLabel);
+    connect(m_rightLabel, &QQuickItem::visibleChanged, this, &CardRowItem::layout);
+    for (QQuickItem* item : {m_leftWidget.data(), m_belowTitle.data(), m_trailing.data(), m_extra.data()})
+        follow(item);
+    QQuickItem::componentComplete();
+    layout();
+}
+
+void CardRowItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        layout();
+}
+
+void CardRowItem::layout()
+{
+    if (!isComponentComplete() || !m_leftSlot || !m_titleColumn || !m_rightPart || !m_titleText || !m_rightIconBox
+        || !m_rightIcon || !m_rightLabel)
+        return;
+    // Setting a part's size can change another's (a title wraps to its new width): lay out again
+    // until nothing moves.
+    if (m_laying) {
+        m_again = true;
+        return;
+    }
+    m_laying = true;
+    for (int pass = 0; pass < 4; ++pass) {
+        m_again = false;
+        layoutOnce();
+        if (!m_again)
+            break;
+    }
+    m_laying = false;
+}
+
+void CardRowItem::layoutOnce()
+{
+    const double rowWidth = widthOf(this);
+    const double rowCentre = centre(heightOf(this));
+
+    // Left slot: the left widget, the flag or the left box, and the padding after it.
+    m_leftSlot->setVisible(m_hasLeft);
+    double leftWidth = 0;
+    double leftHeight = 0;
+    if (m_hasLeft) {
+        const QQuickItem* content = m_leftWidget ? m_leftWidget.data() : m_hasFlag ? nullptr : m_leftBox;
+        leftWidth = (content ? widthOf(content) : m_flagSize) + m_leftPadding;
+        leftHeight = content ? heightOf(content) : m_flagSize;
+    }
+    m_leftSlot->setSize(QSizeF(leftWidth, leftHeight));
+    m_leftSlot->setPosition(QPointF(m_inset + m_contentPaddingLeft, rowCentre - centre(leftHeight)));
+
+    // Right part, from the right: the icon, the text before it, the extra item and the trailing one.
+    const double iconWidth = m_rightIcon->width();
+    const double iconHeight = m_rightIcon->height();
+    const double boxWidth = !m_rightIconPath.isEmpty() || m_reserveRightIconSpace ? std::max(iconWidth, m_rightIconWidth) : 0;
+    const double boxHeight = iconHeight;
+    m_rightIconBox->setSize(QSizeF(boxWidth, boxHeight));
+    m_rightIcon->setPosition(QPointF(centre(boxWidth) - centre(iconWidth), centre(boxHeight) - centre(iconHeight)));
+    const bool labelShown = m_rightLabel->isVisible();
+    const double labelWidth = widthOf(m_rightLabel);
+    const double labelHeight = heightOf(m_rightLabel);
+    const double partWidth = widthOf(m_trailing) + (m_extra ? widthOf(m_extra) + m_extraGap : 0)
+                             + (labelShown ? labelWidth + 16 : 0) + boxWidth;
+    const double partHeight = std::max({heightOf(m_trailing), heightOf(m_extra), iconHeight, labelShown ? labelHeight : 0.0});
+    m_rightPart->setSize(QSizeF(partWidth, partHeight));
+    const double partCentre = centre(partHeight);
+    m_rightIconBox->setPosition(QPointF(partWidth - boxWidth, partCentre - centre(boxHeight)));
+    const double labelGap = labelShown && boxWidth > 0 ? 16 : 0;
+    m_rightLabel->setPosition(QPointF(partWidth - boxWidth - labelGap - labelWidth, partCentre - centre(labelHeight)));
+    m_rightPart->setPosition(
+        QPointF(rowWidth - (m_inset + m_contentPaddingRight + m_rightGap) - partWidth, rowCentre - partCentre));
+
+    // Title column between them; a long title never runs into the right-hand part.
+    const double titleLeft = m_leftSlot->x() + leftWidth;
+    const double titleRight = m_rightPart->x() - (partWidth > 0 ? 8 : 0);
+    const double titleWidth = titleRight - titleLeft;
+    m_titleText->setWidth(titleWidth);
+    const double titleHeight = heightOf(m_titleText) + heightOf(m_belowTitle);
+    m_titleColumn->setSize(QSizeF(titleWidth, titleHeight));
+    m_titleColumn->setPosition(QPointF(titleLeft, rowCentre - centre(titleHeight)));
+
+    setImplicitHeight(std::max({leftHeight, titleHeight, partHeight}) + m_contentPaddingTop + m_contentPaddingBottom
+                      + 2 * m_inset);
+}
+
+}  // namespace tavix
