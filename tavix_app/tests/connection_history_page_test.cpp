@@ -241,6 +241,13 @@ TEST_F(ConnectionHistoryPageTest, AListThatSettlesAtItsEndAsksForTheNextPage)
         view.settle();
     }
     EXPECT_EQ(queries.last().page, 2);
+    // The header follows the scroll to a day whose block is on screen.
+    ASSERT_TRUE(store->visibleDate().has_value());
+    EXPECT_NE(*store->visibleDate(), store->groups().first().date);
+    QQuickItem* top = view.item(QStringLiteral("connectionHistoryGroup_") + store->visibleDate()->toString(Qt::ISODate));
+    ASSERT_NE(top, nullptr);
+    EXPECT_TRUE(top->isVisible());
+    EXPECT_LT(top->mapToScene({0, 0}).y(), list->mapToScene({0, 0}).y() + list->height());
     // Blocks handed from a day that scrolled away to the one that scrolled in show the new day's
     // cards, as many as it has.
     int blocks = 0;

@@ -216,8 +216,35 @@ void ConnectionHistoryStore::loadMore()
     spawn(m_service->fetch(m_appliedStart, m_appliedEnd), QStringLiteral("connection history page"));
 }
 
+namespace {
+
+QList<std::optional<double>> numbers(const QVariantList& values)
+{
+    QList<std::optional<double>> result;
+    result.reserve(values.size());
+    for (const QVariant& value : values) {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        result << (ok && value.isValid() && !value.isNull() ? std::optional<double>(number) : std::nullopt);
+    }
+    return result;
+}
+
+}  // namespace
+
 void ConnectionHistoryStore::reportScroll(double offset, double extentAfter, double headerTop,
                                           const QVariantList& groupBottoms)
+{
+    reportScrollPosition(offset, extentAfter, headerTop, numbers(groupBottoms));
+}
+
+void ConnectionHistoryStore::updateVisibleDate(double headerTop, const QVariantList& groupBottoms)
+{
+    updateVisibleDateFrom(headerTop, numbers(groupBottoms));
+}
+
+void ConnectionHistoryStore::reportScrollPosition(double offset, double extentAfter, double headerTop,
+                                                  const QList<std::optional<double>>& groupBottoms)
 {
     if (m_disposed) {
         return;
@@ -226,7 +253,7 @@ void ConnectionHistoryStore::reportScroll(double offset, double extentAfter, dou
         m_scrollingForward = offset > *m_lastScrollOffset;
     }
     m_lastScrollOffset = offset;
-    updateVisibleDate(headerTop, groupBottoms);
+    updateVisibleDateFrom(headerTop, groupBottoms);
     if (extentAfter <= kPagingExtent) {
         loadMore();
     }
@@ -239,7 +266,7 @@ void ConnectionHistoryStore::reportExtent(double extentAfter)
     }
 }
 
-void ConnectionHistoryStore::updateVisibleDate(double headerTop, const QVariantList& groupBottoms)
+void ConnectionHistoryStore::updateVisibleDateFrom(double headerTop, const QList<std::optional<double>>& groupBottoms)
 {
     double threshold = headerTop;
     if (m_scrollingForward) {
@@ -247,9 +274,7 @@ void ConnectionHistoryStore::updateVisibleDate(double headerTop, const QVariantL
     }
     const qsizetype count = std::min(groupBottoms.size(), m_groups.size());
     for (qsizetype i = 0; i < count; ++i) {
-        bool ok = false;
-        const double bottom = groupBottoms[i].toDouble(&ok);
-        if (ok && groupBottoms[i].isValid() && !groupBottoms[i].isNull() && bottom > threshold) {
+        if (groupBottoms[i] && *groupBottoms[i] > threshold) {
             updateVisibleGroup(static_cast<int>(i));
             return;
         }

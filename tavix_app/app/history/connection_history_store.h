@@ -64,6 +64,10 @@ public:
     // without a move: QML reports the extent left below once more. A failed page waits for a move.
     Q_INVOKABLE void reportExtent(double extentAfter);
     Q_INVOKABLE void updateVisibleDate(double headerTop, const QVariantList& groupBottoms);
+    // The same two with each group's bottom as a number, none for a group not laid out.
+    void reportScrollPosition(double offset, double extentAfter, double headerTop,
+                              const QList<std::optional<double>>& groupBottoms);
+    void updateVisibleDateFrom(double headerTop, const QList<std::optional<double>>& groupBottoms);
     // Asks QML (visibleDateUpdateRequested) for the geometry after the next frame; one at a time.
     Q_INVOKABLE void scheduleVisibleDateUpdate();
     Q_INVOKABLE void updateVisibleGroup(int index);

@@ -34,31 +34,15 @@ Item {
 
     onContentChanged: contentRebuilt()
 
-    // Every group's bottom in window coordinates, null for a group the list has not made.
-    function groupBottoms() {
-        const bottoms = new Array(groups.count).fill(null)
-        // The blocks the list has made lie around its visible part: the walk starts there.
-        const first = Math.max(0, list.indexAt(0, list.contentY) - 1)
-        for (let i = first; i < groups.count; ++i) {
-            const item = list.itemAtIndex(i)
-            if (item)
-                bottoms[i] = item.mapToItem(null, 0, item.height).y
-            else if (i > first + 1)
-                break
-        }
-        return bottoms
-    }
-
-    function headerTop() {
-        return list.mapToItem(null, 0, 0).y
+    // Moves, the settled length and the asked-for geometry go to the store from C++.
+    ConnectionHistoryScrollReporter {
+        list: list
+        store: page.store
+        active: page.content === 2
     }
 
     Connections {
         target: page.store
-        function onVisibleDateUpdateRequested() {
-            if (page.content === 2)
-                page.store.updateVisibleDate(page.headerTop(), page.groupBottoms())
-        }
         function onStateChanged() { page.contentRebuilt() }
     }
 
@@ -142,16 +126,6 @@ Item {
                     boundsBehavior: Flickable.StopAtBounds
                     clip: true
                     cacheBuffer: 0
-                    onContentYChanged: if (page.store && page.content === 2)
-                        page.store.reportScroll(contentY - originY, Math.max(0, contentHeight + originY - contentY - height),
-                                                page.headerTop(), page.groupBottoms())
-                    // The estimated length settles after a move and may leave the list at its end.
-                    function reportExtent() {
-                        if (page.store && page.content === 2 && !moving)
-                            page.store.reportExtent(Math.max(0, contentHeight + originY - contentY - height))
-                    }
-                    onContentHeightChanged: Qt.callLater(reportExtent)
-                    onOriginYChanged: Qt.callLater(reportExtent)
                     delegate: ConnectionHistoryGroup {
                         required property string day
                         required property string title

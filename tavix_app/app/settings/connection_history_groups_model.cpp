@@ -113,11 +113,8 @@ void ConnectionHistoryGroupsModel::update(qsizetype unchangedGroups)
                 row.title = m_rows[at].title;
                 row.entries = m_rows[at].entries;
             } else {
+                // The cards' texts are made when the list first shows the day.
                 row.title = texts.dayLabel(group.date, now);
-                row.entries.reserve(row.sources.size());
-                for (const ConnectionHistoryModel& entry : row.sources) {
-                    row.entries << card(entry, texts);
-                }
             }
             kept << same;
             rows << row;
@@ -132,12 +129,10 @@ void ConnectionHistoryGroupsModel::update(qsizetype unchangedGroups)
     for (int i = 0; i < shared; ++i) {
         const Row& a = m_rows[i];
         const Row& b = rows[i];
-        if (a.hideTitle != b.hideTitle || (!kept[i] && (a.day != b.day || a.title != b.title || a.entries != b.entries))) {
+        if (a.hideTitle != b.hideTitle || !kept[i]) {
             m_rows[i] = b;
             firstChanged = firstChanged < 0 ? i : firstChanged;
             lastChanged = i;
-        } else if (!kept[i]) {
-            m_rows[i].sources = b.sources;
         }
     }
     if (firstChanged >= 0) {
@@ -183,6 +178,26 @@ void ConnectionHistoryGroupsModel::followVisibleDate()
     }
 }
 
+const QVariantList& ConnectionHistoryGroupsModel::cards(int row) const
+{
+    const Row& shown = m_rows[row];
+    if (!shown.entries) {
+        const AppLocalizations* l10n = AppLocalizations::of();
+        if (l10n == nullptr) {
+            static const QVariantList none;
+            return none;
+        }
+        const ConnectionHistoryTexts texts(*l10n);
+        QVariantList entries;
+        entries.reserve(shown.sources.size());
+        for (const ConnectionHistoryModel& entry : shown.sources) {
+            entries << card(entry, texts);
+        }
+        shown.entries = std::move(entries);
+    }
+    return *shown.entries;
+}
+
 int ConnectionHistoryGroupsModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
@@ -198,7 +213,7 @@ QVariant ConnectionHistoryGroupsModel::data(const QModelIndex& index, int role) 
     case dayRole: return row.day.toString(Qt::ISODate);
     case titleRole: return row.title;
     case hideTitleRole: return row.hideTitle;
-    case entriesRole: return row.entries;
+    case entriesRole: return cards(index.row());
     default: return {};
     }
 }

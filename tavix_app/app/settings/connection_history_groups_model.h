@@ -9,6 +9,8 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 namespace tavix {
 
 class ConnectionHistoryStore;
@@ -31,8 +33,8 @@ public:
     void setStoreObject(QObject* store);
     QString headerText() const;
     int count() const { return int(m_rows.size()); }
-    // The cards of a day block, one map of texts each.
-    const QVariantList& cards(int row) const { return m_rows[row].entries; }
+    // The cards of a day block, one map of texts each, made on first use.
+    const QVariantList& cards(int row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -48,9 +50,10 @@ private:
         QDate day;
         QString title;
         bool hideTitle = false;
-        QVariantList entries;
-        // What the texts were made from: a day whose entries are unchanged keeps its texts.
+        // What the texts are made from: a day whose entries are unchanged keeps its texts.
         QList<ConnectionHistoryModel> sources;
+        // The cards' texts, made when the day is first shown.
+        mutable std::optional<QVariantList> entries;
     };
 
     void rebuild();
