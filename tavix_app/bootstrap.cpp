@@ -1,5 +1,6 @@
 #include "tavix_app/bootstrap.h"
 
+#include "data/src/repositories/source/preference/box_store.h"
 #include "data/src/repositories/source/preference/preferences_store.h"
 #include "data/src/repositories/source/remote/client/base/http_client_builder.h"
 #include "data/src/repositories/source/remote/client/base/qt_http_transport.h"
@@ -42,11 +43,13 @@
 #include <QCoro/QCoroFuture>
 #include <QCoreApplication>
 #include <QFuture>
+#include <QImageReader>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QThreadPool>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -261,7 +264,11 @@ void registerProcessServices(veltra::Engine& engine)
 QCoro::Task<> bootstrap()
 {
     veltra::Engine& engine = runningEngine();
+    // What the start-up and the first frame load anyway (the TLS backend, the SQLite driver, the
+    // image format plugins that the first picture makes Qt Quick list) loads on pool threads meanwhile.
     QtHttpTransport::prepareInBackground();
+    BoxStore::prepareInBackground();
+    QThreadPool::globalInstance()->start([]() { QImageReader::supportedImageFormats(); });
     // Adding the theme's faces (and the font configuration's first scan) takes a pool thread
     // while the start-up runs; `_runMyApp` waits for them before any page is made.
     QFuture<void> themeFaces = QtConcurrent::run([]() { AppFonts::addFaces(); });

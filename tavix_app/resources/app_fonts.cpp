@@ -46,6 +46,9 @@ QStringList AppFonts::addFaces()
                 }
             }
         }
+        // Each face added drops the database's family list: it is rebuilt here, on the caller's
+        // thread, rather than by the first text laid out.
+        QFontDatabase::families();
         return added;
     }();
     return families;

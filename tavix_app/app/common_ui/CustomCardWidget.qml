@@ -17,7 +17,6 @@ CardRowItem {
     // `config`, `leftIcon` and `titleConfig` are bound onto them (see below), so rows that do
     // not use them pay for no binding.
     property bool hasOnCardPressed: false
-    property bool isDisabledCard: false
     property real borderRadius: 0
     property var borderCardColor: undefined
     property color backgroundCardColor: "transparent"
@@ -35,11 +34,9 @@ CardRowItem {
     property int titleMaxLines: 1
 
     // The right part of the ready-made shapes: an extra item, a text, an icon.
-    property string rightText
     // The body style where none is given (looked up only for a card that has a right text).
     property var rightTextStyle
     property color rightIconColor: "transparent"
-    property bool rightIconTappable: false
     // The left slot's round flag (flag shapes).
     property string flagCode
     // What the keyboard and assistive technology see: a tappable card is a button named by its
@@ -148,29 +145,6 @@ CardRowItem {
             source: !visible ? "" : flagSource || AssetWidget.iconSource("assets/desktop_icons/global.svg")
         }
 
-        // Only SVG paths are drawn in the left box; any other leaves it empty and unsized. Made
-        // only for the shapes that have it; the loader takes the box's size.
-        Loader {
-            id: leftBox
-            objectName: "card_left_box"
-            active: !root.leftWidget && !root.hasFlag && root.hasLeft
-            sourceComponent: GradientBox {
-                id: box
-                readonly property bool drawn: root.leftIconPath.indexOf("svg") >= 0
-                visible: drawn
-                width: drawn ? root.leftBoxWidth : 0
-                height: drawn ? root.leftBoxHeight : 0
-                radius: root.leftBoxRadius
-                gradient: root.leftIconBackgroundGradient
-                SvgIcon {
-                    objectName: "card_left_icon"
-                    anchors.centerIn: parent
-                    width: root.leftIconWidth
-                    height: root.leftIconHeight
-                    path: box.drawn ? root.leftIconPath : ""
-                }
-            }
-        }
     }
 
     Item {
@@ -194,20 +168,6 @@ CardRowItem {
         id: rightPart
         objectName: "card_right_part"
 
-        Loader {
-            id: rightLabel
-            objectName: "card_right_label"
-            active: root.rightText !== ""
-            visible: active
-            sourceComponent: Text {
-                readonly property var style: root.rightTextStyle || UIThemes.body14Regular
-                objectName: "card_right_text"
-                text: root.rightText
-                font: style.font
-                color: style.color.valid ? style.color : UIThemes.colorWhite
-            }
-        }
-
         Item {
             id: rightIconBox
             objectName: "card_right_icon_box"
@@ -220,37 +180,6 @@ CardRowItem {
                 // Sized here for the same reason as the flag.
                 width: root.rightIconWidth > 0 ? root.rightIconWidth : implicitWidth
                 height: root.rightIconHeight > 0 ? root.rightIconHeight : implicitHeight
-            }
-            // A tap, keys and the tree's press action. Its tap handler takes the press, so a tap
-            // on the icon never reaches the card.
-            Loader {
-                anchors.fill: parent
-                active: root.rightIconTappable
-                sourceComponent: CustomInkWell {
-                    type: CustomInkWell.Type.GestureDetector
-                    hasOnTap: true
-                    isEnabled: !root.isDisabledCard
-                    tabStop: root.tabStop
-                    accessibleName: root.rightIconAccessibleName
-                    onTapped: root.rightIconTapped()
-                }
-            }
-        }
-    }
-
-    // A disabled card is dimmed and swallows every tap on it, the right icon's too. Made only
-    // while the card is disabled.
-    Loader {
-        anchors.fill: parent
-        active: root.isDisabledCard
-        sourceComponent: Rectangle {
-            objectName: "card_disabled_layer"
-            radius: root.borderRadius
-            color: Qt.rgba(dim.r, dim.g, dim.b, 0.6)
-            readonly property color dim: root.backgroundCardColor.a > 0 ? root.backgroundCardColor : UIThemes.dividerColor
-            MouseArea {
-                anchors.fill: parent
-                hoverEnabled: true
             }
         }
     }

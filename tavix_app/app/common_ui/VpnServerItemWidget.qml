@@ -12,8 +12,6 @@ CustomCardWidget {
     property bool isFavourite: false
     // LevelConnectedVpn: low, medium, high, empty (no measurement: the high icon, tinted).
     property int level: 3
-    readonly property var levelIcons: ["assets/icons/low_vpn_connection.svg", "assets/icons/medium_vpn_connection.svg",
-                                       "assets/icons/high_vpn_connection.svg", "assets/icons/high_vpn_connection.svg"]
     property bool isDisabled: false
     property color borderColor: "transparent"
 
@@ -60,7 +58,10 @@ CustomCardWidget {
             height: 15
             sourceSize: Qt.size(15, 15)
             anchors.verticalCenter: parent.verticalCenter
-            source: AssetWidget.iconSource(row.levelIcons[row.level] ?? "", row.level === 3 ? "#FF363656" : "transparent")
+            source: AssetWidget.iconSource(row.level === 0 ? "assets/icons/low_vpn_connection.svg"
+                                           : row.level === 1 ? "assets/icons/medium_vpn_connection.svg"
+                                           : row.level === 2 || row.level === 3 ? "assets/icons/high_vpn_connection.svg" : "",
+                                           row.level === 3 ? "#FF363656" : "transparent")
         }
     }
 }

@@ -1,5 +1,9 @@
 #include "tavix_app/app/common_ui/card_row_item.h"
 
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+
 #include <algorithm>
 
 namespace tavix {
@@ -60,6 +64,56 @@ void CardRowItem::follow(QQuickItem* item)
         return;
     connect(item, &QQuickItem::widthChanged, this, &CardRowItem::layout);
     connect(item, &QQuickItem::heightChanged, this, &CardRowItem::layout);
+    connect(item, &QQuickItem::visibleChanged, this, &CardRowItem::layout);
+}
+
+QQuickItem* CardRowItem::makePart(QLatin1StringView type, QQuickItem* parent)
+{
+    QQmlEngine* engine = qmlEngine(this);
+    if (engine == nullptr || parent == nullptr)
+        return nullptr;
+    // One component per part type and engine, kept by the engine.
+    const QString name = QStringLiteral("tavix_card_part_") + type;
+    auto* component = engine->findChild<QQmlComponent*>(name, Qt::FindDirectChildrenOnly);
+    if (component == nullptr) {
+        component = new QQmlComponent(engine, engine);
+        component->setObjectName(name);
+        component->setData(QByteArray("import Tavix\n") + QByteArray(type.data(), type.size()) + " {}", QUrl());
+    }
+    QQmlContext* context = qmlContext(this);
+    QObject* made = component->createWithInitialProperties({{QStringLiteral("card"), QVariant::fromValue(this)}},
+                                                           context ? context : engine->rootContext());
+    auto* item = qobject_cast<QQuickItem*>(made);
+    if (item == nullptr) {
+        qWarning("Card part %s: %s", type.data(), qPrintable(component->errorString()));
+        delete made;
+        return nullptr;
+    }
+    item->setParent(parent);
+    item->setParentItem(parent);
+    return item;
+}
+
+void CardRowItem::makeNeededParts()
+{
+    if (!isComponentComplete())
+        return;
+    if (m_hasLeft && !m_hasFlag && !m_leftWidget && !m_leftBox) {
+        m_leftBox = makePart(QLatin1StringView("CardLeftBox"), m_leftSlot);
+        follow(m_leftBox);
+    }
+    if (!m_rightText.isEmpty() && !m_rightLabel) {
+        m_rightLabel = makePart(QLatin1StringView("CardRightText"), m_rightPart);
+        follow(m_rightLabel);
+    }
+    if (m_rightIconTappable && !m_rightIconTap)
+        m_rightIconTap = makePart(QLatin1StringView("CardRightIconTap"), m_rightIconBox);
+    if (m_isDisabledCard && !m_disabledLayer) {
+        m_disabledLayer = makePart(QLatin1StringView("CardDisabledLayer"), this);
+        // Over the row's own parts, under what a page puts into the row, where its loader was.
+        if (m_disabledLayer && m_rightPart)
+            m_disabledLayer->stackAfter(m_rightPart);
+    }
 }
 
 void CardRowItem::componentComplete()
@@ -68,18 +122,15 @@ void CardRowItem::componentComplete()
     m_titleColumn = namedChild(this, QLatin1StringView("card_title_column"));
     m_rightPart = namedChild(this, QLatin1StringView("card_right_part"));
     m_titleText = namedChild(m_titleColumn, QLatin1StringView("card_title"));
-    m_rightLabel = namedChild(m_rightPart, QLatin1StringView("card_right_label"));
     m_rightIconBox = namedChild(m_rightPart, QLatin1StringView("card_right_icon_box"));
     m_rightIcon = namedChild(m_rightIconBox, QLatin1StringView("card_right_icon"));
-    m_leftBox = namedChild(m_leftSlot, QLatin1StringView("card_left_box"));
-    follow(m_leftBox);
     connect(m_titleText, &QQuickItem::heightChanged, this, &CardRowItem::layout);
-    follow(m_rightIcon);
-    follow(m_rightLabel);
-    connect(m_rightLabel, &QQuickItem::visibleChanged, this, &CardRowItem::layout);
+    connect(m_rightIcon, &QQuickItem::widthChanged, this, &CardRowItem::layout);
+    connect(m_rightIcon, &QQuickItem::heightChanged, this, &CardRowItem::layout);
     for (QQuickItem* item : {m_leftWidget.data(), m_belowTitle.data(), m_trailing.data(), m_extra.data()})
         follow(item);
     QQuickItem::componentComplete();
+    makeNeededParts();
     layout();
 }
 
@@ -93,7 +144,7 @@ void CardRowItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeo
 void CardRowItem::layout()
 {
     if (!isComponentComplete() || !m_leftSlot || !m_titleColumn || !m_rightPart || !m_titleText || !m_rightIconBox
-        || !m_rightIcon || !m_rightLabel)
+        || !m_rightIcon)
         return;
     // Setting a part's size can change another's (a title wraps to its new width): lay out again
     // until nothing moves.
@@ -121,9 +172,16 @@ void CardRowItem::layoutOnce()
     double leftWidth = 0;
     double leftHeight = 0;
     if (m_hasLeft) {
-        const QQuickItem* content = m_leftWidget ? m_leftWidget.data() : m_hasFlag ? nullptr : m_leftBox;
-        leftWidth = (content ? widthOf(content) : m_flagSize) + m_leftPadding;
-        leftHeight = content ? heightOf(content) : m_flagSize;
+        if (m_leftWidget) {
+            leftWidth = m_leftWidget->width();
+            leftHeight = m_leftWidget->height();
+        } else if (m_hasFlag) {
+            leftWidth = leftHeight = m_flagSize;
+        } else {
+            leftWidth = widthOf(m_leftBox);
+            leftHeight = heightOf(m_leftBox);
+        }
+        leftWidth += m_leftPadding;
     }
     m_leftSlot->setSize(QSizeF(leftWidth, leftHeight));
     m_leftSlot->setPosition(QPointF(m_inset + m_contentPaddingLeft, rowCentre - centre(leftHeight)));
@@ -135,7 +193,7 @@ void CardRowItem::layoutOnce()
     const double boxHeight = iconHeight;
     m_rightIconBox->setSize(QSizeF(boxWidth, boxHeight));
     m_rightIcon->setPosition(QPointF(centre(boxWidth) - centre(iconWidth), centre(boxHeight) - centre(iconHeight)));
-    const bool labelShown = m_rightLabel->isVisible();
+    const bool labelShown = m_rightLabel && m_rightLabel->isVisible();
     const double labelWidth = widthOf(m_rightLabel);
     const double labelHeight = heightOf(m_rightLabel);
     const double partWidth = widthOf(m_trailing) + (m_extra ? widthOf(m_extra) + m_extraGap : 0)
@@ -145,7 +203,8 @@ void CardRowItem::layoutOnce()
     const double partCentre = centre(partHeight);
     m_rightIconBox->setPosition(QPointF(partWidth - boxWidth, partCentre - centre(boxHeight)));
     const double labelGap = labelShown && boxWidth > 0 ? 16 : 0;
-    m_rightLabel->setPosition(QPointF(partWidth - boxWidth - labelGap - labelWidth, partCentre - centre(labelHeight)));
+    if (m_rightLabel)
+        m_rightLabel->setPosition(QPointF(partWidth - boxWidth - labelGap - labelWidth, partCentre - centre(labelHeight)));
     m_rightPart->setPosition(
         QPointF(rowWidth - (m_inset + m_contentPaddingRight + m_rightGap) - partWidth, rowCentre - partCentre));
 

@@ -12,6 +12,10 @@ namespace tavix {
 // position and size of each part; a list holds many rows. The parts are the QML file's items
 // named "card_left_slot", "card_title_column" and "card_right_part" (with their own named
 // children), found once the row is complete. A focus scope, as the row was.
+// The parts only some rows use (the left box, the right text, the right icon's tap area, the
+// disabled layer: CardLeftBox, CardRightText, CardRightIconTap, CardDisabledLayer) are made the
+// first time the row needs them, from components the engine keeps, instead of a loader standing
+// ready in every row; once made, they stay and hide while unused.
 class CardRowItem : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -35,6 +39,9 @@ class CardRowItem : public QQuickItem {
     Q_PROPERTY(double rightIconHeight READ rightIconHeight WRITE setRightIconHeight NOTIFY rightIconHeightChanged)
     Q_PROPERTY(bool reserveRightIconSpace READ reserveRightIconSpace WRITE setReserveRightIconSpace NOTIFY reserveRightIconSpaceChanged)
     Q_PROPERTY(double rightGap READ rightGap WRITE setRightGap NOTIFY rightGapChanged)
+    Q_PROPERTY(bool isDisabledCard READ isDisabledCard WRITE setIsDisabledCard NOTIFY isDisabledCardChanged)
+    Q_PROPERTY(QString rightText READ rightText WRITE setRightText NOTIFY rightTextChanged)
+    Q_PROPERTY(bool rightIconTappable READ rightIconTappable WRITE setRightIconTappable NOTIFY rightIconTappableChanged)
 
 public:
     explicit CardRowItem(QQuickItem* parent = nullptr);
@@ -77,6 +84,12 @@ public:
     void setReserveRightIconSpace(bool value) { assign(m_reserveRightIconSpace, value, &CardRowItem::reserveRightIconSpaceChanged); }
     double rightGap() const { return m_rightGap; }
     void setRightGap(double value) { assign(m_rightGap, value, &CardRowItem::rightGapChanged); }
+    bool isDisabledCard() const { return m_isDisabledCard; }
+    void setIsDisabledCard(bool value) { assign(m_isDisabledCard, value, &CardRowItem::isDisabledCardChanged); }
+    QString rightText() const { return m_rightText; }
+    void setRightText(const QString& value) { assign(m_rightText, value, &CardRowItem::rightTextChanged); }
+    bool rightIconTappable() const { return m_rightIconTappable; }
+    void setRightIconTappable(bool value) { assign(m_rightIconTappable, value, &CardRowItem::rightIconTappableChanged); }
 
 signals:
     void contentPaddingLeftChanged();
@@ -98,6 +111,9 @@ signals:
     void rightIconHeightChanged();
     void reserveRightIconSpaceChanged();
     void rightGapChanged();
+    void isDisabledCardChanged();
+    void rightTextChanged();
+    void rightIconTappableChanged();
 
 protected:
     void componentComplete() override;
@@ -114,20 +130,22 @@ private:
             return;
         field = value;
         emit(this->*changed)();
+        makeNeededParts();
         layout();
     }
     void assignItem(QPointer<QQuickItem>& field, QQuickItem* item, void (CardRowItem::*changed)());
     // Lays the row out again whenever that item's size changes.
     void follow(QQuickItem* item);
     void layoutOnce();
+    // Makes the optional parts the row needs now and does not have yet.
+    void makeNeededParts();
+    QQuickItem* makePart(QLatin1StringView type, QQuickItem* parent);
 
     // The parts, found when the row is complete.
     QQuickItem* m_leftSlot = nullptr;
-    QQuickItem* m_leftBox = nullptr;
     QQuickItem* m_titleColumn = nullptr;
     QQuickItem* m_titleText = nullptr;
     QQuickItem* m_rightPart = nullptr;
-    QQuickItem* m_rightLabel = nullptr;
     QQuickItem* m_rightIconBox = nullptr;
     QQuickItem* m_rightIcon = nullptr;
 
@@ -135,6 +153,11 @@ private:
     QPointer<QQuickItem> m_belowTitle;
     QPointer<QQuickItem> m_trailing;
     QPointer<QQuickItem> m_extra;
+    QPointer<QQuickItem> m_leftBox;
+    QPointer<QQuickItem> m_rightLabel;
+    QPointer<QQuickItem> m_rightIconTap;
+    QPointer<QQuickItem> m_disabledLayer;
+    QString m_rightText;
     QString m_rightIconPath;
     double m_contentPaddingLeft = 0;
     double m_contentPaddingTop = 0;
@@ -150,6 +173,8 @@ private:
     bool m_hasLeft = false;
     bool m_hasFlag = false;
     bool m_reserveRightIconSpace = false;
+    bool m_isDisabledCard = false;
+    bool m_rightIconTappable = false;
     bool m_laying = false;
     bool m_again = false;
 };

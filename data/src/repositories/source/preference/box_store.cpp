@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QSqlError>
+#include <QThreadPool>
 #include <QUuid>
 
 namespace tavix {
@@ -36,6 +37,16 @@ std::unique_ptr<BoxStore> BoxStore::open(const QString& directory, const QString
     box->m_delete.emplace(db);
     box->m_delete->prepare(QStringLiteral("DELETE FROM kv WHERE key = ?"));
     return box;
+}
+
+void BoxStore::prepareInBackground()
+{
+    QThreadPool::globalInstance()->start([]() {
+        // A connection that opens nothing: making it loads the driver, which stays loaded.
+        const QString connection = QStringLiteral("box-driver-%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        QSqlDatabase::removeDatabase(connection);
+    });
 }
 
 BoxStore::BoxStore(QString connection, QString path) : m_connection(std::move(connection)), m_path(std::move(path)) {}

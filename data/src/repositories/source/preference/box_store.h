@@ -35,6 +35,9 @@ public:
 
     // Opens (or creates) "<name>.sqlite" in `directory`. Throws BoxStoreError.
     static std::unique_ptr<BoxStore> open(const QString& directory, const QString& name);
+    // Loads the SQLite driver (Qt's plugin and the library under it) on a pool thread, so that
+    // the first box opened on the event loop's thread finds it loaded.
+    static void prepareInBackground();
     ~BoxStore();
     BoxStore(const BoxStore&) = delete;
     BoxStore& operator=(const BoxStore&) = delete;
