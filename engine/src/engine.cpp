@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QLibrary>
 #include <QLoggingCategory>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -74,6 +75,16 @@ QQuickWindow* Engine::view() const
 
 bool Engine::createView(int physicalWidth, int physicalHeight)
 {
+    auto view = std::make_unique<QQuickView>();
+    view->setResizeMode(QQuickView::SizeRootObjectToView);
+    view->setColor(Qt::black);
+    const qreal ratio = view->devicePixelRatio() > 0 ? view->devicePixelRatio() : 1.0;
+    view->resize(qRound(physicalWidth / ratio), qRound(physicalHeight / ratio));
+    // Qt Quick's own types load on the QML loader's thread while the application module loads:
+    // every root view imports them first.
+    new QQmlComponent(view->engine(), QUrl(QStringLiteral("qrc:/veltra/QtQuickTypes.qml")), QQmlComponent::Asynchronous,
+                      view->engine());
+
     m_impl->appModule.setFileName(m_project.appModulePath);
     if (!m_impl->appModule.load()) {
         qCInfo(lcEngine) << "cannot load the application module:" << m_impl->appModule.errorString();
@@ -86,11 +97,6 @@ bool Engine::createView(int physicalWidth, int physicalHeight)
         return false;
     }
 
-    auto view = std::make_unique<QQuickView>();
-    view->setResizeMode(QQuickView::SizeRootObjectToView);
-    view->setColor(Qt::black);
-    const qreal ratio = view->devicePixelRatio() > 0 ? view->devicePixelRatio() : 1.0;
-    view->resize(qRound(physicalWidth / ratio), qRound(physicalHeight / ratio));
     connect(view.get(), &QQuickWindow::frameSwapped, this, &Engine::runPendingFrameCallbacks, Qt::QueuedConnection);
     connect(
         view.get(), &QQuickWindow::frameSwapped, this, []() { qCInfo(lcEngine) << "first frame on screen"; },
