@@ -80,6 +80,11 @@ public:
         // here and goes on no further, so its steps can go.
         initializer.reset();
         steps.reset();
+        // Sleeps and timed waits (child processes included) end now, while every object they
+        // belong to is still there: the waiting work unwinds and nothing is left suspended.
+        if (serviceLocator().isRegistered<TimerService>()) {
+            serviceLocator().get<TimerService>()->endWaits();
+        }
         // Preference writes still pending resume their callers now, before any of them goes.
         if (serviceLocator().isRegistered<PreferencesStore>()) {
             serviceLocator().get<PreferencesStore>()->drain();

@@ -1,6 +1,7 @@
 #include "shared/async/spawn.h"
 
 #include "shared/async/guarded_call.h"
+#include "shared/errors/wait_ended.h"
 
 #include <exception>
 
@@ -12,6 +13,8 @@ QCoro::Task<> guard(QCoro::Task<> task, QString name)
 {
     try {
         co_await std::move(task);
+    } catch (const WaitEnded&) {
+        // What it waited on has ended with its session: no failure to report.
     } catch (...) {
         logEscapedError(std::current_exception(), QStringLiteral("Unhandled failure in background work"), name);
     }

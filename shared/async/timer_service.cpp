@@ -15,7 +15,10 @@ namespace tavix {
 QCoro::Task<> TimerService::sleep(std::chrono::milliseconds delay)
 {
     Completion<> done;
-    singleShot(delay, [done]() mutable { done.complete(); }).release();
+    const PendingWaits::Hold hold = m_waits.add(done);
+    if (!done.isDone()) {
+        singleShot(delay, [done]() mutable { done.complete(); }).release();
+    }
     co_await done;
 }
 
@@ -26,8 +29,8 @@ namespace {
 // one; after a stall it restarts from now rather than firing to catch up.
 class QtTimerControl final : public TimerHandle::Control {
 public:
-    QtTimerControl(std::chrono::milliseconds interval, bool periodic, TimerService::Callback callback)
-        : m_timer(new QTimer), m_periodic(periodic)
+    QtTimerControl(QObject* parent, std::chrono::milliseconds interval, bool periodic, TimerService::Callback callback)
+        : m_timer(new QTimer(parent)), m_periodic(periodic)
     {
         m_timer->setSingleShot(true);
         m_timer->setTimerType(Qt::PreciseTimer);
@@ -87,6 +90,13 @@ const QElapsedTimer& processTimer()
 
 }  // namespace
 
+QtTimerService::QtTimerService() : m_timers(std::make_unique<QObject>()) {}
+
+QtTimerService::~QtTimerService()
+{
+    endWaits();
+}
+
 QDateTime QtTimerService::now() const
 {
     return QDateTime::currentDateTimeUtc();
@@ -99,12 +109,12 @@ qint64 QtTimerService::monotonicMs() const
 
 TimerHandle QtTimerService::singleShot(std::chrono::milliseconds delay, Callback callback)
 {
-    return TimerHandle(std::make_shared<QtTimerControl>(delay, false, std::move(callback)));
+    return TimerHandle(std::make_shared<QtTimerControl>(m_timers.get(), delay, false, std::move(callback)));
 }
 
 TimerHandle QtTimerService::periodic(std::chrono::milliseconds interval, Callback callback)
 {
-    return TimerHandle(std::make_shared<QtTimerControl>(interval, true, std::move(callback)));
+    return TimerHandle(std::make_shared<QtTimerControl>(m_timers.get(), interval, true, std::move(callback)));
 }
 
 std::chrono::milliseconds QtTimerService::nextStep(std::chrono::nanoseconds remaining)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "shared/async/clock.h"
+#include "shared/async/pending_waits.h"
 
 #include <QCoro/QCoroTask>
+#include <QObject>
 
 #include <chrono>
 #include <functional>
@@ -60,14 +62,38 @@ public:
     virtual TimerHandle periodic(std::chrono::milliseconds interval, Callback callback) = 0;
 
     // Completes after the delay. The timer cannot be cancelled; callers that may be destroyed
-    // meanwhile check their liveness after the await.
+    // meanwhile check their liveness after the await. Fails with WaitEnded when the service
+    // ends first.
     QCoro::Task<> sleep(std::chrono::milliseconds delay);
+
+    // Fails `wait` with WaitEnded if the service ends while the hold is kept and the wait is
+    // still pending: for a wait that a timer of this service would have ended.
+    template <typename T>
+    [[nodiscard]] PendingWaits::Hold endsWithService(Completion<T> wait)
+    {
+        return m_waits.add(std::move(wait));
+    }
+
+    // Ends every pending sleep and held wait with WaitEnded, and every later one at once. The
+    // owner of the session calls it before it tears the session down, so the waiting work
+    // unwinds while what it belongs to is still there; a service being destroyed does it too.
+    void endWaits() { m_waits.endAll(); }
+
+protected:
+    // Each implementation calls endWaits() first thing in its destructor, while it still works.
+    PendingWaits m_waits;
 };
 
 // The production timer service over QTimer and the system clock. A callback that throws is
 // logged and the event loop goes on.
 class QtTimerService final : public TimerService {
 public:
+    QtTimerService();
+    // Ends the pending waits and frees the timers that have not fired.
+    ~QtTimerService() override;
+    QtTimerService(const QtTimerService&) = delete;
+    QtTimerService& operator=(const QtTimerService&) = delete;
+
     QDateTime now() const override;
     qint64 monotonicMs() const override;
     TimerHandle singleShot(std::chrono::milliseconds delay, Callback callback) override;
@@ -77,6 +103,10 @@ public:
     // 30-day expiry, is armed again in steps until it is due.
     static constexpr std::chrono::milliseconds maxStep{std::numeric_limits<int>::max()};
     static std::chrono::milliseconds nextStep(std::chrono::nanoseconds remaining);
+
+private:
+    // Parent of every timer: a timer still armed when the service goes is freed with it.
+    std::unique_ptr<QObject> m_timers;
 };
 
 }  // namespace tavix

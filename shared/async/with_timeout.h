@@ -37,13 +37,14 @@ inline QCoro::Task<> forwardVoidInto(QCoro::Task<> task, Completion<bool> comple
 
 // Waits for the task at most `timeout`. On time-out the result is empty and the task is
 // abandoned, not cancelled: it runs on and its outcome is dropped. An error of the task
-// that comes first is rethrown.
+// that comes first is rethrown; WaitEnded when the timers end first.
 template <typename T>
     requires(!std::is_void_v<T>)
 QCoro::Task<std::optional<T>> withTimeout(TimerService& timers, std::chrono::milliseconds timeout, QCoro::Task<T> task)
 {
     Completion<std::optional<T>> first;
     TimerHandle timer = timers.singleShot(timeout, [first]() mutable { first.complete(std::nullopt); });
+    const PendingWaits::Hold hold = timers.endsWithService(first);
     detail::forwardInto(std::move(task), first);
     co_return co_await first;
 }
@@ -53,6 +54,7 @@ inline QCoro::Task<bool> withTimeout(TimerService& timers, std::chrono::millisec
 {
     Completion<bool> first;
     TimerHandle timer = timers.singleShot(timeout, [first]() mutable { first.complete(false); });
+    const PendingWaits::Hold hold = timers.endsWithService(first);
     detail::forwardVoidInto(std::move(task), first);
     co_return co_await first;
 }

@@ -5,6 +5,7 @@
 #include "shared/async/spawn.h"
 #include "shared/async/when_all.h"
 #include "shared/async/with_timeout.h"
+#include "shared/errors/wait_ended.h"
 #include "shared/log/log.h"
 
 #include "shared/testing/support/async_test.h"
@@ -387,6 +388,88 @@ TEST(FakeTimerService, WallClockFollowsVirtualTime)
     timers.setWallClock(start.addDays(-1));
     EXPECT_EQ(timers.now(), start.addDays(-1));
     EXPECT_EQ(timers.monotonicMs(), 1500);
+}
+
+// Awaits the wait with `held` kept in its frame: the frame is freed once `held` is the test's alone.
+QCoro::Task<> waitHolding([[maybe_unused]] std::shared_ptr<int> held, QCoro::Task<> wait)
+{
+    co_await std::move(wait);
+}
+
+QCoro::Task<> timedOut(TimerService& timers, QCoro::Task<> task)
+{
+    co_await withTimeout(timers, 1h, std::move(task));
+}
+
+// A sleep or a timed wait still pending when the timers end would keep its coroutines
+// suspended for ever: it fails with WaitEnded and the waiting frames are freed, whether the
+// session ends the waits first or the service is destroyed with them.
+TEST(TimerServiceEnd, PendingWaitsFailWithWaitEndedAndFreeTheirFrames)
+{
+    Completion<> never;
+    const struct {
+        const char* name;
+        std::function<QCoro::Task<>(TimerService&)> wait;
+    } waits[] = {
+        {"sleep", [](TimerService& timers) { return timers.sleep(1h); }},
+        {"timed wait", [&never](TimerService& timers) { return timedOut(timers, awaitReply(never)); }},
+    };
+    for (const auto& wait : waits) {
+        for (const bool destroy : {false, true}) {
+            SCOPED_TRACE(std::string(wait.name) + (destroy ? ", service destroyed" : ", waits ended"));
+            auto timers = std::make_unique<FakeTimerService>();
+            auto held = std::make_shared<int>(0);
+            Started<> waiting(waitHolding(held, wait.wait(*timers)));
+            timers->advance(1min);
+            ASSERT_FALSE(waiting.done());
+            if (destroy) {
+                timers.reset();
+            } else {
+                timers->endWaits();
+            }
+            ASSERT_TRUE(waiting.failed());
+            EXPECT_THROW(waiting.rethrow(), WaitEnded);
+            EXPECT_EQ(held.use_count(), 1);
+        }
+    }
+    never.complete();  // the abandoned tasks end
+}
+
+TEST(TimerServiceEnd, AWaitBegunAfterTheEndFailsAtOnceAndTheTimersGoOn)
+{
+    FakeTimerService timers;
+    timers.endWaits();
+    Started<> late(timers.sleep(1s));
+    EXPECT_THROW(late.rethrow(), WaitEnded);
+    Started<std::optional<int>> timed(withTimeout(timers, 1s, []() -> QCoro::Task<int> { co_return 4; }()));
+    EXPECT_THROW(timed.rethrow(), WaitEnded);
+    EXPECT_EQ(timers.activeTimers(), 0);
+    int fired = 0;
+    TimerHandle plain = timers.singleShot(1s, [&]() { ++fired; });
+    timers.advance(1s);
+    EXPECT_EQ(fired, 1);
+}
+
+TEST(TimerServiceEnd, QtTimersStillArmedAreFreedWithTheService)
+{
+    auto timers = std::make_unique<QtTimerService>();
+    auto held = std::make_shared<int>(0);
+    timers->singleShot(1h, [held]() {}).release();
+    TimerHandle periodic = timers->periodic(1h, [held]() {});
+    Started<> sleeping(waitHolding(held, timers->sleep(1h)));
+    timers.reset();
+    EXPECT_THROW(sleeping.rethrow(), WaitEnded);
+    EXPECT_FALSE(periodic.isActive());
+    EXPECT_EQ(held.use_count(), 1);
+}
+
+TEST(Spawn, WorkEndedWithItsTimersIsNotReported)
+{
+    LoggedErrors errors;
+    FakeTimerService timers;
+    spawn(timers.sleep(1s), QStringLiteral("Worker"));
+    timers.endWaits();
+    EXPECT_TRUE(errors.reasons.isEmpty());
 }
 
 TEST(QtTimerService, SleepCompletesOnTheRealLoop)

@@ -6,6 +6,7 @@
 #include "shared/testing/support/async_test.h"
 #include "shared/testing/support/fake_timer_service.h"
 #include "veltra_singbox_client/src/desktop/singbox_desktop.h"
+#include "shared/errors/wait_ended.h"
 #include "veltra_singbox_client/src/errors/vpn_error.h"
 
 #include <QFileInfo>
@@ -33,6 +34,7 @@ public:
 class CountingTimers final : public TimerService {
 public:
     explicit CountingTimers(FakeTimerService& clock) : m_clock(&clock) {}
+    ~CountingTimers() override { endWaits(); }
     QDateTime now() const override { return m_clock->now(); }
     qint64 monotonicMs() const override { return m_clock->monotonicMs(); }
     TimerHandle singleShot(std::chrono::milliseconds delay, Callback callback) override
@@ -162,6 +164,64 @@ TEST(VirtualTime, HungServiceStatusIsKilledAtItsLimitAndReadsUnknown)
     ASSERT_TRUE(spinUntil([&] { return probe.done(); }));
     EXPECT_EQ(probe.value(), DaemonServiceStatus::unknown);
     EXPECT_NE(::kill(pid, 0), 0);  // killed and reaped
+}
+
+// A child process still running when the session's timers end: the run fails with WaitEnded,
+// the process is killed and reaped, and the waiting frame is freed.
+TEST(VirtualTime, ARunStillGoingWhenTheTimersEndIsKilledAndEnds)
+{
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "timers destroyed" : "waits ended");
+        auto clock = std::make_unique<FakeTimerService>();
+        QtProcessRunner runner(*clock);
+        QTemporaryDir host;
+        const QString pidPath = host.filePath(QStringLiteral("run.pid"));
+        auto held = std::make_shared<int>(0);
+        const QString shell = QStringLiteral("/bin/sh");
+        const QStringList arguments{QStringLiteral("-c"), QStringLiteral("echo $$ > '%1'; exec sleep 600").arg(pidPath)};
+        auto run = [&runner, &shell, &arguments](std::shared_ptr<int>) -> QCoro::Task<> {
+            co_await runner.run(shell, arguments, 1h);
+        };
+        Started<> running(run(held));
+        ASSERT_TRUE(spinUntil([&] { return clock->activeTimers() > 0 && QFileInfo(pidPath).size() > 0; }));
+        QFile pidFile(pidPath);
+        ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+        const pid_t pid = pid_t(pidFile.readAll().trimmed().toLongLong());
+        if (destroy) {
+            clock.reset();
+        } else {
+            clock->endWaits();
+        }
+        ASSERT_TRUE(running.done());
+        EXPECT_THROW(running.rethrow(), WaitEnded);
+        EXPECT_NE(::kill(pid, 0), 0);  // killed and reaped
+        EXPECT_EQ(held.use_count(), 1);
+    }
+}
+
+TEST(VirtualTime, AReadWaitingWhenItsProcessIsDroppedEnds)
+{
+    FakeTimerService clock;
+    QtProcessRunner runner(clock);
+    QTemporaryDir host;
+    const QString pidPath = host.filePath(QStringLiteral("worker.pid"));
+    std::unique_ptr<RunningProcess> process;
+    const QString shell = QStringLiteral("/bin/sh");
+    const QStringList arguments{QStringLiteral("-c"), QStringLiteral("echo $$ > '%1'; exec sleep 600").arg(pidPath)};
+    auto start = [&]() -> QCoro::Task<> { process = co_await runner.start(shell, arguments); };
+    finish(start());
+    ASSERT_TRUE(process);
+    Started<std::optional<QString>> line(process->readLine());
+    ASSERT_TRUE(spinUntil([&] { return QFileInfo(pidPath).size() > 0; }));
+    QFile pidFile(pidPath);
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const pid_t pid = pid_t(pidFile.readAll().trimmed().toLongLong());
+    ASSERT_FALSE(line.done());
+    process.reset();
+    EXPECT_THROW(line.rethrow(), WaitEnded);
+    // The process object goes once its killed process has been reaped.
+    ASSERT_TRUE(spinUntil([&] { return ::kill(pid, 0) != 0; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST(VirtualTime, HungStateQueryReadsStoppedAfterThreeSeconds)

@@ -28,6 +28,7 @@ FakeTimerService::FakeTimerService(QDateTime start) : m_wallStart(std::move(star
 
 FakeTimerService::~FakeTimerService()
 {
+    endWaits();
     for (auto& entry : m_queue) {
         entry.second->owner = nullptr;
         entry.second->active = false;

@@ -117,6 +117,7 @@ void AppDriver::end()
 {
     if (m_engine) {
         m_engine.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         tavix::testing::freeClosedWindowTextures();
     }
 }

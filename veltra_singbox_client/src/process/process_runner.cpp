@@ -1,6 +1,7 @@
 #include "veltra_singbox_client/src/process/process_runner.h"
 
 #include "shared/async/timer_service.h"
+#include "shared/errors/wait_ended.h"
 #include "veltra_singbox_client/src/errors/vpn_error.h"
 
 #include <QPointer>
@@ -33,7 +34,7 @@ QCoro::Task<> startProcess(QProcess& process, const QString& program, const QStr
 
 class QtRunningProcess final : public RunningProcess {
 public:
-    QtRunningProcess() : m_process(new QProcess)
+    explicit QtRunningProcess(QObject* abandoned) : m_process(new QProcess), m_abandoned(abandoned)
     {
         QObject::connect(m_process, &QProcess::readyReadStandardOutput, m_process, [this] { takeLines(); });
         QObject::connect(m_process, &QProcess::finished, m_process, [this] {
@@ -45,13 +46,21 @@ public:
 
     ~QtRunningProcess() override
     {
+        // A read still waiting would wait for ever: it ends now, touching nothing of this.
+        if (m_wake) {
+            auto wake = std::move(*m_wake);
+            m_wake.reset();
+            wake.fail(std::make_exception_ptr(WaitEnded()));
+        }
         kill();
-        // The process object goes when its process has gone, so Qt does not block waiting for it.
+        // The process object goes when its process has gone, so Qt does not block waiting for it;
+        // with the runner at the latest, should no event loop run again to see it go.
         QProcess* process = m_process;
         process->disconnect();
         if (process->state() == QProcess::NotRunning) {
             process->deleteLater();
         } else {
+            process->setParent(m_abandoned);
             QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
         }
     }
@@ -116,6 +125,7 @@ private:
     }
 
     QProcess* m_process;
+    QPointer<QObject> m_abandoned;
     QByteArray m_pending;
     std::deque<QString> m_lines;
     bool m_ended = false;
@@ -123,6 +133,18 @@ private:
 };
 
 }  // namespace
+
+QtProcessRunner::QtProcessRunner(TimerService& timers) : m_timers(&timers), m_abandoned(std::make_unique<QObject>()) {}
+
+QtProcessRunner::~QtProcessRunner()
+{
+    // Killed processes not yet seen to end: their objects go now (each waits for its process,
+    // which is gone at once).
+    for (QProcess* process : m_abandoned->findChildren<QProcess*>(Qt::FindDirectChildrenOnly)) {
+        process->disconnect();
+        delete process;
+    }
+}
 
 QCoro::Task<ProcessResult> QtProcessRunner::run(const QString& program, const QStringList& arguments,
                                                 std::chrono::milliseconds limit)
@@ -140,7 +162,18 @@ QCoro::Task<ProcessResult> QtProcessRunner::run(const QString& program, const QS
             target->kill();
         }
     });
-    co_await finished;
+    // The wait ends with the timers' session too: the process is killed and reaped (at once),
+    // for no event loop may run later to delete it.
+    const PendingWaits::Hold hold = m_timers->endsWithService(finished);
+    try {
+        co_await finished;
+    } catch (const WaitEnded&) {
+        QObject::disconnect(process.get(), nullptr, nullptr, nullptr);
+        process->kill();
+        process->waitForFinished();
+        delete process.release();
+        throw;
+    }
     bound.cancel();
     if (overdue) {
         throw VpnTimeoutError(QStringLiteral("%1 %2 did not finish within %3 ms")
@@ -157,7 +190,7 @@ QCoro::Task<ProcessResult> QtProcessRunner::run(const QString& program, const QS
 
 QCoro::Task<std::unique_ptr<RunningProcess>> QtProcessRunner::start(const QString& program, const QStringList& arguments)
 {
-    auto running = std::make_unique<QtRunningProcess>();
+    auto running = std::make_unique<QtRunningProcess>(m_abandoned.get());
     co_await startProcess(running->process(), program, arguments);
     co_return std::unique_ptr<RunningProcess>(std::move(running));
 }

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <memory>
 
+class QObject;
 class QProcess;
 
 namespace tavix {
@@ -52,13 +53,18 @@ public:
 
 class QtProcessRunner final : public ProcessRunner {
 public:
-    explicit QtProcessRunner(TimerService& timers) : m_timers(&timers) {}
+    explicit QtProcessRunner(TimerService& timers);
+    ~QtProcessRunner() override;
+    QtProcessRunner(const QtProcessRunner&) = delete;
+    QtProcessRunner& operator=(const QtProcessRunner&) = delete;
     QCoro::Task<ProcessResult> run(const QString& program, const QStringList& arguments,
                                    std::chrono::milliseconds limit) override;
     QCoro::Task<std::unique_ptr<RunningProcess>> start(const QString& program, const QStringList& arguments) override;
 
 private:
     TimerService* m_timers;
+    // Parent of the processes of dropped running processes that were killed but not yet seen to end.
+    std::unique_ptr<QObject> m_abandoned;
 };
 
 }  // namespace tavix
