@@ -3,6 +3,7 @@
 #include "shared/async/clock.h"
 #include "tavix_app/app/history/connection_history_store.h"
 #include "tavix_app/app/settings/connection_history_texts.h"
+#include "tavix_app/app/settings/store_binding.h"
 #include "tavix_app/l10n/app_localizations.h"
 #include "tavix_app/l10n/localization_scope.h"
 
@@ -41,14 +42,9 @@ QObject* ConnectionHistoryGroupsModel::storeObject() const
 
 void ConnectionHistoryGroupsModel::setStoreObject(QObject* store)
 {
-    auto* typed = qobject_cast<ConnectionHistoryStore*>(store);
-    if (typed == m_store) {
+    if (!rebindStore(m_store, store, this)) {
         return;
     }
-    if (m_store) {
-        disconnect(m_store, nullptr, this, nullptr);
-    }
-    m_store = typed;
     if (m_store) {
         connect(m_store, &ConnectionHistoryStore::groupsChanged, this, [this]() { update(m_store->unchangedGroups()); });
         connect(m_store, &ConnectionHistoryStore::visibleDateChanged, this, &ConnectionHistoryGroupsModel::followVisibleDate);

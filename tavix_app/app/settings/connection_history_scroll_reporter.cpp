@@ -1,6 +1,7 @@
 #include "tavix_app/app/settings/connection_history_scroll_reporter.h"
 
 #include "tavix_app/app/history/connection_history_store.h"
+#include "tavix_app/app/settings/store_binding.h"
 
 #include <algorithm>
 
@@ -37,14 +38,9 @@ QObject* ConnectionHistoryScrollReporter::storeObject() const
 
 void ConnectionHistoryScrollReporter::setStoreObject(QObject* store)
 {
-    auto* typed = qobject_cast<ConnectionHistoryStore*>(store);
-    if (typed == m_store) {
+    if (!rebindStore(m_store, store, this)) {
         return;
     }
-    if (m_store) {
-        disconnect(m_store, nullptr, this, nullptr);
-    }
-    m_store = typed;
     if (m_store) {
         connect(m_store, &ConnectionHistoryStore::visibleDateUpdateRequested, this,
                 &ConnectionHistoryScrollReporter::answerVisibleDate);
