@@ -45,6 +45,17 @@ CardRowItem::CardRowItem(QQuickItem* parent) : QQuickItem(parent)
     setFlag(ItemIsFocusScope);
 }
 
+CardRowItem::~CardRowItem()
+{
+    // The base destructor unparents the parts, which report a change of visibility: it must not
+    // reach layout() on a row already destroyed down to its base.
+    for (QQuickItem* item : {m_titleText, m_rightIcon, m_leftWidget.data(), m_belowTitle.data(), m_trailing.data(),
+                             m_extra.data(), m_leftBox.data(), m_rightLabel.data()}) {
+        if (item)
+            disconnect(item, nullptr, this, nullptr);
+    }
+}
+
 void CardRowItem::assignItem(QPointer<QQuickItem>& field, QQuickItem* item, void (CardRowItem::*changed)())
 {
     if (field == item)

@@ -45,6 +45,7 @@ class CardRowItem : public QQuickItem {
 
 public:
     explicit CardRowItem(QQuickItem* parent = nullptr);
+    ~CardRowItem() override;
 
     double contentPaddingLeft() const { return m_contentPaddingLeft; }
     void setContentPaddingLeft(double value) { assign(m_contentPaddingLeft, value, &CardRowItem::contentPaddingLeftChanged); }
