@@ -2,10 +2,10 @@
 
 #include "shared/async/spawn.h"
 #include "shared/async/with_timeout.h"
+#include "shared/errors/wait_ended.h"
 #include "tavix_app/startup_steps.h"
 
 #include <exception>
-#include <optional>
 #include <utility>
 
 namespace tavix {
@@ -17,35 +17,30 @@ AppInitializer::~AppInitializer()
 
 void AppInitializer::end()
 {
-    m_ended = true;
-    // Taken out first: each resumed wait removes itself from the list.
-    const std::vector<Completion<bool>> waits = std::exchange(m_waits, {});
-    for (Completion<bool> wait : waits) {
-        wait.complete(false);
-    }
+    m_waits.endAll();
 }
 
 QCoro::Task<bool> AppInitializer::awaitStep(QCoro::Task<> step)
 {
-    if (m_ended) {
+    if (m_waits.hasEnded()) {
         co_return false;  // the step was started already and runs on by itself
     }
     Completion<bool> first;
-    m_waits.push_back(first);
-    // `first` settles with the step's end or its error, unless end() settles it sooner.
+    const PendingWaits::Hold pending = m_waits.add(first);
+    // `first` settles with the step's end or its error, unless end() fails it sooner.
     detail::forwardVoidInto(std::move(step), first);
-    std::optional<bool> finished;
     std::exception_ptr failure;
     try {
-        finished = co_await first;
+        co_await first;
+    } catch (const WaitEnded&) {
+        co_return false;
     } catch (...) {
         failure = std::current_exception();
     }
-    std::erase(m_waits, first);
     if (failure) {
         std::rethrow_exception(failure);
     }
-    co_return *finished;
+    co_return true;
 }
 
 // The configuration store loads on while start-up goes on; the launch record and the delivery

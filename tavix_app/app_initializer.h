@@ -1,11 +1,9 @@
 #pragma once
 
-#include "shared/async/completion.h"
+#include "shared/async/pending_waits.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
-
-#include <vector>
 
 namespace tavix {
 
@@ -35,8 +33,7 @@ private:
     QCoro::Task<> loadConfigThenLog(QDateTime launchTime);
 
     StartupSteps& m_steps;
-    std::vector<Completion<bool>> m_waits;
-    bool m_ended = false;
+    PendingWaits m_waits;  // the step awaited now, ended by end()
 };
 
 }  // namespace tavix
