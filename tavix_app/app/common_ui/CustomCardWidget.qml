@@ -42,16 +42,13 @@ CardRowItem {
     // What the keyboard and assistive technology see: a tappable card is a button named by its
     // title (a non-tappable one its text), with the right text as its description; `selected`
     // marks the open entry of a menu, `checked` the chosen one of a choice. The tappable right
-    // icon names its own action.
+    // icon names its own action (rightIconAccessibleName); `tabStop` is CardRowItem's.
     property string accessibleName: title
     property int accessibleRole: hasOnCardPressed ? Accessible.Button : Accessible.StaticText
     property string accessibleDescription: rightText
     property bool selected: false
     property bool checkable: false
     property bool checked: false
-    property string rightIconAccessibleName
-    // Reached by Tab; the rows of a list leave that to the list and take the focus from it.
-    property bool tabStop: true
 
     function takeFocus() {
         ink.forceActiveFocus(Qt.TabFocusReason)
@@ -62,7 +59,6 @@ CardRowItem {
     readonly property alias hovered: ink.hovered
 
     signal cardPressed()
-    signal rightIconTapped()
 
     implicitWidth: parent ? parent.width : 0
 

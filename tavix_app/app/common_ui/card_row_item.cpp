@@ -1,6 +1,8 @@
 #include "tavix_app/app/common_ui/card_row_item.h"
 
-#include <QQmlComponent>
+#include "tavix_app/app/common_ui/ink_well_item.h"
+#include "tavix_app/app/common_ui/make_kit_part.h"
+
 #include <QQmlContext>
 #include <QQmlEngine>
 
@@ -80,29 +82,25 @@ void CardRowItem::follow(QQuickItem* item)
 
 QQuickItem* CardRowItem::makePart(QLatin1StringView type, QQuickItem* parent)
 {
-    QQmlEngine* engine = qmlEngine(this);
-    if (engine == nullptr || parent == nullptr)
+    if (parent == nullptr)
         return nullptr;
-    // One component per part type and engine, kept by the engine.
-    const QString name = QStringLiteral("tavix_card_part_") + type;
-    auto* component = engine->findChild<QQmlComponent*>(name, Qt::FindDirectChildrenOnly);
-    if (component == nullptr) {
-        component = new QQmlComponent(engine, engine);
-        component->setObjectName(name);
-        component->setData(QByteArray("import Tavix\n") + QByteArray(type.data(), type.size()) + " {}", QUrl());
-    }
-    QQmlContext* context = qmlContext(this);
-    QObject* made = component->createWithInitialProperties({{QStringLiteral("card"), QVariant::fromValue(this)}},
-                                                           context ? context : engine->rootContext());
-    auto* item = qobject_cast<QQuickItem*>(made);
-    if (item == nullptr) {
-        qWarning("Card part %s: %s", type.data(), qPrintable(component->errorString()));
-        delete made;
-        return nullptr;
-    }
-    item->setParent(parent);
-    item->setParentItem(parent);
-    return item;
+    return makeKitPart(this, type, {{QStringLiteral("card"), QVariant::fromValue(this)}}, parent);
+}
+
+void CardRowItem::makeRightIconTap()
+{
+    auto* tap = new InkWellItem(m_rightIconBox);
+    tap->setObjectName(QStringLiteral("card_right_icon_tap"));
+    QQmlEngine::setContextForObject(tap, qmlContext(this));
+    tap->setType(1);  // a gesture detector: no overlay of its own
+    tap->setHasOnTap(true);
+    connect(tap, &InkWellItem::tapped, this, &CardRowItem::rightIconTapped);
+    m_rightIconTap = tap;
+    tap->setVisible(m_rightIconTappable);
+    tap->setIsEnabled(!m_isDisabledCard);
+    tap->setTabStop(m_tabStop);
+    tap->setAccessibleName(m_rightIconAccessibleName);
+    tap->completeInCpp();
 }
 
 void CardRowItem::makeNeededParts()
@@ -117,8 +115,14 @@ void CardRowItem::makeNeededParts()
         m_rightLabel = makePart(QLatin1StringView("CardRightText"), m_rightPart);
         follow(m_rightLabel);
     }
-    if (m_rightIconTappable && !m_rightIconTap)
-        m_rightIconTap = makePart(QLatin1StringView("CardRightIconTap"), m_rightIconBox);
+    if (m_rightIconTappable && !m_rightIconTap && m_rightIconBox)
+        makeRightIconTap();
+    if (m_rightIconTap) {
+        m_rightIconTap->setVisible(m_rightIconTappable);
+        m_rightIconTap->setIsEnabled(!m_isDisabledCard);
+        m_rightIconTap->setTabStop(m_tabStop);
+        m_rightIconTap->setAccessibleName(m_rightIconAccessibleName);
+    }
     if (m_isDisabledCard && !m_disabledLayer) {
         m_disabledLayer = makePart(QLatin1StringView("CardDisabledLayer"), this);
         // Over the row's own parts, under what a page puts into the row, where its loader was.
@@ -203,6 +207,8 @@ void CardRowItem::layoutOnce()
     const double boxWidth = !m_rightIconPath.isEmpty() || m_reserveRightIconSpace ? std::max(iconWidth, m_rightIconWidth) : 0;
     const double boxHeight = iconHeight;
     m_rightIconBox->setSize(QSizeF(boxWidth, boxHeight));
+    if (m_rightIconTap)
+        m_rightIconTap->setSize(QSizeF(boxWidth, boxHeight));
     m_rightIcon->setPosition(QPointF(centre(boxWidth) - centre(iconWidth), centre(boxHeight) - centre(iconHeight)));
     const bool labelShown = m_rightLabel && m_rightLabel->isVisible();
     const double labelWidth = widthOf(m_rightLabel);

@@ -7,15 +7,18 @@
 
 namespace tavix {
 
+class InkWellItem;
+
 // The frame of the kit's card row (CustomCardWidget): it lays out the row's parts (left slot,
 // title column, right part) in one pass in C++, where the row's QML had a binding for each
 // position and size of each part; a list holds many rows. The parts are the QML file's items
 // named "card_left_slot", "card_title_column" and "card_right_part" (with their own named
 // children), found once the row is complete. A focus scope, as the row was.
 // The parts only some rows use (the left box, the right text, the right icon's tap area, the
-// disabled layer: CardLeftBox, CardRightText, CardRightIconTap, CardDisabledLayer) are made the
-// first time the row needs them, from components the engine keeps, instead of a loader standing
-// ready in every row; once made, they stay and hide while unused.
+// disabled layer: CardLeftBox, CardRightText, an InkWellItem, CardDisabledLayer) are made the
+// first time the row needs them, instead of a loader standing ready in every row; once made, they
+// stay and hide while unused. The right icon's tap area is made and kept up to date here, without
+// QML: a list of server rows has one in every row.
 class CardRowItem : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -42,6 +45,10 @@ class CardRowItem : public QQuickItem {
     Q_PROPERTY(bool isDisabledCard READ isDisabledCard WRITE setIsDisabledCard NOTIFY isDisabledCardChanged)
     Q_PROPERTY(QString rightText READ rightText WRITE setRightText NOTIFY rightTextChanged)
     Q_PROPERTY(bool rightIconTappable READ rightIconTappable WRITE setRightIconTappable NOTIFY rightIconTappableChanged)
+    // What the tappable right icon's action is called.
+    Q_PROPERTY(QString rightIconAccessibleName READ rightIconAccessibleName WRITE setRightIconAccessibleName NOTIFY rightIconAccessibleNameChanged)
+    // Reached by Tab; the rows of a list leave that to the list and take the focus from it.
+    Q_PROPERTY(bool tabStop READ tabStop WRITE setTabStop NOTIFY tabStopChanged)
 
 public:
     explicit CardRowItem(QQuickItem* parent = nullptr);
@@ -91,6 +98,10 @@ public:
     void setRightText(const QString& value) { assign(m_rightText, value, &CardRowItem::rightTextChanged); }
     bool rightIconTappable() const { return m_rightIconTappable; }
     void setRightIconTappable(bool value) { assign(m_rightIconTappable, value, &CardRowItem::rightIconTappableChanged); }
+    QString rightIconAccessibleName() const { return m_rightIconAccessibleName; }
+    void setRightIconAccessibleName(const QString& value) { assign(m_rightIconAccessibleName, value, &CardRowItem::rightIconAccessibleNameChanged); }
+    bool tabStop() const { return m_tabStop; }
+    void setTabStop(bool value) { assign(m_tabStop, value, &CardRowItem::tabStopChanged); }
 
 signals:
     void contentPaddingLeftChanged();
@@ -115,6 +126,9 @@ signals:
     void isDisabledCardChanged();
     void rightTextChanged();
     void rightIconTappableChanged();
+    void rightIconAccessibleNameChanged();
+    void tabStopChanged();
+    void rightIconTapped();
 
 protected:
     void componentComplete() override;
@@ -138,8 +152,10 @@ private:
     // Lays the row out again whenever that item's size changes.
     void follow(QQuickItem* item);
     void layoutOnce();
-    // Makes the optional parts the row needs now and does not have yet.
+    // Makes the optional parts the row needs now and does not have yet, and keeps the right
+    // icon's tap area up to date.
     void makeNeededParts();
+    void makeRightIconTap();
     QQuickItem* makePart(QLatin1StringView type, QQuickItem* parent);
 
     // The parts, found when the row is complete.
@@ -156,10 +172,11 @@ private:
     QPointer<QQuickItem> m_extra;
     QPointer<QQuickItem> m_leftBox;
     QPointer<QQuickItem> m_rightLabel;
-    QPointer<QQuickItem> m_rightIconTap;
+    QPointer<InkWellItem> m_rightIconTap;
     QPointer<QQuickItem> m_disabledLayer;
     QString m_rightText;
     QString m_rightIconPath;
+    QString m_rightIconAccessibleName;
     double m_contentPaddingLeft = 0;
     double m_contentPaddingTop = 0;
     double m_contentPaddingRight = 0;
@@ -176,6 +193,7 @@ private:
     bool m_reserveRightIconSpace = false;
     bool m_isDisabledCard = false;
     bool m_rightIconTappable = false;
+    bool m_tabStop = true;
     bool m_laying = false;
     bool m_again = false;
 };

@@ -1,10 +1,17 @@
 #include "tavix_app/app/common_ui/ink_well_item.h"
 
+#include "tavix_app/app/common_ui/make_kit_part.h"
 #include "tavix_app/resources/app_platform_config.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QMetaProperty>
+#include <QMouseEvent>
+#include <QQmlEngine>
+#include <QQmlProperty>
+#include <QStyleHints>
 
 namespace tavix {
 
@@ -29,7 +36,7 @@ void InkWellItem::announce(const Derived& before)
         return;
     if (now.tabStop != before.tabStop)
         setActiveFocusOnTab(now.tabStop);
-    applyToHandlers();
+    applyToPointer();
     if (now.isEnabled != before.isEnabled) {
         emit isEnabledChanged();
         QAccessible::State changed;
@@ -40,8 +47,11 @@ void InkWellItem::announce(const Derived& before)
         emit showClickCursorChanged();
     if (now.tint != before.tint)
         emit tintChanged();
-    if (now.overlayShown != before.overlayShown)
+    if (now.overlayShown != before.overlayShown) {
         emit overlayShownChanged();
+        if (now.overlayShown && !m_overlayItem)
+            setOverlayItem(makeKitPart(this, QLatin1StringView("InkOverlay"), {{QStringLiteral("control"), QVariant::fromValue<QQuickItem*>(this)}}, this));
+    }
     if (now.focusable != before.focusable) {
         emit focusableChanged();
         QAccessible::State changed;
@@ -54,48 +64,42 @@ void InkWellItem::announce(const Derived& before)
         emit focusRingRadiusChanged();
 }
 
-// What the item uses of Qt Quick's hover and tap handlers, looked up by name once: a list
-// completes many of these items.
-struct InkWellItem::HandlerApi {
+// What the item uses of Qt Quick's hover handler, looked up by name once: a list completes many
+// of these items.
+struct InkWellItem::HoverApi {
     QMetaMethod hoveredChanged;
     QMetaProperty hovered;
-    QMetaProperty cursorShape;
     QMetaProperty enabled;
-    QMetaMethod pressedChanged;
-    QMetaMethod tapped;
-    QMetaProperty pressed;
     QMetaMethod follow;
-    QMetaMethod activate;
 
-    static const HandlerApi& of(const QObject* hover, const QObject* tap, const QObject* self)
+    static const HoverApi& of(const QObject* hover, const QObject* self)
     {
-        static const HandlerApi api = [&] {
+        static const HoverApi api = [&] {
             const QMetaObject* h = hover->metaObject();
-            const QMetaObject* t = tap->metaObject();
             const QMetaObject* s = self->metaObject();
-            return HandlerApi{
+            return HoverApi{
                 h->method(h->indexOfSignal("hoveredChanged()")),
                 h->property(h->indexOfProperty("hovered")),
-                h->property(h->indexOfProperty("cursorShape")),
                 h->property(h->indexOfProperty("enabled")),
-                t->method(t->indexOfSignal("pressedChanged()")),
-                t->method(t->indexOfSignal("tapped(QEventPoint,Qt::MouseButton)")),
-                t->property(t->indexOfProperty("pressed")),
-                s->method(s->indexOfSlot("followHandlers()")),
-                s->method(s->indexOfMethod("activate()")),
+                s->method(s->indexOfSlot("followHover()")),
             };
         }();
         return api;
     }
 };
 
-void InkWellItem::applyToHandlers()
+void InkWellItem::applyToPointer()
 {
-    if (!m_api)
-        return;
-    m_api->enabled.write(m_tapHandler, isEnabled());
-    const auto shape = static_cast<Qt::CursorShape>(showClickCursor() ? int(Qt::PointingHandCursor) : m_mouseCursor);
-    m_api->cursorShape.write(m_hoverHandler, QVariant::fromValue(shape));
+    const bool enabled = isEnabled();
+    setAcceptedMouseButtons(enabled ? Qt::LeftButton : Qt::NoButton);
+    if (!enabled && m_pressed) {
+        // A press the control no longer takes ends without a tap.
+        ungrabMouse();
+        setPressed(false);
+    }
+#if QT_CONFIG(cursor)
+    setCursor(showClickCursor() ? Qt::PointingHandCursor : static_cast<Qt::CursorShape>(m_mouseCursor));
+#endif
 }
 
 void InkWellItem::announceToAccessibility(QAccessible::Event event)
@@ -114,47 +118,114 @@ void InkWellItem::announceStateToAccessibility(QAccessible::State changed)
     QAccessible::updateAccessibility(&event);
 }
 
+void InkWellItem::attachAccessible()
+{
+    // The function that makes the attached object is found once, by a property lookup in the
+    // item's context (the type is Qt Quick's own).
+    static QQmlAttachedPropertiesFunc make = nullptr;
+    QObject* attached = nullptr;
+    if (make) {
+        attached = qmlAttachedPropertiesObject(this, make, true);
+    } else {
+        const QQmlProperty role(this, QStringLiteral("Accessible.role"), qmlContext(this));
+        attached = role.object() != this ? role.object() : nullptr;
+        if (attached)
+            make = qmlAttachedPropertiesFunction(this, attached->metaObject());
+    }
+    if (attached == nullptr) {
+        qWarning("InkWellItem: no Accessible properties");
+        return;
+    }
+    static const QMetaMethod pressAction = attached->metaObject()->method(attached->metaObject()->indexOfSignal("pressAction()"));
+    static const QMetaMethod act = staticMetaObject.method(staticMetaObject.indexOfMethod("activate()"));
+    connect(attached, pressAction, this, act);
+}
+
 void InkWellItem::componentComplete()
 {
     QQuickItem::componentComplete();
-    // The first hover and tap handlers among the children are the ones CustomInkWell declares.
-    QObject* hover = nullptr;
-    QObject* tap = nullptr;
+    // The first hover handler among the children is the one CustomInkWell declares.
     for (QObject* child : children()) {
-        if (!hover && child->inherits("QQuickHoverHandler"))
-            hover = child;
-        else if (!tap && child->inherits("QQuickTapHandler"))
-            tap = child;
+        if (child->inherits("QQuickHoverHandler")) {
+            m_hoverHandler = child;
+            m_api = &HoverApi::of(child, this);
+            connect(child, m_api->hoveredChanged, this, m_api->follow);
+            m_api->enabled.write(child, AppPlatformConfig::isDesktop());
+            break;
+        }
     }
-    if (hover && tap) {
-        m_hoverHandler = hover;
-        m_tapHandler = tap;
-        m_api = &HandlerApi::of(hover, tap, this);
-        connect(hover, m_api->hoveredChanged, this, m_api->follow);
-        connect(tap, m_api->pressedChanged, this, m_api->follow);
-        connect(tap, m_api->tapped, this, m_api->activate);
-        m_api->enabled.write(hover, AppPlatformConfig::isDesktop());
-    }
-    setActiveFocusOnTab(tabStop());
-    applyToHandlers();
+    completeInCpp();
 }
 
-void InkWellItem::followHandlers()
+void InkWellItem::completeInCpp()
+{
+    setActiveFocusOnTab(tabStop());
+    applyToPointer();
+    attachAccessible();
+}
+
+void InkWellItem::followHover()
 {
     const bool hovered = m_api && m_api->hovered.read(m_hoverHandler).toBool();
-    const bool pressed = m_api && m_api->pressed.read(m_tapHandler).toBool();
-    if (hovered == m_hovered && pressed == m_pressed)
+    if (hovered == m_hovered)
         return;
     const Derived before = derived();
-    const bool hoveredChanged = hovered != m_hovered;
-    const bool pressedChanged = pressed != m_pressed;
     m_hovered = hovered;
-    m_pressed = pressed;
-    if (hoveredChanged)
-        emit this->hoveredChanged();
-    if (pressedChanged)
-        emit this->pressedChanged();
+    emit hoveredChanged();
     announce(before);
+}
+
+void InkWellItem::setPressed(bool pressed)
+{
+    if (pressed == m_pressed)
+        return;
+    const Derived before = derived();
+    m_pressed = pressed;
+    emit pressedChanged();
+    announce(before);
+}
+
+void InkWellItem::mousePressEvent(QMouseEvent* event)
+{
+    if (!isEnabled() || event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    setPressed(true);
+}
+
+void InkWellItem::mouseMoveEvent(QMouseEvent* event)
+{
+    // The press stays while the pointer wanders; where it is released decides.
+    event->setAccepted(m_pressed);
+}
+
+void InkWellItem::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !m_pressed) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    setPressed(false);
+    // A press held past the press-and-hold time is not a tap.
+    const double heldSeconds = event->points().isEmpty() ? 0 : event->point(0).timeHeld();
+    const double longPressSeconds = QGuiApplication::styleHints()->mousePressAndHoldInterval() / 1000.0;
+    if (contains(event->position()) && heldSeconds < longPressSeconds)
+        activate();
+}
+
+void InkWellItem::mouseUngrabEvent()
+{
+    setPressed(false);
+}
+
+void InkWellItem::itemChange(ItemChange change, const ItemChangeData& value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change == ItemActiveFocusHasChanged && value.boolValue && !m_focusRingItem)
+        setFocusRingItem(makeKitPart(this, QLatin1StringView("FocusRing"), {{QStringLiteral("control"), QVariant::fromValue<QQuickItem*>(this)}}, nullptr));
 }
 
 void InkWellItem::keyPressEvent(QKeyEvent* event)
@@ -211,7 +282,7 @@ void InkWellItem::setMouseCursor(int value)
     if (value == m_mouseCursor)
         return;
     m_mouseCursor = value;
-    applyToHandlers();
+    applyToPointer();
     emit mouseCursorChanged();
 }
 

@@ -9,11 +9,14 @@
 
 namespace tavix {
 
-// The state of the kit's tap area (CustomInkWell), kept in C++: a list of many rows creates one
-// or two of these per row, and as QML properties each derived value (hover tint, overlay, focus
-// defaults) was a binding made anew for every row. The QML side declares the hover and tap
-// handlers; this item finds them once created, follows their hovered and pressed state and sets
-// their enabled state and cursor. Return, Enter and Space act as a tap here.
+// The kit's tap area (CustomInkWell), kept in C++: a list of many rows creates one or two of these
+// per row, and as QML properties each derived value (hover tint, overlay, focus defaults) was a
+// binding made anew for every row. It takes the taps itself: a left press, released within the
+// item before the press is held long, acts (a press taken over by a flickable list does not).
+// Hover is followed from the hover handler the QML side declares (one made without it is never
+// hovered). Return, Enter and Space act as a tap here. It makes its hover overlay (InkOverlay) and
+// its focus ring (FocusRing) the first time they are shown, and its `Accessible` properties once
+// complete, so the accessibility tree lists it.
 class InkWellItem : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -100,6 +103,9 @@ public:
 
     // A tap, a key or the tree's press action: acts only while the control does.
     Q_INVOKABLE void activate();
+    // Gives an item made in C++ what QML gives one it completes: its `Accessible` properties, with
+    // their press action acting as a tap. Call it once the item has its QML context.
+    void completeInCpp();
 
 signals:
     void tapped();
@@ -132,9 +138,14 @@ signals:
 protected:
     void componentComplete() override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseUngrabEvent() override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
 
 private slots:
-    void followHandlers();
+    void followHover();
 
 private:
     // The values other properties follow, taken before a change and compared after it.
@@ -150,16 +161,19 @@ private:
     };
     Derived derived() const;
     void announce(const Derived& before);
-    void applyToHandlers();
+    // Hands the enabled state and the cursor on to the pointer handling.
+    void applyToPointer();
+    void setPressed(bool pressed);
+    void attachAccessible();
+    void makeOverlayWhenShown();
     // Tells assistive technology what changed, as Qt Quick's own Accessible properties do.
     void announceToAccessibility(QAccessible::Event event);
     void announceStateToAccessibility(QAccessible::State changed);
 
-    // The handlers are children of the item, so they live as long as it does.
+    // The hover handler is a child of the item, so it lives as long as it does.
     QObject* m_hoverHandler = nullptr;
-    QObject* m_tapHandler = nullptr;
-    struct HandlerApi;
-    const HandlerApi* m_api = nullptr;
+    struct HoverApi;
+    const HoverApi* m_api = nullptr;
     QPointer<QQuickItem> m_overlayItem;
     QPointer<QQuickItem> m_focusRingItem;
     QString m_accessibleName;
