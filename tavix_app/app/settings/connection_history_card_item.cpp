@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QQuickWindow>
+#include <QSGRenderNode>
+#include <QSGRendererInterface>
 #include <QTextLayout>
 #include <QtMath>
 
@@ -40,8 +42,8 @@ QString field(const QVariantMap& card, const char* name)
     return card.value(QLatin1String(name)).toString();
 }
 
-// Texts shaped once for a font and a width, shared by every card. Cards are painted while the
-// interface thread waits, so one painting thread uses them at a time.
+// Texts shaped once for a font and a width, shared by every card. A card's drawing is made
+// while the interface thread waits for the scene graph, so one thread uses them at a time.
 struct Line {
     QList<QGlyphRun> glyphs;
     double width = 0;    // up to the last glyph
@@ -196,19 +198,6 @@ double textWidth(const QFont& font, const QString& text)
     return line(font, text, -1).width;
 }
 
-// One line of text from `x` with its top at `y`, cut with an ellipsis at `width` (none: whole).
-void drawLine(QPainter* painter, const QFont& font, const QColor& color, double x, double y, const QString& text,
-              double width = -1)
-{
-    if (text.isEmpty()) {
-        return;
-    }
-    painter->setPen(color);
-    for (const QGlyphRun& run : line(font, text, width).glyphs) {
-        painter->drawGlyphRun(QPointF(x, y), run);
-    }
-}
-
 // Asset pictures at a size in device pixels, shared by every card. A card only colours a
 // picture or cuts it to a circle.
 struct PictureKey {
@@ -296,14 +285,163 @@ bool whole(double value)
     return std::abs(value - std::round(value)) < 1e-6;
 }
 
-void drawPicture(QPainter* painter, double x, double y, double size, const QString& path, const SvgImageProvider::Paint& paint,
-                 double pixelRatio)
+}  // namespace
+
+// What a card draws, in order, made once for its values, size and look: a picture of the card
+// and a card drawn straight into the window replay the same list.
+struct ConnectionHistoryCardItem::Drawing {
+    struct Step {
+        // Glyphs at `at` in `color`; without glyphs, `image` over `rect`.
+        QPointF at;
+        QColor color;
+        QList<QGlyphRun> glyphs;
+        QRectF rect;
+        QImage image;
+    };
+
+    QSizeF size;
+    double pixelRatio = 1;
+    QColor color;
+    double radius = 0;
+    // The shared corners picture and its radius in device pixels; null where edges fall
+    // between pixels and the box is drawn as a path.
+    QImage corners;
+    int deviceRadius = 0;
+    QList<Step> steps;
+};
+
+namespace {
+
+// One line of text from `x` with its top at `y`, cut with an ellipsis at `width` (none: whole).
+void addLine(ConnectionHistoryCardItem::Drawing& drawing, const QFont& font, const QColor& color, double x, double y,
+             const QString& text, double width = -1)
+{
+    if (!text.isEmpty()) {
+        drawing.steps.append({QPointF(x, y), color, line(font, text, width).glyphs, {}, {}});
+    }
+}
+
+void addPicture(ConnectionHistoryCardItem::Drawing& drawing, double x, double y, double size, const QString& path,
+                const SvgImageProvider::Paint& paint, double pixelRatio)
 {
     const QImage& image = picture(path, paint, qRound(size * pixelRatio));
     if (!image.isNull()) {
-        painter->drawImage(QRectF(x, y, size, size), image);
+        drawing.steps.append({{}, {}, {}, QRectF(x, y, size, size), image});
     }
 }
+
+// Fills the box and replays the steps. `overFill`: the painter's picture already holds the box
+// colour, so only the corners outside the rounded box are cut; otherwise the box is drawn over
+// what lies below.
+void replay(QPainter* painter, const ConnectionHistoryCardItem::Drawing& drawing, bool overFill)
+{
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->setPen(Qt::NoPen);
+    const QRectF box(QPointF(0, 0), drawing.size);
+    if (drawing.radius <= 0) {
+        if (!overFill) {
+            painter->fillRect(box, drawing.color);
+        }
+    } else if (drawing.corners.isNull()) {
+        painter->save();
+        if (overFill) {
+            painter->setCompositionMode(QPainter::CompositionMode_Source);
+            painter->fillRect(box, Qt::transparent);
+            painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
+        painter->setBrush(drawing.color);
+        painter->drawRoundedRect(box, drawing.radius, drawing.radius);
+        painter->restore();
+    } else if (overFill) {
+        // Each corner a quarter of the corners picture, copied over the fill in device pixels.
+        const int r = drawing.deviceRadius;
+        const int right = qRound(drawing.size.width() * drawing.pixelRatio) - r;
+        const int bottom = qRound(drawing.size.height() * drawing.pixelRatio) - r;
+        painter->save();
+        painter->resetTransform();
+        painter->setCompositionMode(QPainter::CompositionMode_Source);
+        painter->drawImage(QPoint(0, 0), drawing.corners, QRect(0, 0, r, r));
+        painter->drawImage(QPoint(right, 0), drawing.corners, QRect(r, 0, r, r));
+        painter->drawImage(QPoint(0, bottom), drawing.corners, QRect(0, r, r, r));
+        painter->drawImage(QPoint(right, bottom), drawing.corners, QRect(r, r, r, r));
+        painter->restore();
+    } else {
+        // The box but its corner squares filled, then each corner a quarter of the corners
+        // picture laid over what lies below.
+        const double r = drawing.radius;
+        const double w = drawing.size.width();
+        const double h = drawing.size.height();
+        const int d = drawing.deviceRadius;
+        painter->fillRect(QRectF(r, 0, w - 2 * r, r), drawing.color);
+        painter->fillRect(QRectF(0, r, w, h - 2 * r), drawing.color);
+        painter->fillRect(QRectF(r, h - r, w - 2 * r, r), drawing.color);
+        painter->drawImage(QRectF(0, 0, r, r), drawing.corners, QRect(0, 0, d, d));
+        painter->drawImage(QRectF(w - r, 0, r, r), drawing.corners, QRect(d, 0, d, d));
+        painter->drawImage(QRectF(0, h - r, r, r), drawing.corners, QRect(0, d, d, d));
+        painter->drawImage(QRectF(w - r, h - r, r, r), drawing.corners, QRect(d, d, d, d));
+    }
+    for (const ConnectionHistoryCardItem::Drawing::Step& step : drawing.steps) {
+        if (step.glyphs.isEmpty()) {
+            painter->drawImage(step.rect, step.image);
+            continue;
+        }
+        painter->setPen(step.color);
+        for (const QGlyphRun& run : step.glyphs) {
+            painter->drawGlyphRun(step.at, run);
+        }
+    }
+}
+
+// Draws a card straight into the window with the painter the software scene graph hands out
+// while it renders, where a painted item would keep a picture of its own to fill, draw and
+// lay over the window on every frame.
+class CardNode final : public QSGRenderNode {
+public:
+    explicit CardNode(QQuickWindow* window) : m_window(window) {}
+
+    void setDrawing(ConnectionHistoryCardItem::Drawing drawing)
+    {
+        m_drawing = std::move(drawing);
+        markDirty(DirtyMaterial);
+    }
+
+    void render(const RenderState* state) override
+    {
+        auto* painter = static_cast<QPainter*>(
+            m_window->rendererInterface()->getResource(m_window, QSGRendererInterface::PainterResource));
+        if (painter == nullptr) {
+            return;
+        }
+        // The part of the window to draw, in window coordinates: the card within the clips of
+        // the items around it (a list's, above all); none when it lies outside them.
+        const QRegion* region = state->clipRegion();
+        if (region != nullptr && region->isEmpty()) {
+            return;
+        }
+        painter->save();
+        if (region != nullptr) {
+            painter->setClipRegion(*region, Qt::IntersectClip);
+        }
+        QTransform transform = matrix()->toTransform();
+        if (transform.type() <= QTransform::TxTranslate) {
+            // Whole pixels, where a painted item's picture would land.
+            transform = QTransform::fromTranslate(qRound(transform.dx()), qRound(transform.dy()));
+        }
+        painter->setTransform(transform);
+        painter->setOpacity(inheritedOpacity());
+        replay(painter, m_drawing, false);
+        painter->restore();
+    }
+
+    StateFlags changedStates() const override { return {}; }
+    RenderingFlags flags() const override { return BoundedRectRendering; }
+    QRectF rect() const override { return QRectF(QPointF(0, 0), m_drawing.size); }
+
+private:
+    QQuickWindow* m_window;
+    ConnectionHistoryCardItem::Drawing m_drawing;
+};
 
 }  // namespace
 
@@ -405,22 +543,27 @@ void ConnectionHistoryCardItem::changed()
     update();
 }
 
-void ConnectionHistoryCardItem::paint(QPainter* painter)
+ConnectionHistoryCardItem::Drawing ConnectionHistoryCardItem::compose(double pixelRatio) const
 {
-    const double pixelRatio = window() != nullptr ? window()->effectiveDevicePixelRatio() : 1.0;
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->setPen(Qt::NoPen);
-    drawBox(painter, pixelRatio);
+    Drawing drawing;
+    drawing.size = size();
+    drawing.pixelRatio = pixelRatio;
+    drawing.color = m_color;
+    drawing.radius = std::min({m_radius, width() / 2, height() / 2});
+    const double deviceRadius = drawing.radius * pixelRatio;
+    if (drawing.radius > 0 && whole(width() * pixelRatio) && whole(height() * pixelRatio) && whole(deviceRadius)) {
+        drawing.corners = drawnShape({cornersShape, m_color.rgba(), 0, 2 * drawing.radius, pixelRatio});
+        drawing.deviceRadius = qRound(deviceRadius);
+    }
 
     // The status mark: a circle in the status colour, with a white centre for a success.
     const QVariant statusColor = m_card.value(QStringLiteral("statusColor"));
     const QColor status = statusColor.isValid() ? statusColor.value<QColor>() : m_labelColor;
     const bool dot = m_card.value(QStringLiteral("statusDot")).toBool();
-    painter->drawImage(QRectF(inset, 18, 10, 10),
-                       drawnShape({dot ? markWithDotShape : markShape, status.rgba(), dot ? m_textColor.rgba() : 0, 10, pixelRatio}));
+    drawing.steps.append({{}, {}, {}, QRectF(inset, 18, 10, 10),
+                          drawnShape({dot ? markWithDotShape : markShape, status.rgba(), dot ? m_textColor.rgba() : 0, 10, pixelRatio})});
     const QString statusText = field(m_card, "statusText");
-    drawLine(painter, m_font, status, 2 * inset, statusY, statusText);
+    addLine(drawing, m_font, status, 2 * inset, statusY, statusText);
 
     // The flag of the code, the globe without one; then the country as the backend names it.
     const double flagX = 2 * inset + textWidth(m_font, statusText) + 12;
@@ -430,20 +573,20 @@ void ConnectionHistoryCardItem::paint(QPainter* painter)
     SvgImageProvider::Paint flagPaint;
     if (code.isEmpty()) {
         flagPaint.color = m_textColor;
-        drawPicture(painter, flagX, firstLineY, flagSize, globe, flagPaint, pixelRatio);
+        addPicture(drawing, flagX, firstLineY, flagSize, globe, flagPaint, pixelRatio);
     } else if (flag.isEmpty()) {
-        drawPicture(painter, flagX, firstLineY, flagSize, globe, flagPaint, pixelRatio);
+        addPicture(drawing, flagX, firstLineY, flagSize, globe, flagPaint, pixelRatio);
     } else {
         flagPaint.circle = true;
-        drawPicture(painter, flagX, firstLineY, flagSize, CircleFlags::assetPath(flag), flagPaint, pixelRatio);
+        addPicture(drawing, flagX, firstLineY, flagSize, CircleFlags::assetPath(flag), flagPaint, pixelRatio);
     }
     const double countryX = flagX + flagSize + 6;
-    drawLine(painter, m_countryFont, m_textColor, countryX, firstLineY, field(m_card, "countryName"), width() - inset - countryX);
+    addLine(drawing, m_countryFont, m_textColor, countryX, firstLineY, field(m_card, "countryName"), width() - inset - countryX);
 
     // The label grey and the address white, with no separator of our own.
     const double labelWidth = textWidth(m_font, m_ipLabel);
-    drawLine(painter, m_font, m_labelColor, inset, ipLineY, m_ipLabel);
-    drawLine(painter, m_font, m_textColor, inset + labelWidth, ipLineY, field(m_card, "ip"), width() - 2 * inset - labelWidth);
+    addLine(drawing, m_font, m_labelColor, inset, ipLineY, m_ipLabel);
+    addLine(drawing, m_font, m_textColor, inset + labelWidth, ipLineY, field(m_card, "ip"), width() - 2 * inset - labelWidth);
 
     // Two lines of two halves, each a small white icon and one line of text.
     const double half = (width() - 2 * inset) / 2;
@@ -460,45 +603,37 @@ void ConnectionHistoryCardItem::paint(QPainter* painter)
                   {inset, protocolLineY, "assets/icons/protocol.svg", "protocol"},
                   {inset + half, protocolLineY, "assets/icons/device.svg", "deviceName"}};
     for (const auto& part : halves) {
-        drawPicture(painter, part.x, part.y + 1, iconSize, QLatin1String(part.icon), white, pixelRatio);
-        drawLine(painter, m_font, m_textColor, part.x + iconTextGap, part.y, field(m_card, part.text), halfText);
+        addPicture(drawing, part.x, part.y + 1, iconSize, QLatin1String(part.icon), white, pixelRatio);
+        addLine(drawing, m_font, m_textColor, part.x + iconTextGap, part.y, field(m_card, part.text), halfText);
+    }
+    return drawing;
+}
+
+void ConnectionHistoryCardItem::paint(QPainter* painter)
+{
+    replay(painter, compose(window() != nullptr ? window()->effectiveDevicePixelRatio() : 1.0), true);
+}
+
+void ConnectionHistoryCardItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size()) {
+        update();
     }
 }
 
-// The picture starts filled with the box colour (the item's fill colour): only the corners
-// outside the rounded box are drawn, each a quarter of a shared corner picture copied over.
-void ConnectionHistoryCardItem::drawBox(QPainter* painter, double pixelRatio)
+QSGNode* ConnectionHistoryCardItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data)
 {
-    const double deviceWidth = width() * pixelRatio;
-    const double deviceHeight = height() * pixelRatio;
-    const double radius = std::min({m_radius, width() / 2, height() / 2});
-    if (radius <= 0) {
-        return;
+    if (window()->rendererInterface()->graphicsApi() != QSGRendererInterface::Software) {
+        return QQuickPaintedItem::updatePaintNode(old, data);
     }
-    const double deviceRadius = radius * pixelRatio;
-    if (!whole(deviceWidth) || !whole(deviceHeight) || !whole(deviceRadius)) {
-        // Edges between pixels: the box is drawn whole over a cleared picture.
-        painter->save();
-        painter->setCompositionMode(QPainter::CompositionMode_Source);
-        painter->fillRect(QRectF(0, 0, width(), height()), Qt::transparent);
-        painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter->setBrush(m_color);
-        painter->drawRoundedRect(QRectF(0, 0, width(), height()), radius, radius);
-        painter->restore();
-        return;
+    if (width() <= 0 || height() <= 0) {
+        delete old;
+        return nullptr;
     }
-    const QImage& corners = drawnShape({cornersShape, m_color.rgba(), 0, 2 * radius, pixelRatio});
-    const int r = qRound(deviceRadius);
-    const int right = qRound(deviceWidth) - r;
-    const int bottom = qRound(deviceHeight) - r;
-    painter->save();
-    painter->resetTransform();
-    painter->setCompositionMode(QPainter::CompositionMode_Source);
-    painter->drawImage(QPoint(0, 0), corners, QRect(0, 0, r, r));
-    painter->drawImage(QPoint(right, 0), corners, QRect(r, 0, r, r));
-    painter->drawImage(QPoint(0, bottom), corners, QRect(0, r, r, r));
-    painter->drawImage(QPoint(right, bottom), corners, QRect(r, r, r, r));
-    painter->restore();
+    auto* node = old != nullptr ? static_cast<CardNode*>(old) : new CardNode(window());
+    node->setDrawing(compose(window()->effectiveDevicePixelRatio()));
+    return node;
 }
 
 }  // namespace tavix

@@ -9,10 +9,11 @@
 
 namespace tavix {
 
-// A history card drawn as one picture: its box, the status mark, the flag or globe, the small
-// icons and every text. A long list passes many cards by and hands a card that scrolled away the
-// next entry; one picture redrawn then costs far less than a tree of texts and images laid out
-// anew. Texts are drawn as plain text, cut with an ellipsis where their place ends.
+// A history card drawn by one item: its box, the status mark, the flag or globe, the small icons
+// and every text. A long list passes many cards by and hands a card that scrolled away the next
+// entry; one drawing made again then costs far less than a tree of texts and images laid out
+// anew. The software scene graph draws it straight into the window; other scene graphs keep a
+// picture of it. Texts are drawn as plain text, cut with an ellipsis where their place ends.
 class ConnectionHistoryCardItem : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -51,15 +52,21 @@ public:
 
     void paint(QPainter* painter) override;
 
+    struct Drawing;
+
 signals:
     void cardChanged();
     void lookChanged();
     void accessibleTextChanged();
 
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+
 private:
     void changed();
     void setLook();
-    void drawBox(QPainter* painter, double pixelRatio);
+    Drawing compose(double pixelRatio) const;
 
     QVariantMap m_card;
     QString m_ipLabel;
