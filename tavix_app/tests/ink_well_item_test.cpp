@@ -21,11 +21,13 @@ protected:
     QmlPageHost host;
 };
 
-// A tap area in a flickable list, over an item that counts the presses reaching it. The pointer moves are
-// simulated with their own timestamps, so a long hold takes no time.
+// A tap area in a flickable list, over an item that counts the presses reaching it: the kit's
+// (through its tap handler) and one without handlers, as a card row makes for its right icon
+// (taking the taps itself). The pointer moves are simulated with their own timestamps, so a long
+// hold takes no time.
 TEST_F(InkWellItemTest, ActsOnlyOnAShortPressReleasedOverIt)
 {
-    const QByteArray page = R"(
+    const QByteArray pageTemplate = R"(
 Item {
     property int acted: 0
     property int beneath: 0
@@ -37,7 +39,7 @@ Item {
             width: 100
             height: 50
             MouseArea { anchors.fill: parent; onPressed: beneath++ }
-            CustomInkWell { id: ink; objectName: "ink"; hasOnTap: true; onTapped: acted++ }
+            %1 { id: ink; objectName: "ink"; anchors.fill: parent; hasOnTap: true; onTapped: acted++ }
         }
     }
 }
@@ -66,18 +68,21 @@ Item {
          }, 0, 0},
         {"disabled: the press goes through", false, [&](QWindow* w) { QTest::mouseRelease(w, Qt::LeftButton, {}, inside, 50); }, 0, 1},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        host.show(page, {{QStringLiteral("enabledTap"), c.enabled}}, {200, 300});
-        QQuickItem* ink = host.item(QStringLiteral("ink"));
-        ASSERT_NE(ink, nullptr);
-        QTest::mousePress(&host.window(), Qt::LeftButton, {}, inside);
-        EXPECT_EQ(ink->property("pressed").toBool(), c.enabled);
-        c.release(&host.window());
-        host.settle();
-        EXPECT_FALSE(ink->property("pressed").toBool());
-        EXPECT_EQ(counter("acted"), c.acted);
-        EXPECT_EQ(counter("beneath"), c.beneath);
+    for (const char* type : {"CustomInkWell", "InkWellItem"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(type);
+            SCOPED_TRACE(c.name);
+            host.show(QByteArray(pageTemplate).replace("%1", type), {{QStringLiteral("enabledTap"), c.enabled}}, {200, 300});
+            QQuickItem* ink = host.item(QStringLiteral("ink"));
+            ASSERT_NE(ink, nullptr);
+            QTest::mousePress(&host.window(), Qt::LeftButton, {}, inside);
+            EXPECT_EQ(ink->property("pressed").toBool(), c.enabled);
+            c.release(&host.window());
+            host.settle();
+            EXPECT_FALSE(ink->property("pressed").toBool());
+            EXPECT_EQ(counter("acted"), c.acted);
+            EXPECT_EQ(counter("beneath"), c.beneath);
+        }
     }
 }
 

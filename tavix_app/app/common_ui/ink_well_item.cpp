@@ -64,24 +64,35 @@ void InkWellItem::announce(const Derived& before)
         emit focusRingRadiusChanged();
 }
 
-// What the item uses of Qt Quick's hover handler, looked up by name once: a list completes many
-// of these items.
-struct InkWellItem::HoverApi {
+// What the item uses of Qt Quick's hover and tap handlers, looked up by name once: a list
+// completes many of these items.
+struct InkWellItem::HandlerApi {
     QMetaMethod hoveredChanged;
     QMetaProperty hovered;
+    QMetaProperty cursorShape;
     QMetaProperty enabled;
+    QMetaMethod pressedChanged;
+    QMetaMethod tapped;
+    QMetaProperty pressed;
     QMetaMethod follow;
+    QMetaMethod activate;
 
-    static const HoverApi& of(const QObject* hover, const QObject* self)
+    static const HandlerApi& of(const QObject* hover, const QObject* tap, const QObject* self)
     {
-        static const HoverApi api = [&] {
+        static const HandlerApi api = [&] {
             const QMetaObject* h = hover->metaObject();
+            const QMetaObject* t = tap->metaObject();
             const QMetaObject* s = self->metaObject();
-            return HoverApi{
+            return HandlerApi{
                 h->method(h->indexOfSignal("hoveredChanged()")),
                 h->property(h->indexOfProperty("hovered")),
+                h->property(h->indexOfProperty("cursorShape")),
                 h->property(h->indexOfProperty("enabled")),
-                s->method(s->indexOfSlot("followHover()")),
+                t->method(t->indexOfSignal("pressedChanged()")),
+                t->method(t->indexOfSignal("tapped(QEventPoint,Qt::MouseButton)")),
+                t->property(t->indexOfProperty("pressed")),
+                s->method(s->indexOfSlot("followHandlers()")),
+                s->method(s->indexOfMethod("activate()")),
             };
         }();
         return api;
@@ -91,15 +102,21 @@ struct InkWellItem::HoverApi {
 void InkWellItem::applyToPointer()
 {
     const bool enabled = isEnabled();
+    const auto shape = static_cast<Qt::CursorShape>(showClickCursor() ? int(Qt::PointingHandCursor) : m_mouseCursor);
+    if (m_api) {
+        m_api->enabled.write(m_tapHandler, enabled);
+        m_api->cursorShape.write(m_hoverHandler, QVariant::fromValue(shape));
+        return;
+    }
     setAcceptedMouseButtons(enabled ? Qt::LeftButton : Qt::NoButton);
+#if QT_CONFIG(cursor)
+    setCursor(shape);
+#endif
     if (!enabled && m_pressed) {
         // A press the control no longer takes ends without a tap.
         ungrabMouse();
         setPressed(false);
     }
-#if QT_CONFIG(cursor)
-    setCursor(showClickCursor() ? Qt::PointingHandCursor : static_cast<Qt::CursorShape>(m_mouseCursor));
-#endif
 }
 
 void InkWellItem::announceToAccessibility(QAccessible::Event event)
@@ -144,15 +161,23 @@ void InkWellItem::attachAccessible()
 void InkWellItem::componentComplete()
 {
     QQuickItem::componentComplete();
-    // The first hover handler among the children is the one CustomInkWell declares.
+    // The first hover and tap handlers among the children are the ones CustomInkWell declares.
+    QObject* hover = nullptr;
+    QObject* tap = nullptr;
     for (QObject* child : children()) {
-        if (child->inherits("QQuickHoverHandler")) {
-            m_hoverHandler = child;
-            m_api = &HoverApi::of(child, this);
-            connect(child, m_api->hoveredChanged, this, m_api->follow);
-            m_api->enabled.write(child, AppPlatformConfig::isDesktop());
-            break;
-        }
+        if (!hover && child->inherits("QQuickHoverHandler"))
+            hover = child;
+        else if (!tap && child->inherits("QQuickTapHandler"))
+            tap = child;
+    }
+    if (hover && tap) {
+        m_hoverHandler = hover;
+        m_tapHandler = tap;
+        m_api = &HandlerApi::of(hover, tap, this);
+        connect(hover, m_api->hoveredChanged, this, m_api->follow);
+        connect(tap, m_api->pressedChanged, this, m_api->follow);
+        connect(tap, m_api->tapped, this, m_api->activate);
+        m_api->enabled.write(hover, AppPlatformConfig::isDesktop());
     }
     completeInCpp();
 }
@@ -164,14 +189,21 @@ void InkWellItem::completeInCpp()
     attachAccessible();
 }
 
-void InkWellItem::followHover()
+void InkWellItem::followHandlers()
 {
     const bool hovered = m_api && m_api->hovered.read(m_hoverHandler).toBool();
-    if (hovered == m_hovered)
+    const bool pressed = m_api && m_api->pressed.read(m_tapHandler).toBool();
+    if (hovered == m_hovered && pressed == m_pressed)
         return;
     const Derived before = derived();
+    const bool hoveredChanged = hovered != m_hovered;
+    const bool pressedChanged = pressed != m_pressed;
     m_hovered = hovered;
-    emit hoveredChanged();
+    m_pressed = pressed;
+    if (hoveredChanged)
+        emit this->hoveredChanged();
+    if (pressedChanged)
+        emit this->pressedChanged();
     announce(before);
 }
 
@@ -185,9 +217,10 @@ void InkWellItem::setPressed(bool pressed)
     announce(before);
 }
 
+// The pointer events below reach the item itself only when it has no tap handler.
 void InkWellItem::mousePressEvent(QMouseEvent* event)
 {
-    if (!isEnabled() || event->button() != Qt::LeftButton) {
+    if (m_api || !isEnabled() || event->button() != Qt::LeftButton) {
         event->ignore();
         return;
     }
@@ -198,12 +231,12 @@ void InkWellItem::mousePressEvent(QMouseEvent* event)
 void InkWellItem::mouseMoveEvent(QMouseEvent* event)
 {
     // The press stays while the pointer wanders; where it is released decides.
-    event->setAccepted(m_pressed);
+    event->setAccepted(!m_api && m_pressed);
 }
 
 void InkWellItem::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !m_pressed) {
+    if (m_api || event->button() != Qt::LeftButton || !m_pressed) {
         event->ignore();
         return;
     }
@@ -218,7 +251,8 @@ void InkWellItem::mouseReleaseEvent(QMouseEvent* event)
 
 void InkWellItem::mouseUngrabEvent()
 {
-    setPressed(false);
+    if (!m_api)
+        setPressed(false);
 }
 
 void InkWellItem::itemChange(ItemChange change, const ItemChangeData& value)

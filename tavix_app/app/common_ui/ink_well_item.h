@@ -11,11 +11,13 @@ namespace tavix {
 
 // The kit's tap area (CustomInkWell), kept in C++: a list of many rows creates one or two of these
 // per row, and as QML properties each derived value (hover tint, overlay, focus defaults) was a
-// binding made anew for every row. It takes the taps itself: a left press, released within the
-// item before the press is held long, acts (a press taken over by a flickable list does not).
-// Hover is followed from the hover handler the QML side declares (one made without it is never
-// hovered). Return, Enter and Space act as a tap here. It makes its hover overlay (InkOverlay) and
-// its focus ring (FocusRing) the first time they are shown, and its `Accessible` properties once
+// binding made anew for every row. The QML side declares the hover and tap handlers; this item
+// finds them once created, follows their hovered and pressed state and sets their enabled state
+// and cursor. One made in C++ without them (a card's right icon) takes the taps itself, as the
+// tap handler would: a left press released over the item before it is held past the
+// press-and-hold time acts (a press a flickable list takes over does not); it is never hovered.
+// Return, Enter and Space act as a tap here. It makes its hover overlay (InkOverlay) and its
+// focus ring (FocusRing) the first time they are shown, and its `Accessible` properties once
 // complete, so the accessibility tree lists it.
 class InkWellItem : public QQuickItem {
     Q_OBJECT
@@ -145,7 +147,7 @@ protected:
     void itemChange(ItemChange change, const ItemChangeData& value) override;
 
 private slots:
-    void followHover();
+    void followHandlers();
 
 private:
     // The values other properties follow, taken before a change and compared after it.
@@ -170,10 +172,11 @@ private:
     void announceToAccessibility(QAccessible::Event event);
     void announceStateToAccessibility(QAccessible::State changed);
 
-    // The hover handler is a child of the item, so it lives as long as it does.
+    // The handlers are children of the item, so they live as long as it does.
     QObject* m_hoverHandler = nullptr;
-    struct HoverApi;
-    const HoverApi* m_api = nullptr;
+    QObject* m_tapHandler = nullptr;
+    struct HandlerApi;
+    const HandlerApi* m_api = nullptr;
     QPointer<QQuickItem> m_overlayItem;
     QPointer<QQuickItem> m_focusRingItem;
     QString m_accessibleName;
