@@ -49,6 +49,21 @@ class CardRowItem : public QQuickItem {
     Q_PROPERTY(QString rightIconAccessibleName READ rightIconAccessibleName WRITE setRightIconAccessibleName NOTIFY rightIconAccessibleNameChanged)
     // Reached by Tab; the rows of a list leave that to the list and take the focus from it.
     Q_PROPERTY(bool tabStop READ tabStop WRITE setTabStop NOTIFY tabStopChanged)
+    // The card's tap area ("card_ink", a CustomInkWell) is kept from here, where it had a
+    // binding for each of these: a list holds many rows.
+    Q_PROPERTY(bool hasOnCardPressed READ hasOnCardPressed WRITE setHasOnCardPressed NOTIFY hasOnCardPressedChanged)
+    Q_PROPERTY(bool tappable READ tappable NOTIFY tappableChanged)
+    Q_PROPERTY(double borderRadius READ borderRadius WRITE setBorderRadius NOTIFY borderRadiusChanged)
+    Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
+    // What assistive technology reads: a tappable card is a button named by its title (a
+    // non-tappable one its text), with the right text as its description, unless set; `selected`
+    // marks the open entry of a menu, `checked` the chosen one of a choice.
+    Q_PROPERTY(QString accessibleName READ accessibleName WRITE setAccessibleName NOTIFY accessibleNameChanged)
+    Q_PROPERTY(int accessibleRole READ accessibleRole WRITE setAccessibleRole NOTIFY accessibleRoleChanged)
+    Q_PROPERTY(QString accessibleDescription READ accessibleDescription WRITE setAccessibleDescription NOTIFY accessibleDescriptionChanged)
+    Q_PROPERTY(bool selected READ selected WRITE setSelected NOTIFY selectedChanged)
+    Q_PROPERTY(bool checkable READ checkable WRITE setCheckable NOTIFY checkableChanged)
+    Q_PROPERTY(bool checked READ checked WRITE setChecked NOTIFY checkedChanged)
 
 public:
     explicit CardRowItem(QQuickItem* parent = nullptr);
@@ -102,6 +117,25 @@ public:
     void setRightIconAccessibleName(const QString& value) { assign(m_rightIconAccessibleName, value, &CardRowItem::rightIconAccessibleNameChanged); }
     bool tabStop() const { return m_tabStop; }
     void setTabStop(bool value) { assign(m_tabStop, value, &CardRowItem::tabStopChanged); }
+    bool hasOnCardPressed() const { return m_hasOnCardPressed; }
+    void setHasOnCardPressed(bool value) { assign(m_hasOnCardPressed, value, &CardRowItem::hasOnCardPressedChanged); }
+    bool tappable() const { return m_hasOnCardPressed && !m_isDisabledCard; }
+    double borderRadius() const { return m_borderRadius; }
+    void setBorderRadius(double value) { assign(m_borderRadius, value, &CardRowItem::borderRadiusChanged); }
+    QString title() const { return m_title; }
+    void setTitle(const QString& value) { assign(m_title, value, &CardRowItem::titleChanged); }
+    QString accessibleName() const { return m_accessibleNameSet ? m_accessibleName : m_title; }
+    void setAccessibleName(const QString& value);
+    int accessibleRole() const;
+    void setAccessibleRole(int value);
+    QString accessibleDescription() const { return m_accessibleDescriptionSet ? m_accessibleDescription : m_rightText; }
+    void setAccessibleDescription(const QString& value);
+    bool selected() const { return m_selected; }
+    void setSelected(bool value) { assign(m_selected, value, &CardRowItem::selectedChanged); }
+    bool checkable() const { return m_checkable; }
+    void setCheckable(bool value) { assign(m_checkable, value, &CardRowItem::checkableChanged); }
+    bool checked() const { return m_checked; }
+    void setChecked(bool value) { assign(m_checked, value, &CardRowItem::checkedChanged); }
 
 signals:
     void contentPaddingLeftChanged();
@@ -129,6 +163,16 @@ signals:
     void rightIconAccessibleNameChanged();
     void tabStopChanged();
     void rightIconTapped();
+    void hasOnCardPressedChanged();
+    void tappableChanged();
+    void borderRadiusChanged();
+    void titleChanged();
+    void accessibleNameChanged();
+    void accessibleRoleChanged();
+    void accessibleDescriptionChanged();
+    void selectedChanged();
+    void checkableChanged();
+    void checkedChanged();
 
 protected:
     void componentComplete() override;
@@ -143,11 +187,25 @@ private:
     {
         if (field == value)
             return;
+        const Followed before = followed();
         field = value;
         emit(this->*changed)();
+        announce(before);
         makeNeededParts();
         layout();
     }
+    // The values that follow others unless set, taken before a change and compared after it.
+    struct Followed {
+        bool tappable;
+        QString accessibleName;
+        int accessibleRole;
+        QString accessibleDescription;
+    };
+    Followed followed() const { return {tappable(), accessibleName(), accessibleRole(), accessibleDescription()}; }
+    // Emits the change signals of the followed values that changed.
+    void announce(const Followed& before);
+    // Hands the card's state on to its tap areas.
+    void updateTapAreas();
     void assignItem(QPointer<QQuickItem>& field, QQuickItem* item, void (CardRowItem::*changed)());
     // Lays the row out again whenever that item's size changes.
     void follow(QQuickItem* item);
@@ -173,10 +231,23 @@ private:
     QPointer<QQuickItem> m_leftBox;
     QPointer<QQuickItem> m_rightLabel;
     QPointer<InkWellItem> m_rightIconTap;
+    QPointer<InkWellItem> m_ink;
     QPointer<QQuickItem> m_disabledLayer;
     QString m_rightText;
     QString m_rightIconPath;
     QString m_rightIconAccessibleName;
+    QString m_title;
+    QString m_accessibleName;
+    QString m_accessibleDescription;
+    double m_borderRadius = 0;
+    int m_accessibleRole = 0;
+    bool m_hasOnCardPressed = false;
+    bool m_accessibleNameSet = false;
+    bool m_accessibleRoleSet = false;
+    bool m_accessibleDescriptionSet = false;
+    bool m_selected = false;
+    bool m_checkable = false;
+    bool m_checked = false;
     double m_contentPaddingLeft = 0;
     double m_contentPaddingTop = 0;
     double m_contentPaddingRight = 0;
