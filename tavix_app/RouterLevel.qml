@@ -91,15 +91,26 @@ FocusScope {
             currentItem.navigator.deactivate()
     }
 
+    // An item made from its file's compiled form: nothing is compiled while the program runs.
+    function make(url, parent) {
+        const component = Qt.createComponent(url)
+        if (component.status !== Component.Ready)
+            throw new Error(component.errorString())
+        const item = component.createObject(parent)
+        if (!item)
+            throw new Error(component.errorString())
+        return item
+    }
+
     // Pages declare `shell`, `routePath` and `parameters`; frames `shell` and `navigator`; either
     // may declare `root` for the application-wide values.
     function create(data) {
-        const item = Qt.createQmlObject("import Tavix\n" + data.component + " {}", level, "RouterLevel")
+        const item = make(data.url, level)
         item.shell = data.scope
         if ("root" in item)
             item.root = router.rootScope
         if (data.kind === "shell") {
-            const inner = Qt.createQmlObject("import Tavix\nRouterLevel {}", item, "RouterLevel")
+            const inner = make(Qt.resolvedUrl("RouterLevel.qml"), item)
             inner.router = router
             inner.levelIndex = levelIndex + 1
             inner.ownerChain = data.chainKey

@@ -36,6 +36,7 @@
 #include "tavix_app/l10n/localization_scope.h"
 #include "tavix_app/production_startup_steps.h"
 #include "tavix_app/qml_module.h"
+#include "tavix_app/qml_type_urls.h"
 #include "tavix_app/resources/app_fonts.h"
 #include "tavix_app/router.h"
 #include "tavix_app/router_desktop.h"
@@ -67,6 +68,7 @@ Q_LOGGING_CATEGORY(lcApp, "tavix.app", QtInfoMsg)
 const QString logName = QStringLiteral("App");
 const QString rootViewUrl = QStringLiteral("qrc:/Tavix/TavixVPN.qml");
 const QString failureViewUrl = QStringLiteral("qrc:/Tavix/StartupFailurePage.qml");
+const QString firstPageType = QStringLiteral("SplashPage");  // "/" leads to "/splash"
 const QString windowChannel = QStringLiteral("window_manager");
 
 // What the application keeps for the life of the engine. It ends with the engine: the root
@@ -275,8 +277,11 @@ QCoro::Task<> bootstrap()
     registerQmlModuleTypes(*engine.qmlEngine());
     registerProcessServices(engine);
     session().themeFaces = themeFaces;
-    // The root view's types load on the QML loader's thread while the start-up runs.
-    new QQmlComponent(engine.qmlEngine(), QUrl(rootViewUrl), QQmlComponent::Asynchronous, engine.qmlEngine());
+    // The root view's types, and those of the first page it shows, load on the QML loader's
+    // thread while the start-up runs.
+    for (const QUrl& url : {QUrl(rootViewUrl), QmlTypeUrls::find(firstPageType)}) {
+        new QQmlComponent(engine.qmlEngine(), url, QQmlComponent::Asynchronous, engine.qmlEngine());
+    }
     if (auto reporter = makeCrashReporter()) {
         // Setting the hook hands over what was logged before, oldest first.
         Log::onError([reporter](const QString& error, const std::optional<StackTrace>& stack, const std::optional<QString>& reason,

@@ -1,5 +1,7 @@
 #include "tavix_app/router.h"
 
+#include "tavix_app/qml_type_urls.h"
+
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -173,16 +175,19 @@ QVariantList Router::levels() const
                                   {QStringLiteral("key"), shell->key},
                                   {QStringLiteral("chainKey"), chain},
                                   {QStringLiteral("component"), shell->frame},
+                                  {QStringLiteral("url"), QmlTypeUrls::find(shell->frame)},
                                   {QStringLiteral("scope"), QVariant::fromValue<QObject*>(inner)},
                                   {QStringLiteral("immediate"), true}});
     }
     const bool found = top.page != nullptr;
     const QString key = found ? top.state.path : QStringLiteral("!") + top.state.location;
+    const QString component = found ? top.page->component : QStringLiteral("NotFoundPage");
     levels.append(QVariantMap{
         {QStringLiteral("kind"), QStringLiteral("page")},
         {QStringLiteral("key"), key},
         {QStringLiteral("chainKey"), chain + QLatin1Char('|') + key},
-        {QStringLiteral("component"), found ? top.page->component : QStringLiteral("NotFoundPage")},
+        {QStringLiteral("component"), component},
+        {QStringLiteral("url"), QmlTypeUrls::find(component)},
         {QStringLiteral("scope"), QVariant::fromValue<QObject*>(inner)},
         {QStringLiteral("path"), found ? top.state.path : top.state.location},
         {QStringLiteral("parameters"),

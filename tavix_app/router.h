@@ -55,7 +55,8 @@ public:
     // The matched chain of the top location.
     RouteMatchList matches() const;
     // Shells then the page of the top location, for the view: maps with kind ("shell" or
-    // "page"), key, chainKey, component, scope, path, parameters and immediate.
+    // "page"), key, chainKey, component, url (the component's file), scope, path, parameters and
+    // immediate.
     QVariantList levels() const;
     // The live scope of a shell, or null.
     RouteScope* scope(const QString& key) const;

@@ -1,9 +1,10 @@
 // Shows the connection history page over a store holding 1,000 entries (40 pages of 25, grouped
 // by day) and scrolls its list from top to bottom a viewport at a time, drawing every step,
 // against a plain ListView of 1,000 bare rows of the same height scrolled the same way. Each
-// figure is the time per step, creation and first frame included; best of several rounds. A list
+// figure is the time per step, creation and first frame included; the two alternate round by
+// round and each side's median counts, so a busy moment of the machine weighs on neither. A list
 // that builds every row up front fails the goal.
-// Usage: bench_history_scroll [rounds, default 5] (options starting with '-' are ignored)
+// Usage: bench_history_scroll [rounds, default 7] (options starting with '-' are ignored)
 #include "tavix_app/app/history/connection_history_service.h"
 #include "tavix_app/app/history/connection_history_store.h"
 #include "tavix_app/route_scope.h"
@@ -16,6 +17,8 @@
 #include "tavix_app/testing/fake_frame_scheduler.h"
 #include "tavix_app/testing/fake_request_failure_handler.h"
 
+#include "bench/support/bench_util.h"
+
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -27,6 +30,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace tavix;
 
@@ -137,7 +141,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TZ", "UTC");
     QGuiApplication app(argc, argv);
-    int rounds = 5;
+    int rounds = 7;
     for (int i = 1; i < argc; ++i) {
         if (argv[i][0] != '-') {
             rounds = std::max(1, std::atoi(argv[i]));
@@ -194,14 +198,16 @@ int main(int argc, char** argv)
     };
     scrollPage();  // warm up
     scrollThrough(plain, {}, window, QStringLiteral("plainList"), noPages, &plainSteps);
-    double pageBest = 1e300;
-    double plainBest = 1e300;
+    std::vector<double> pageTimes;
+    std::vector<double> plainTimes;
     for (int round = 0; round < rounds; ++round) {
-        pageBest = std::min(pageBest, scrollPage());
-        plainBest = std::min(plainBest, scrollThrough(plain, {}, window, QStringLiteral("plainList"), noPages, &plainSteps));
+        pageTimes.push_back(scrollPage());
+        plainTimes.push_back(scrollThrough(plain, {}, window, QStringLiteral("plainList"), noPages, &plainSteps));
     }
-    std::printf("1000 entries, best of %d rounds: page %.2f ms a step (%d steps), plain list %.2f ms a step (%d steps)\n",
-                rounds, pageBest, pageSteps, plainBest, plainSteps);
-    std::printf("RESULT history_scroll: page/plain = %.2f (goal <= 2)\n", pageBest / plainBest);
+    const double pageMs = bench::median(pageTimes);
+    const double plainMs = bench::median(plainTimes);
+    std::printf("1000 entries, medians of %d rounds: page %.2f ms a step (%d steps), plain list %.2f ms a step (%d steps)\n",
+                rounds, pageMs, pageSteps, plainMs, plainSteps);
+    std::printf("RESULT history_scroll: page/plain = %.2f (goal <= 2)\n", pageMs / plainMs);
     return 0;
 }

@@ -114,4 +114,16 @@ TEST_F(LoopbackHttps, ExtraCaComesFromTheSetting)
     EXPECT_EQ(fromSetting.first(), certificates->caCertificate());
 }
 
+TEST_F(LoopbackHttps, ExtraCaReadInTheBackgroundIsOnlyHandedOutForItsFile)
+{
+    qputenv("TAVIX_EXTRA_CA_CERT", certificates->caCertificatePath().toUtf8());
+    QtHttpTransport::prepareInBackground().waitForFinished();
+    EXPECT_EQ(QtHttpTransport::extraCaCertificatesFromSetting(), QList<QSslCertificate>{certificates->caCertificate()});
+    // Another file named later is read as it is, not answered from what was read before.
+    qputenv("TAVIX_EXTRA_CA_CERT", (certificates->caCertificatePath() + QStringLiteral(".missing")).toUtf8());
+    EXPECT_TRUE(QtHttpTransport::extraCaCertificatesFromSetting().isEmpty());
+    qunsetenv("TAVIX_EXTRA_CA_CERT");
+    EXPECT_TRUE(QtHttpTransport::extraCaCertificatesFromSetting().isEmpty());
+}
+
 }  // namespace

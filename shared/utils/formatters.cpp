@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tavix {
@@ -14,8 +15,105 @@ struct IsoParse {
     bool zoned = false;
 };
 
+bool asciiDigits(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+int number(QStringView digits)
+{
+    int value = 0;
+    for (const QChar c : digits) {
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}
+
+// The form servers send ("2024-05-01T10:00:00Z", with a space for the T, without seconds, with a
+// fraction or an offset) read directly: long lists parse thousands of these. Empty for any other
+// text, which the pattern then reads.
+std::optional<IsoParse> parseCommonIso(QStringView text)
+{
+    if (text.size() < 16 || !asciiDigits(text.sliced(0, 4)) || text[4] != u'-' || !asciiDigits(text.sliced(5, 2))
+        || text[7] != u'-' || !asciiDigits(text.sliced(8, 2)) || (text[10] != u'T' && text[10] != u' ')
+        || !asciiDigits(text.sliced(11, 2)) || text[13] != u':' || !asciiDigits(text.sliced(14, 2))) {
+        return std::nullopt;
+    }
+    qsizetype at = 16;
+    int second = 0;
+    int millis = 0;
+    if (at < text.size() && text[at] == u':') {
+        if (at + 3 > text.size() || !asciiDigits(text.sliced(at + 1, 2))) {
+            return std::nullopt;
+        }
+        second = number(text.sliced(at + 1, 2));
+        at += 3;
+        if (at < text.size() && (text[at] == u'.' || text[at] == u',')) {
+            const qsizetype start = ++at;
+            while (at < text.size() && text[at] >= u'0' && text[at] <= u'9') {
+                ++at;
+            }
+            if (at == start) {
+                return std::nullopt;
+            }
+            // Milliseconds from the first three digits, as "5" is 500.
+            const QStringView digits = text.sliced(start, std::min<qsizetype>(at - start, 3));
+            millis = number(digits) * (digits.size() == 1 ? 100 : digits.size() == 2 ? 10 : 1);
+        }
+    }
+    bool zoned = false;
+    int offsetSeconds = 0;
+    const QStringView zone = text.sliced(at);
+    if (zone == u"Z" || zone == u"z") {
+        zoned = true;
+    } else if (!zone.isEmpty()) {
+        const bool colon = zone.size() == 6 && zone[3] == u':';
+        if ((zone[0] != u'+' && zone[0] != u'-') || (zone.size() != 5 && !colon) || !asciiDigits(zone.sliced(1, 2))
+            || !asciiDigits(zone.sliced(colon ? 4 : 3, 2))) {
+            return std::nullopt;
+        }
+        zoned = true;
+        offsetSeconds = number(zone.sliced(1, 2)) * 3600 + number(zone.sliced(colon ? 4 : 3, 2)) * 60;
+        if (zone[0] == u'-') {
+            offsetSeconds = -offsetSeconds;
+        }
+    }
+    const QDate date(number(text.sliced(0, 4)), number(text.sliced(5, 2)), number(text.sliced(8, 2)));
+    const QTime time(number(text.sliced(11, 2)), number(text.sliced(14, 2)), second, millis);
+    if (!date.isValid() || !time.isValid()) {
+        return std::nullopt;
+    }
+    if (!zoned) {
+        return IsoParse{QDateTime(date, time, Qt::LocalTime), false};
+    }
+    return IsoParse{QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds), true};
+}
+
+// Whether the text ends in a zone designator: "Z" or an offset of hours and minutes.
+bool endsWithZone(QStringView text)
+{
+    if (text.endsWith(u'Z', Qt::CaseInsensitive)) {
+        return true;
+    }
+    const auto digits = [](QStringView part) { return std::all_of(part.begin(), part.end(), [](QChar c) { return c.isDigit(); }); };
+    for (const qsizetype size : {5, 6}) {
+        if (text.size() < size) {
+            continue;
+        }
+        const QStringView tail = text.last(size);
+        if ((tail[0] == u'+' || tail[0] == u'-') && digits(tail.sliced(1, 2)) && (size == 5 || tail[3] == u':')
+            && digits(tail.last(2))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::optional<IsoParse> parseIso(const QString& text)
 {
+    if (std::optional<IsoParse> common = parseCommonIso(text)) {
+        return common;
+    }
     static const QRegularExpression pattern(QStringLiteral(
         R"(^([+-]?\d{4,6})-?(\d\d)-?(\d\d)(?:[ T](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?( ?[zZ]| ?([-+])(\d\d)(?::?(\d\d))?)?)?\z)"));
     const auto match = pattern.match(text);
@@ -76,9 +174,7 @@ std::optional<QDateTime> tryParseISODateToLocal(const QString& text)
     if (trimmed.isEmpty()) {
         return std::nullopt;
     }
-    static const QRegularExpression zone(QStringLiteral(R"((Z|[+-]\d{2}:?\d{2})$)"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    if (!zone.match(trimmed).hasMatch()) {
+    if (!endsWithZone(trimmed)) {
         trimmed += QLatin1Char('Z');
     }
     const auto parsed = parseIsoDateTime(trimmed);

@@ -137,6 +137,7 @@ TEST_F(DesktopRouterTest, UnknownLocationIsAnErrorMatchOutsideEveryShell)
     EXPECT_TRUE(router.matches().isError);
     EXPECT_TRUE(router.matches().isEmpty());
     EXPECT_EQ(pageLevel(router).value(QStringLiteral("component")).toString(), QStringLiteral("NotFoundPage"));
+    EXPECT_EQ(pageLevel(router).value(QStringLiteral("url")).toUrl(), QUrl(QStringLiteral("qrc:/Tavix/pages/NotFoundPage.qml")));
     EXPECT_EQ(pageLevel(router).value(QStringLiteral("path")).toString(), QStringLiteral("/nowhere"));
     EXPECT_EQ(router.levels().size(), 1);
     EXPECT_TRUE(main.isNull());
@@ -238,6 +239,7 @@ TEST_F(DesktopRouterTest, EveryChangeIsSignalledAndAPageKeepsItsKeyWhileItsPathS
     const QVariantList levels = router.levels();
     ASSERT_EQ(levels.size(), 3);
     EXPECT_EQ(levels[0].toMap().value(QStringLiteral("component")).toString(), QStringLiteral("MainFlow"));
+    EXPECT_EQ(levels[0].toMap().value(QStringLiteral("url")).toUrl(), QUrl(QStringLiteral("qrc:/Tavix/app/main/MainFlow.qml")));
     EXPECT_TRUE(levels[2].toMap().value(QStringLiteral("immediate")).toBool());
     router.go(QStringLiteral("/greeting"));
     EXPECT_FALSE(pageLevel(router).value(QStringLiteral("immediate")).toBool());

@@ -3,6 +3,8 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using tavix::LevelConnectedVpn::Value;
@@ -93,6 +95,44 @@ TEST(ServerRows, sameRowsUpdateInPlaceSoTheListKeepsItsPosition)
     model.setInputs(in);
     EXPECT_EQ(resets.count(), 1);
     EXPECT_EQ(model.rowCount(), 2);
+}
+
+// Each step's inputs against the one before: the ranges of rows told they changed. A store
+// change that leaves every row as it was (the connection's state) tells none.
+TEST(ServerRows, onlyTheRowsThatChangedAreTold)
+{
+    struct Step {
+        const char* name;
+        std::function<void(ServerRowsModel::Inputs&)> change;
+        QList<std::pair<int, int>> told;
+    };
+    const Step steps[] = {
+        {"nothing shown changes", [](ServerRowsModel::Inputs&) {}, {}},
+        {"one row selected", [](ServerRowsModel::Inputs& in) { in.selectedId = 2; }, {{2, 2}}},
+        {"the selection moves over a row", [](ServerRowsModel::Inputs& in) { in.selectedId = 4; }, {{2, 2}, {4, 4}}},
+        {"two neighbours change",
+         [](ServerRowsModel::Inputs& in) {
+             in.free[0].isFavourite = true;
+             in.free[1].isFavourite = true;
+         },
+         {{1, 2}}},
+        {"every name in another language", [](ServerRowsModel::Inputs& in) { in.language = QStringLiteral("ru"); }, {{0, 4}}},
+    };
+    ServerRowsModel model;
+    ServerRowsModel::Inputs in;
+    in.free = {server(1), server(2), server(3), server(4)};
+    model.setInputs(in);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        step.change(in);
+        model.setInputs(in);
+        QList<std::pair<int, int>> told;
+        for (const QList<QVariant>& signal : changes) {
+            told.append({signal.at(0).toModelIndex().row(), signal.at(1).toModelIndex().row()});
+        }
+        EXPECT_EQ(told, step.told);
+    }
 }
 
 }  // namespace

@@ -151,12 +151,26 @@ void ServerRowsModel::setInputs(const Inputs& in)
                            && std::equal(next.cbegin(), next.cend(), m_rows.cbegin(), [](const Row& a, const Row& b) {
                                   return a.isTitle == b.isTitle && a.section == b.section && a.server.id == b.server.id;
                               });
+    const bool languageChanged = in.language != m_language;
     m_language = in.language;
     if (sameShape) {
-        // Same rows: update in place so that the list keeps its scroll position.
-        m_rows = std::move(next);
-        if (!m_rows.isEmpty()) {
-            emit dataChanged(index(0), index(int(m_rows.size()) - 1));
+        // Same rows: update in place so that the list keeps its scroll position. Only the rows
+        // that changed are told: a store change that leaves them as they were (the connection's
+        // state) re-evaluates no row.
+        std::swap(m_rows, next);
+        const int count = int(m_rows.size());
+        int first = 0;
+        while (first < count) {
+            if (!languageChanged && m_rows[first] == next[first]) {
+                ++first;
+                continue;
+            }
+            int last = first;
+            while (last + 1 < count && (languageChanged || !(m_rows[last + 1] == next[last + 1]))) {
+                ++last;
+            }
+            emit dataChanged(index(first), index(last));
+            first = last + 1;
         }
         return;
     }

@@ -52,6 +52,8 @@ public:
         LevelConnectedVpn::Value speedLevel = LevelConnectedVpn::empty;
         bool isSelected = false;
         bool isEnabled = true;
+
+        bool operator==(const Row&) const = default;
     };
 
     explicit ServerRowsModel(QObject* parent = nullptr);

@@ -49,6 +49,7 @@ struct Line {
     double width = 0;    // up to the last glyph
     double advance = 0;  // trailing spaces included
     double ascent = 0;
+    double height = 0;
 };
 
 Line shapeWhole(const QFont& font, const QString& text)
@@ -72,6 +73,7 @@ Line shapeWhole(const QFont& font, const QString& text)
         made.width = row.naturalTextWidth();
         made.advance = row.horizontalAdvance();
         made.ascent = row.ascent();
+        made.height = row.height();
     }
     made.glyphs = layout.glyphRuns();
     return made;
@@ -147,6 +149,7 @@ std::optional<Line> composeWords(const QFont& font, const QString& text)
         const Line& piece = word(font, text.sliced(start, end - start));
         if (first) {
             made.ascent = piece.ascent;
+            made.height = piece.height;
             first = false;
         } else if (piece.ascent != made.ascent) {
             return std::nullopt;
@@ -174,8 +177,15 @@ std::optional<Line> composeWords(const QFont& font, const QString& text)
     return made;
 }
 
-const Line& line(const QFont& font, const QString& text, double width)
+// A text of several words is laid out from its words each time: the words repeat, the text as a
+// whole seldom does (a period, a duration), and kept it would crowd out the texts that repeat.
+// Texts of one word, and those cut to fit, are shaped once and kept.
+Line line(const QFont& font, const QString& text, double width)
 {
+    std::optional<Line> composed = composeWords(font, text);
+    if (composed && (width < 0 || composed->width <= width)) {
+        return *std::move(composed);
+    }
     static QHash<LineKey, Line> lines;
     const LineKey key{font, width, text};
     const auto found = lines.constFind(key);
@@ -185,7 +195,6 @@ const Line& line(const QFont& font, const QString& text, double width)
     if (lines.size() >= cacheLimit) {
         lines.clear();
     }
-    std::optional<Line> composed = composeWords(font, text);
     Line made = composed ? *std::move(composed) : shapeWhole(font, text);
     if (width >= 0 && made.width > width) {
         made = shapeWhole(font, QFontMetricsF(font).elidedText(text, Qt::ElideRight, width));
@@ -291,7 +300,8 @@ bool whole(double value)
 // and a card drawn straight into the window replay the same list.
 struct ConnectionHistoryCardItem::Drawing {
     struct Step {
-        // Glyphs at `at` in `color`; without glyphs, `image` over `rect`.
+        // Glyphs at `at` in `color` within `rect` (their line's box with room for what reaches
+        // out of it); without glyphs, `image` over `rect`.
         QPointF at;
         QColor color;
         QList<QGlyphRun> glyphs;
@@ -316,9 +326,13 @@ namespace {
 void addLine(ConnectionHistoryCardItem::Drawing& drawing, const QFont& font, const QColor& color, double x, double y,
              const QString& text, double width = -1)
 {
-    if (!text.isEmpty()) {
-        drawing.steps.append({QPointF(x, y), color, line(font, text, width).glyphs, {}, {}});
+    if (text.isEmpty()) {
+        return;
     }
+    const Line shaped = line(font, text, width);
+    const double reach = 4;
+    drawing.steps.append({QPointF(x, y), color, shaped.glyphs,
+                          QRectF(x - reach, y - reach, shaped.advance + 2 * reach, shaped.height + 2 * reach), {}});
 }
 
 void addPicture(ConnectionHistoryCardItem::Drawing& drawing, double x, double y, double size, const QString& path,
@@ -381,7 +395,12 @@ void replay(QPainter* painter, const ConnectionHistoryCardItem::Drawing& drawing
         painter->drawImage(QRectF(0, h - r, r, r), drawing.corners, QRect(0, d, d, d));
         painter->drawImage(QRectF(w - r, h - r, r, r), drawing.corners, QRect(d, d, d, d));
     }
+    // A card at the edge of a list is drawn only where the list shows it.
+    const QRectF shown = painter->hasClipping() ? painter->clipBoundingRect() : QRectF();
     for (const ConnectionHistoryCardItem::Drawing::Step& step : drawing.steps) {
+        if (!shown.isNull() && !shown.intersects(step.rect)) {
+            continue;
+        }
         if (step.glyphs.isEmpty()) {
             painter->drawImage(step.rect, step.image);
             continue;

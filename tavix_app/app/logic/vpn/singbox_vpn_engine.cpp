@@ -290,6 +290,10 @@ QCoro::Task<> SingboxVpnEngine::start(QString subUrl, EngineStageRunner& trace)
         throw StateError(QStringLiteral("Сервис Sing-box не вышел в состояние started."));
     }
     _followReadState(ServiceState::started);
+    // The running session is on its way to the screen: what follows it (the outbound test here,
+    // the session's records in the caller) waits a loop turn, so the view first takes the frame
+    // that shows it.
+    co_await timers().sleep(std::chrono::milliseconds(0));
     _startPingRefreshTimer();
 }
 

@@ -5,17 +5,51 @@
 #include "shared/errors/format_error.h"
 #include "shared/json/json_writer.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QSslError>
 #include <QSslSocket>
-#include <QThreadPool>
+#include <QMutex>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace tavix {
 
 namespace {
+
+// The extra CA file as the setting names it now: its path and when it was last written.
+struct ExtraCaFile {
+    QString path;
+    QDateTime modified;
+
+    static ExtraCaFile fromSetting()
+    {
+        const QString path = qEnvironmentVariable("TAVIX_EXTRA_CA_CERT");
+        return {path, path.isEmpty() ? QDateTime() : QFileInfo(path).lastModified()};
+    }
+    bool operator==(const ExtraCaFile&) const = default;
+};
+
+// The certificates a pool thread reads, for the file it reads them from.
+struct PreparedTls {
+    ExtraCaFile file;
+    QFuture<QList<QSslCertificate>> certificates;
+};
+
+QMutex& preparedTlsMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+std::optional<PreparedTls>& preparedTls()
+{
+    static std::optional<PreparedTls> prepared;
+    return prepared;
+}
 
 TransportFailure failureOf(QNetworkReply::NetworkError error, const QString& message, bool certificateErrors)
 {
@@ -171,16 +205,34 @@ QtHttpTransport::~QtHttpTransport() = default;
 
 QList<QSslCertificate> QtHttpTransport::extraCaCertificatesFromSetting()
 {
-    const QString path = qEnvironmentVariable("TAVIX_EXTRA_CA_CERT");
-    if (path.isEmpty()) {
+    const ExtraCaFile file = ExtraCaFile::fromSetting();
+    if (file.path.isEmpty()) {
         return {};
     }
-    return QSslCertificate::fromPath(path, QSsl::Pem);
+    {
+        const QMutexLocker lock(&preparedTlsMutex());
+        const std::optional<PreparedTls>& prepared = preparedTls();
+        if (prepared && prepared->file == file && prepared->certificates.isFinished()) {
+            return prepared->certificates.result();
+        }
+    }
+    return QSslCertificate::fromPath(file.path, QSsl::Pem);
 }
 
-void QtHttpTransport::prepareInBackground()
+QFuture<void> QtHttpTransport::prepareInBackground()
 {
-    QThreadPool::globalInstance()->start([]() { QSslSocket::supportsSsl(); });
+    const ExtraCaFile file = ExtraCaFile::fromSetting();
+    const QMutexLocker lock(&preparedTlsMutex());
+    std::optional<PreparedTls>& prepared = preparedTls();
+    if (!prepared || prepared->file != file) {
+        prepared = PreparedTls{file, QtConcurrent::run([path = file.path]() {
+                                   // The default configuration loads the backend and initialises
+                                   // its ciphers and curves.
+                                   QSslConfiguration::defaultConfiguration();
+                                   return path.isEmpty() ? QList<QSslCertificate>() : QSslCertificate::fromPath(path, QSsl::Pem);
+                               })};
+    }
+    return QFuture<void>(prepared->certificates);
 }
 
 std::unique_ptr<TransportCall> QtHttpTransport::start(const RequestOptions& options, TransportEvents events)

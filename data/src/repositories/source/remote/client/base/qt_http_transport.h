@@ -2,6 +2,7 @@
 
 #include "data/src/repositories/source/remote/client/base/http_transport.h"
 
+#include <QFuture>
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QSslCertificate>
@@ -23,11 +24,13 @@ public:
     explicit QtHttpTransport(QList<QSslCertificate> extraCaCertificates = {});
     ~QtHttpTransport() override;
 
-    // Extra CA certificates from the PEM file named by TAVIX_EXTRA_CA_CERT, when it is set.
+    // Extra CA certificates from the PEM file named by TAVIX_EXTRA_CA_CERT, when it is set; the
+    // ones read in the background when they were read for that file.
     static QList<QSslCertificate> extraCaCertificatesFromSetting();
-    // Loads the TLS backend and initialises OpenSSL on a pool thread, so that the first requests,
-    // made on the event loop during start-up, find them ready instead of loading them there.
-    static void prepareInBackground();
+    // Loads the TLS backend, initialises OpenSSL with its ciphers and reads the extra CA
+    // certificates on a pool thread, once per process, so that the transports made on the event
+    // loop during start-up find them ready. Await it before making the first transport.
+    static QFuture<void> prepareInBackground();
 
     std::unique_ptr<TransportCall> start(const RequestOptions& options, TransportEvents events) override;
 
