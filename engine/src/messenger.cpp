@@ -1,9 +1,12 @@
 #include "engine/src/messenger.h"
 
+#include "shared/errors/wait_ended.h"
+
 #include <QLoggingCategory>
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace veltra {
 
@@ -38,6 +41,17 @@ QCoro::Task<> answer(Messenger::Handler handler, MethodCall call, tavix::Complet
 
 }  // namespace
 
+Messenger::~Messenger()
+{
+    // Taken out first: a resumed caller may call again, and that call fails at once.
+    const std::shared_ptr<PendingCalls> pending = m_pending;
+    pending->ended = true;
+    auto calls = std::exchange(pending->calls, {});
+    for (auto& call : calls) {
+        call.second.fail(std::make_exception_ptr(tavix::WaitEnded()));
+    }
+}
+
 void Messenger::setHandler(const QString& channel, Handler handler)
 {
     if (handler) {
@@ -50,6 +64,19 @@ void Messenger::setHandler(const QString& channel, Handler handler)
 QCoro::Task<QVariant> Messenger::call(QString channel, MethodCall call)
 {
     tavix::Completion<QVariant> done;
+    const std::shared_ptr<PendingCalls> pending = m_pending;
+    if (pending->ended) {
+        throw tavix::WaitEnded();
+    }
+    const quint64 id = ++pending->lastId;
+    pending->calls.emplace(id, done);
+    // Off the list however the call ends; reached through `pending`, as the messenger may be gone.
+    struct Forget {
+        std::shared_ptr<PendingCalls> pending;
+        quint64 id;
+        ~Forget() { pending->calls.erase(id); }
+    };
+    const Forget forget{pending, id};
     QMetaObject::invokeMethod(
         this, [this, channel, call, done]() { deliverCall(channel, call, done); }, Qt::QueuedConnection);
     QVariant result = co_await done;

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QObject>
 
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace veltra {
@@ -18,9 +20,14 @@ public:
     using Handler = MethodChannel::Handler;
     using EventListener = MethodChannel::EventListener;
 
+    Messenger() = default;
+    ~Messenger() override;
+
     void setHandler(const QString& channel, Handler handler);
     bool hasHandler(const QString& channel) const { return m_handlers.contains(channel); }
 
+    // A call still unanswered when the messenger goes, and one made while it goes, fails with
+    // tavix::WaitEnded: no caller waits for ever on an answer that cannot come.
     QCoro::Task<QVariant> call(QString channel, MethodCall call);
     void postEvent(const QString& channel, const QString& event, const QVariant& arguments);
 
@@ -39,6 +46,14 @@ private:
         EventListener callback;
     };
 
+    // The calls not yet answered; the waiting calls share it, as they may outlive the messenger.
+    struct PendingCalls {
+        bool ended = false;
+        quint64 lastId = 0;
+        std::map<quint64, tavix::Completion<QVariant>> calls;
+    };
+
+    std::shared_ptr<PendingCalls> m_pending = std::make_shared<PendingCalls>();
     QHash<QString, Handler> m_handlers;
     std::vector<Listener> m_listeners;
     int m_nextListenerId = 1;

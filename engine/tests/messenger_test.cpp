@@ -1,4 +1,5 @@
 #include "engine/src/messenger.h"
+#include "shared/errors/wait_ended.h"
 #include "shared/testing/support/async_test.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,48 @@ TEST(MessengerTest, AChannelWhoseMessengerIsGoneFailsItsCalls)
     messenger.reset();
     EXPECT_THROW(await(channel.invokeMethod(QStringLiteral("x"))), veltra::MissingPluginException);
     channel.sendEvent(QStringLiteral("ignored"));
+}
+
+// A call still queued, or still being answered, when the messenger goes would keep its caller
+// waiting for ever: it fails with WaitEnded instead.
+TEST(MessengerTest, CallsPendingWhenTheMessengerGoesEnd)
+{
+    tavix::Completion<QVariant> answer;
+    for (const bool delivered : {false, true}) {
+        SCOPED_TRACE(delivered ? "being answered" : "still queued");
+        auto messenger = std::make_unique<Messenger>();
+        const MethodChannel plugin(messenger.get(), QStringLiteral("slow"));
+        plugin.setMethodCallHandler([&answer](MethodCall) { return tavix::testing::awaitReply(answer); });
+        const MethodChannel module(messenger.get(), QStringLiteral("slow"));
+        tavix::testing::Started<QVariant> call(module.invokeMethod(QStringLiteral("x")));
+        if (delivered) {
+            QCoreApplication::processEvents();
+        }
+        ASSERT_FALSE(call.done());
+        messenger.reset();
+        EXPECT_THROW(call.rethrow(), tavix::WaitEnded);
+    }
+    answer.complete(QVariant());  // the handler still answering ends
+}
+
+// A caller woken by the end may try again at once: that call fails too, and is not left queued
+// on a messenger that is going.
+TEST(MessengerTest, ACallMadeWhileTheMessengerGoesFailsAtOnce)
+{
+    auto messenger = std::make_unique<Messenger>();
+    const MethodChannel module(messenger.get(), QStringLiteral("none"));
+    const auto callAgainOnEnd = [&module]() -> QCoro::Task<QVariant> {
+        try {
+            co_await module.invokeMethod(QStringLiteral("first"));
+        } catch (const tavix::WaitEnded&) {
+        }
+        QVariant again = co_await module.invokeMethod(QStringLiteral("again"));
+        co_return again;
+    };
+    tavix::testing::Started<QVariant> call(callAgainOnEnd());
+    messenger.reset();
+    ASSERT_TRUE(call.done());
+    EXPECT_THROW(call.rethrow(), tavix::WaitEnded);
 }
 
 TEST(MessengerTest, AThrowingListenerIsLoggedAndTheOthersStillHearTheEvent)

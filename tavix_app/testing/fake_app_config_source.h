@@ -3,6 +3,7 @@
 #include "tavix_app/app/app_config/app_config_source.h"
 
 #include "shared/async/completion.h"
+#include "shared/async/pending_waits.h"
 
 namespace tavix::testing {
 
@@ -28,7 +29,9 @@ public:
     QCoro::Task<> initialize() override
     {
         ++initializeCalls;
-        co_await initialized;
+        Completion<> gate = initialized;
+        const PendingWaits::Hold hold = m_waits.add(gate);
+        co_await gate;
     }
     QCoro::Task<> refresh() override
     {
@@ -54,6 +57,7 @@ public:
 
 private:
     std::optional<CachedAppConfig> m_config;
+    PendingWaits m_waits;  // a test that ends before settling a wait ends it with the fake
 };
 
 }  // namespace tavix::testing

@@ -3,6 +3,7 @@
 #include "tavix_app/app/splash_page/splash_services.h"
 
 #include "shared/async/completion.h"
+#include "shared/async/pending_waits.h"
 
 #include <functional>
 #include <stdexcept>
@@ -36,7 +37,9 @@ public:
 
     QCoro::Task<> vpnInitialization() override
     {
-        co_await vpnGate;
+        Completion<> gate = vpnGate;
+        const PendingWaits::Hold hold = m_waits.add(gate);
+        co_await gate;
         if (vpnFails) {
             throw std::runtime_error("engine unavailable");
         }
@@ -55,7 +58,9 @@ public:
     QCoro::Task<VersionCheckData> checkVersion() override
     {
         ++versionChecks;
-        co_await versionGate;
+        Completion<> gate = versionGate;
+        const PendingWaits::Hold hold = m_waits.add(gate);
+        co_await gate;
         VersionCheckData data = version;
         co_return data;
     }
@@ -70,7 +75,9 @@ public:
 
     QCoro::Task<> notificationSetUp() override
     {
-        co_await notificationGate;
+        Completion<> gate = notificationGate;
+        const PendingWaits::Hold hold = m_waits.add(gate);
+        co_await gate;
         if (notificationFails) {
             throw std::runtime_error("no notifications");
         }
@@ -120,6 +127,9 @@ public:
     int permissionCalls = 0;
     int localeInits = 0;
     int catalogInits = 0;
+
+private:
+    PendingWaits m_waits;  // a gate the test leaves closed ends with the fake
 };
 
 }  // namespace tavix::testing

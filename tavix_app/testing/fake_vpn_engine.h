@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/async/completion.h"
+#include "shared/async/pending_waits.h"
 #include "tavix_app/app/logic/vpn/engine_seams.h"
 #include "tavix_app/app/logic/vpn/vpn_connection_service.h"
 
@@ -42,7 +43,9 @@ public:
                                         EngineStage::serviceStarted}) {
             const auto action = [this, stage]() -> QCoro::Task<bool> {
                 if (holdStage == stage) {
-                    co_await held;
+                    Completion<> gate = held;
+                    const PendingWaits::Hold hold = m_waits.add(gate);
+                    co_await gate;
                 }
                 if (failStage == stage && startError) {
                     std::rethrow_exception(startError);
@@ -57,7 +60,9 @@ public:
     {
         calls << QStringLiteral("stop");
         if (stopGate) {
-            co_await *stopGate;
+            Completion<> gate = *stopGate;
+            const PendingWaits::Hold hold = m_waits.add(gate);
+            co_await gate;
         }
         if (stopError) {
             std::rethrow_exception(stopError);
@@ -118,6 +123,9 @@ public:
     std::optional<EngineStage> holdStage;
     Completion<> held;
     std::optional<Completion<>> stopGate;  // while set, a stop waits for it
+
+private:
+    PendingWaits m_waits;  // a gate the test leaves closed ends with the fake
 };
 
 }  // namespace tavix::testing

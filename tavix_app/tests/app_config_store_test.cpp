@@ -9,6 +9,7 @@
 #include "domain/src/use_cases/endpoint/endpoint_use_case.h"
 #include "domain/testing/mock_app_config_repository.h"
 #include "domain/testing/mock_client_log_repository.h"
+#include "shared/errors/wait_ended.h"
 #include "domain/testing/mock_endpoint_connection_repository.h"
 #include "domain/testing/mock_endpoint_repository.h"
 #include "domain/testing/ready_task.h"
@@ -78,6 +79,14 @@ protected:
         EXPECT_EQ(fetches, before) << "requested early, delay " << delay.count();
         timers.advance(1ms);
         EXPECT_EQ(fetches, before + 1) << "no request after " << delay.count();
+    }
+
+    ~AppConfigStoreTest() override
+    {
+        // Requests the test left open end, so nothing waits on them for ever.
+        for (Completion<FetchResult>& reply : replies) {
+            reply.fail(std::make_exception_ptr(WaitEnded()));
+        }
     }
 
     FakeTimerService timers;

@@ -54,7 +54,8 @@ public:
     void setMethodCallHandler(Handler handler) const;
     void sendEvent(const QString& event, const QVariant& arguments = {}) const;
 
-    // Application module side. Throws PlatformException or MissingPluginException.
+    // Application module side. Throws PlatformException or MissingPluginException, and
+    // tavix::WaitEnded when the engine goes before the answer comes.
     QCoro::Task<QVariant> invokeMethod(QString method, QVariant arguments = {}) const;
     // The listener lives as long as the context object; the returned id removes it earlier.
     int addEventListener(QObject* context, EventListener listener) const;
