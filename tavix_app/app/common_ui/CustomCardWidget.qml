@@ -16,8 +16,6 @@ CardRowItem {
     // The same settings, flat; the ready-made row shapes set these directly. Records given in
     // `config`, `leftIcon` and `titleConfig` are bound onto them (see below), so rows that do
     // not use them pay for no binding.
-    property var borderCardColor: undefined
-    property color backgroundCardColor: "transparent"
     hasLeft: leftIcon !== null
     property real leftBoxWidth: 0
     property real leftBoxHeight: 0
@@ -34,8 +32,6 @@ CardRowItem {
     // The body style where none is given (looked up only for a card that has a right text).
     property var rightTextStyle
     property color rightIconColor: "transparent"
-    // The left slot's round flag (flag shapes).
-    property string flagCode
     // What the keyboard and assistive technology see (accessibleName, accessibleRole,
     // accessibleDescription, selected, checkable, checked, tabStop, rightIconAccessibleName) and
     // hasOnCardPressed, borderRadius, title and tappable are CardRowItem's; it hands them on to
@@ -45,7 +41,6 @@ CardRowItem {
         ink.forceActiveFocus(Qt.TabFocusReason)
     }
 
-    inset: borderCardColor !== undefined && borderCardColor !== null ? 1 : 0
     readonly property alias hovered: ink.hovered
 
     signal cardPressed()
@@ -80,19 +75,9 @@ CardRowItem {
             titleMaxLines = Qt.binding(() => titleConfig.titleMaxLines)
             belowTitle = Qt.binding(() => titleConfig.belowTitle)
         }
-    onLeftWidgetChanged: if (leftWidget) { leftWidget.parent = leftSlot; leftWidget.anchors.verticalCenter = leftSlot.verticalCenter }
-    onBelowTitleChanged: if (belowTitle) { belowTitle.parent = titleColumn; belowTitle.y = Qt.binding(() => titleText.height) }
-    onTrailingChanged: if (trailing) { trailing.parent = rightPart; trailing.anchors.verticalCenter = rightPart.verticalCenter }
-    onExtraChanged: if (extra) { extra.parent = rightPart; extra.anchors.verticalCenter = rightPart.verticalCenter }
 
-    Rectangle {
-        id: frame
-        anchors.fill: parent
-        radius: root.borderRadius
-        color: root.backgroundCardColor
-        border.width: root.inset
-        border.color: root.inset > 0 ? root.borderCardColor : "transparent"
-    }
+    // The frame: sized, filled and bordered by CardRowItem.
+    Rectangle {}
 
     CustomInkWell {
         id: ink
@@ -107,19 +92,8 @@ CardRowItem {
         id: leftSlot
         objectName: "card_left_slot"
 
-        Image {
-            id: flag
-            readonly property string flagSource: visible ? AssetWidget.flagSource(root.flagCode) : ""
-            objectName: flagSource === "" ? "safe_circle_flag_fallback" : "safe_circle_flag"
-            visible: root.hasFlag && !root.leftWidget
-            // Sized here, not by the row's layout: the picture is decoded at this size when
-            // the image is complete, before the row is.
-            width: root.flagSize
-            height: root.flagSize
-            sourceSize.width: width
-            sourceSize.height: height
-            source: !visible ? "" : flagSource || AssetWidget.iconSource("assets/desktop_icons/global.svg")
-        }
+        // The round flag: its size, picture and name are set by CardRowItem.
+        Image {}
 
     }
 
@@ -153,7 +127,8 @@ CardRowItem {
                 objectName: "card_right_icon"
                 path: root.rightIconPath
                 color: root.rightIconColor
-                // Sized here for the same reason as the flag.
+                // Sized here, not by the row's layout: the picture is decoded at this size when
+                // the image is complete, before the row is.
                 width: root.rightIconWidth > 0 ? root.rightIconWidth : implicitWidth
                 height: root.rightIconHeight > 0 ? root.rightIconHeight : implicitHeight
             }

@@ -66,6 +66,11 @@ bool AssetWidget::isSvgDocument(const QByteArray& bytes)
 
 QString AssetWidget::iconSource(const QString& path, const QColor& color, const QColor& tint) const
 {
+    return iconAddress(path, color, tint);
+}
+
+QString AssetWidget::iconAddress(const QString& path, const QColor& color, const QColor& tint)
+{
     SvgImageProvider::Paint paint;
     paint.color = color.alpha() > 0 ? color : QColor();
     paint.tint = tint;
@@ -81,6 +86,11 @@ QString AssetWidget::gradientSource(const QString& path, const QVariant& gradien
 }
 
 QString AssetWidget::flagSource(const QString& code) const
+{
+    return flagAddress(code);
+}
+
+QString AssetWidget::flagAddress(const QString& code)
 {
     const QString normalized = CircleFlags::normalize(code);
     if (normalized.isEmpty()) {

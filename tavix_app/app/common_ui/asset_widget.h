@@ -34,6 +34,10 @@ public:
 
     static AssetWidget* create(QQmlEngine*, QJSEngine*) { return new AssetWidget(); }
 
+    // What iconSource() and flagSource() return, for C++ views.
+    static QString iconAddress(const QString& path, const QColor& color = QColor(), const QColor& tint = QColor());
+    static QString flagAddress(const QString& code);
+
     // The address of an asset picture, coloured (source-in) when `color` is valid.
     Q_INVOKABLE QString iconSource(const QString& path, const QColor& color = QColor(),
                                    const QColor& tint = QColor()) const;

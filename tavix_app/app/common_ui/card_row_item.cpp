@@ -1,11 +1,13 @@
 #include "tavix_app/app/common_ui/card_row_item.h"
 
+#include "tavix_app/app/common_ui/asset_widget.h"
 #include "tavix_app/app/common_ui/ink_well_item.h"
 #include "tavix_app/app/common_ui/make_kit_part.h"
 
 #include <QAccessible>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -66,10 +68,70 @@ void CardRowItem::assignItem(QPointer<QQuickItem>& field, QQuickItem* item, void
     if (field && isComponentComplete())
         disconnect(field, nullptr, this, nullptr);
     field = item;
-    if (item && isComponentComplete())
+    if (item && isComponentComplete()) {
         follow(item);
+        placeAll();
+    }
     emit(this->*changed)();
+    updateFrameAndFlag();
     layout();
+}
+
+void CardRowItem::place(QQuickItem* item, QQuickItem* part)
+{
+    if (item && part && item->parentItem() != part)
+        item->setParentItem(part);
+}
+
+void CardRowItem::placeAll()
+{
+    place(m_leftWidget, m_leftSlot);
+    place(m_belowTitle, m_titleColumn);
+    place(m_trailing, m_rightPart);
+    place(m_extra, m_rightPart);
+}
+
+void CardRowItem::setBorderCardColor(const QVariant& value)
+{
+    if (value == m_borderCardColor && value.metaType() == m_borderCardColor.metaType())
+        return;
+    m_borderCardColor = value;
+    const double inset = value.isValid() && !value.isNull() ? 1 : 0;
+    emit borderCardColorChanged();
+    if (inset != m_inset) {
+        m_inset = inset;
+        emit insetChanged();
+    }
+    updateFrameAndFlag();
+    layout();
+}
+
+void CardRowItem::updateFrameAndFlag()
+{
+    if (!isComponentComplete())
+        return;
+    if (m_frame) {
+        m_frame->setProperty("radius", m_borderRadius);
+        m_frame->setProperty("color", m_backgroundCardColor);
+        if (m_frameBorder) {
+            m_frameBorder->setProperty("width", m_inset);
+            m_frameBorder->setProperty("color", m_inset > 0 ? m_borderCardColor.value<QColor>() : QColor(Qt::transparent));
+        }
+    }
+    if (m_flag) {
+        const bool shown = m_hasFlag && !m_leftWidget;
+        const QString flagSource = shown ? AssetWidget::flagAddress(m_flagCode) : QString();
+        m_flag->setObjectName(flagSource.isEmpty() ? QStringLiteral("safe_circle_flag_fallback") : QStringLiteral("safe_circle_flag"));
+        m_flag->setVisible(shown);
+        // Sized before its source is set: the picture is decoded at this size.
+        m_flag->setSize(QSizeF(m_flagSize, m_flagSize));
+        m_flag->setProperty("sourceSize", QSize(int(m_flagSize), int(m_flagSize)));
+        const QString source = !shown ? QString()
+                               : !flagSource.isEmpty()
+                                   ? flagSource
+                                   : AssetWidget::iconAddress(QStringLiteral("assets/desktop_icons/global.svg"));
+        m_flag->setProperty("source", QUrl(source));
+    }
 }
 
 void CardRowItem::follow(QQuickItem* item)
@@ -207,6 +269,12 @@ void CardRowItem::componentComplete()
     m_rightIconBox = namedChild(m_rightPart, QLatin1StringView("card_right_icon_box"));
     m_rightIcon = namedChild(m_rightIconBox, QLatin1StringView("card_right_icon"));
     m_ink = qobject_cast<InkWellItem*>(namedChild(this, QLatin1StringView("card_ink")));
+    m_frame = childItems().value(0);
+    if (m_frame)
+        m_frameBorder = m_frame->property("border").value<QObject*>();
+    if (m_leftSlot)
+        m_flag = m_leftSlot->childItems().value(0);
+    placeAll();
     connect(m_titleText, &QQuickItem::heightChanged, this, &CardRowItem::layout);
     connect(m_rightIcon, &QQuickItem::widthChanged, this, &CardRowItem::layout);
     connect(m_rightIcon, &QQuickItem::heightChanged, this, &CardRowItem::layout);
@@ -215,6 +283,7 @@ void CardRowItem::componentComplete()
     QQuickItem::componentComplete();
     updateTapAreas();
     makeNeededParts();
+    updateFrameAndFlag();
     layout();
 }
 
@@ -250,6 +319,8 @@ void CardRowItem::layoutOnce()
 {
     const double rowWidth = widthOf(this);
     const double rowCentre = centre(heightOf(this));
+    if (m_frame)
+        m_frame->setSize(size());
 
     // Left slot: the left widget, the flag or the left box, and the padding after it.
     m_leftSlot->setVisible(m_hasLeft);
@@ -268,6 +339,8 @@ void CardRowItem::layoutOnce()
         leftWidth += m_leftPadding;
     }
     m_leftSlot->setSize(QSizeF(leftWidth, leftHeight));
+    if (m_leftWidget && m_leftWidget->parentItem() == m_leftSlot)
+        m_leftWidget->setY(centre(leftHeight) - centre(m_leftWidget->height()));
     m_leftSlot->setPosition(QPointF(m_inset + m_contentPaddingLeft, rowCentre - centre(leftHeight)));
 
     // Right part, from the right: the icon, the text before it, the extra item and the trailing one.
@@ -287,6 +360,10 @@ void CardRowItem::layoutOnce()
     const double partHeight = std::max({heightOf(m_trailing), heightOf(m_extra), iconHeight, labelShown ? labelHeight : 0.0});
     m_rightPart->setSize(QSizeF(partWidth, partHeight));
     const double partCentre = centre(partHeight);
+    for (QQuickItem* item : {m_trailing.data(), m_extra.data()}) {
+        if (item && item->parentItem() == m_rightPart)
+            item->setY(partCentre - centre(item->height()));
+    }
     m_rightIconBox->setPosition(QPointF(partWidth - boxWidth, partCentre - centre(boxHeight)));
     const double labelGap = labelShown && boxWidth > 0 ? 16 : 0;
     if (m_rightLabel)
@@ -299,6 +376,8 @@ void CardRowItem::layoutOnce()
     const double titleRight = m_rightPart->x() - (partWidth > 0 ? 8 : 0);
     const double titleWidth = titleRight - titleLeft;
     m_titleText->setWidth(titleWidth);
+    if (m_belowTitle && m_belowTitle->parentItem() == m_titleColumn)
+        m_belowTitle->setY(m_titleText->height());
     const double titleHeight = heightOf(m_titleText) + heightOf(m_belowTitle);
     m_titleColumn->setSize(QSizeF(titleWidth, titleHeight));
     m_titleColumn->setPosition(QPointF(titleLeft, rowCentre - centre(titleHeight)));

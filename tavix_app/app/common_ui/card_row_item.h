@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QColor>
 #include <QPointer>
 #include <QQuickItem>
 #include <QString>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 namespace tavix {
@@ -13,7 +15,10 @@ class InkWellItem;
 // title column, right part) in one pass in C++, where the row's QML had a binding for each
 // position and size of each part; a list holds many rows. The parts are the QML file's items
 // named "card_left_slot", "card_title_column" and "card_right_part" (with their own named
-// children), found once the row is complete. A focus scope, as the row was.
+// children), found once the row is complete, with the frame (the file's first item) and the
+// flag (the left slot's first item), whose settings are kept from here too. The items a page
+// gives (left widget, below title, trailing, extra) are moved into their parts here. A focus
+// scope, as the row was.
 // The parts only some rows use (the left box, the right text, the right icon's tap area, the
 // disabled layer: CardLeftBox, CardRightText, an InkWellItem, CardDisabledLayer) are made the
 // first time the row needs them, instead of a loader standing ready in every row; once made, they
@@ -26,13 +31,18 @@ class CardRowItem : public QQuickItem {
     Q_PROPERTY(double contentPaddingTop READ contentPaddingTop WRITE setContentPaddingTop NOTIFY contentPaddingTopChanged)
     Q_PROPERTY(double contentPaddingRight READ contentPaddingRight WRITE setContentPaddingRight NOTIFY contentPaddingRightChanged)
     Q_PROPERTY(double contentPaddingBottom READ contentPaddingBottom WRITE setContentPaddingBottom NOTIFY contentPaddingBottomChanged)
+    // The frame's border colour; undefined or null: no border.
+    Q_PROPERTY(QVariant borderCardColor READ borderCardColor WRITE setBorderCardColor NOTIFY borderCardColorChanged)
+    Q_PROPERTY(QColor backgroundCardColor READ backgroundCardColor WRITE setBackgroundCardColor NOTIFY backgroundCardColorChanged)
     // The frame's width: 1 when the card has a border colour (even a transparent one), else 0.
-    Q_PROPERTY(double inset READ inset WRITE setInset NOTIFY insetChanged)
+    Q_PROPERTY(double inset READ inset NOTIFY insetChanged)
     Q_PROPERTY(bool hasLeft READ hasLeft WRITE setHasLeft NOTIFY hasLeftChanged)
     Q_PROPERTY(double leftPadding READ leftPadding WRITE setLeftPadding NOTIFY leftPaddingChanged)
     Q_PROPERTY(QQuickItem* leftWidget READ leftWidget WRITE setLeftWidget NOTIFY leftWidgetChanged)
     Q_PROPERTY(bool hasFlag READ hasFlag WRITE setHasFlag NOTIFY hasFlagChanged)
     Q_PROPERTY(double flagSize READ flagSize WRITE setFlagSize NOTIFY flagSizeChanged)
+    // The left slot's round flag (flag shapes); the globe when the code has no flag.
+    Q_PROPERTY(QString flagCode READ flagCode WRITE setFlagCode NOTIFY flagCodeChanged)
     Q_PROPERTY(QQuickItem* belowTitle READ belowTitle WRITE setBelowTitle NOTIFY belowTitleChanged)
     Q_PROPERTY(QQuickItem* trailing READ trailing WRITE setTrailing NOTIFY trailingChanged)
     Q_PROPERTY(QQuickItem* extra READ extra WRITE setExtra NOTIFY extraChanged)
@@ -77,8 +87,11 @@ public:
     void setContentPaddingRight(double value) { assign(m_contentPaddingRight, value, &CardRowItem::contentPaddingRightChanged); }
     double contentPaddingBottom() const { return m_contentPaddingBottom; }
     void setContentPaddingBottom(double value) { assign(m_contentPaddingBottom, value, &CardRowItem::contentPaddingBottomChanged); }
+    QVariant borderCardColor() const { return m_borderCardColor; }
+    void setBorderCardColor(const QVariant& value);
+    QColor backgroundCardColor() const { return m_backgroundCardColor; }
+    void setBackgroundCardColor(const QColor& value) { assign(m_backgroundCardColor, value, &CardRowItem::backgroundCardColorChanged); }
     double inset() const { return m_inset; }
-    void setInset(double value) { assign(m_inset, value, &CardRowItem::insetChanged); }
     bool hasLeft() const { return m_hasLeft; }
     void setHasLeft(bool value) { assign(m_hasLeft, value, &CardRowItem::hasLeftChanged); }
     double leftPadding() const { return m_leftPadding; }
@@ -89,6 +102,8 @@ public:
     void setHasFlag(bool value) { assign(m_hasFlag, value, &CardRowItem::hasFlagChanged); }
     double flagSize() const { return m_flagSize; }
     void setFlagSize(double value) { assign(m_flagSize, value, &CardRowItem::flagSizeChanged); }
+    QString flagCode() const { return m_flagCode; }
+    void setFlagCode(const QString& value) { assign(m_flagCode, value, &CardRowItem::flagCodeChanged); }
     QQuickItem* belowTitle() const { return m_belowTitle; }
     void setBelowTitle(QQuickItem* item) { assignItem(m_belowTitle, item, &CardRowItem::belowTitleChanged); }
     QQuickItem* trailing() const { return m_trailing; }
@@ -142,12 +157,15 @@ signals:
     void contentPaddingTopChanged();
     void contentPaddingRightChanged();
     void contentPaddingBottomChanged();
+    void borderCardColorChanged();
+    void backgroundCardColorChanged();
     void insetChanged();
     void hasLeftChanged();
     void leftPaddingChanged();
     void leftWidgetChanged();
     void hasFlagChanged();
     void flagSizeChanged();
+    void flagCodeChanged();
     void belowTitleChanged();
     void trailingChanged();
     void extraChanged();
@@ -192,6 +210,7 @@ private:
         emit(this->*changed)();
         announce(before);
         makeNeededParts();
+        updateFrameAndFlag();
         layout();
     }
     // The values that follow others unless set, taken before a change and compared after it.
@@ -206,6 +225,11 @@ private:
     void announce(const Followed& before);
     // Hands the card's state on to its tap areas.
     void updateTapAreas();
+    // Hands the card's settings on to its frame and its flag.
+    void updateFrameAndFlag();
+    // Moves an item a page gave into the part that holds it.
+    void place(QQuickItem* item, QQuickItem* part);
+    void placeAll();
     void assignItem(QPointer<QQuickItem>& field, QQuickItem* item, void (CardRowItem::*changed)());
     // Lays the row out again whenever that item's size changes.
     void follow(QQuickItem* item);
@@ -223,6 +247,9 @@ private:
     QQuickItem* m_rightPart = nullptr;
     QQuickItem* m_rightIconBox = nullptr;
     QQuickItem* m_rightIcon = nullptr;
+    QQuickItem* m_frame = nullptr;
+    QObject* m_frameBorder = nullptr;
+    QQuickItem* m_flag = nullptr;
 
     QPointer<QQuickItem> m_leftWidget;
     QPointer<QQuickItem> m_belowTitle;
@@ -234,6 +261,9 @@ private:
     QPointer<InkWellItem> m_ink;
     QPointer<QQuickItem> m_disabledLayer;
     QString m_rightText;
+    QString m_flagCode;
+    QVariant m_borderCardColor;
+    QColor m_backgroundCardColor = Qt::transparent;
     QString m_rightIconPath;
     QString m_rightIconAccessibleName;
     QString m_title;
