@@ -142,6 +142,55 @@ Item {
                     + card.contentPaddingBottom + 2 * card.inset)
         }
 
+        // The items a page gives are moved into their part and stay centred in it (below the
+        // title: under it) when they or the part change size later.
+        function test_pageItemsSitInTheirParts_data() {
+            return [
+                { tag: "left widget", part: "card_left_slot", give: (card, item) => {
+                      card.hasLeft = true
+                      card.leftWidget = item
+                  } },
+                { tag: "extra", part: "card_right_part", give: (card, item) => card.extra = item },
+                { tag: "trailing", part: "card_right_part", give: (card, item) => card.trailing = item },
+                { tag: "below title", part: "card_title_column", give: (card, item) => card.belowTitle = item },
+            ]
+        }
+        function test_pageItemsSitInTheirParts(data) {
+            const card = createTemporaryObject(cardComponent, page, { rightIconPath: "assets/desktop_icons/heart.svg" })
+            const item = Qt.createQmlObject("import QtQuick; Rectangle { width: 30; height: 11 }", card)
+            const part = findChild(card, data.part)
+            const title = findChild(card, "card_title")
+            data.give(card, item)
+            compare(item.parent, part)
+            for (const height of [11, 60, 7]) {
+                item.height = height
+                if (data.part === "card_title_column") {
+                    compare(item.y, title.height)
+                    compare(part.height, title.height + height)
+                } else {
+                    verify(Math.abs(item.y + height / 2 - part.height / 2) <= 0.5, `${item.y} in ${part.height}`)
+                }
+            }
+        }
+
+        // The flag follows the code and the left widget after the row is made.
+        function test_flagFollowsLaterChanges() {
+            const row = createTemporaryObject(serverComponent, page)
+            const flag = findChild(row, "safe_circle_flag")
+            verify(flag.visible)
+            verify(flag.source.toString().indexOf("de.svg") >= 0, flag.source)
+            compare(flag.sourceSize, Qt.size(28, 28))
+            row.flagCode = "xx"
+            compare(flag.objectName, "safe_circle_flag_fallback")
+            verify(flag.source.toString().indexOf("global.svg") >= 0, flag.source)
+            row.flagSize = 20
+            compare(flag.width, 20)
+            compare(flag.sourceSize, Qt.size(20, 20))
+            row.leftWidget = Qt.createQmlObject("import QtQuick; Rectangle { width: 40; height: 44 }", row)
+            verify(!flag.visible)
+            compare(flag.source.toString(), "")
+        }
+
         function test_heartTapsOnlyTheFavourite() {
             const row = createTemporaryObject(serverComponent, page)
             const tapped = spyOn(row, "tapped")
