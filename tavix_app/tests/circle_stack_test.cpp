@@ -114,5 +114,43 @@ TEST(CircleStackTest, PaintsTheRoundRectanglesItReplacesWhereverTheBoxLands)
     }
 }
 
+// Laid out wholly outside the clip of an item around it, as when scrolled out of a list.
+constexpr char clippedScene[] = R"(
+import QtQuick
+import Tavix
+Rectangle {
+    width: 720
+    height: 720
+    color: "#1b1e2e"
+    Item {
+        width: 720
+        height: 40
+        clip: true
+        CircleWidget { y: 60 }
+    }
+}
+)";
+
+TEST(CircleStackTest, DrawsNothingWhenItsClipLeavesNothingToDraw)
+{
+    AppPlatformConfig::initForTesting(AppFormFactor::desktop);
+    QQmlEngine engine;
+    registerQmlModule(engine);
+    QQuickWindow window;
+    window.resize(720, 720);
+    window.show();
+    QQmlComponent component(&engine);
+    component.setData(clippedScene, QUrl(QStringLiteral("qrc:/circle_stack_clipped_test.qml")));
+    ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+    std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem*>(component.create()));
+    ASSERT_NE(root, nullptr);
+    root->setParentItem(window.contentItem());
+    tavix::testing::settlePage();
+    const QImage image = window.grabWindow().convertToFormat(QImage::Format_RGB32);
+    QImage background(image.size(), QImage::Format_RGB32);
+    background.fill(QColor(0x1b, 0x1e, 0x2e));
+    EXPECT_EQ(largestChannelDifference(image, background), 0);
+}
+
 }  // namespace
 }  // namespace tavix

@@ -239,6 +239,27 @@ TEST_F(ClientLogServiceTest, ReadsWaitForEarlierWritesOnlyAndLimitsAreTakenAtRec
     EXPECT_GE(count.value(), 1);
 }
 
+// The code that reports an event goes on before its record is stored (a connection's next
+// step is not held up by the store); a read that follows still finds every record reported
+// before it, in order.
+TEST_F(ClientLogServiceTest, RecordsAreStoredAfterTheReporterAndBeforeAnyLaterRead)
+{
+    enable();
+    h.settle();
+    h.service.logWindowEvent(QStringLiteral("blur"));
+    h.service.logWindowEvent(QStringLiteral("focus"));
+    EXPECT_TRUE(appends().empty());
+
+    Started<qint64> count(h.service.count());
+    ASSERT_TRUE(count.done());
+    EXPECT_EQ(count.value(), 2);
+    EXPECT_EQ(h.repository->names(), (QStringList{QStringLiteral("blur"), QStringLiteral("focus")}));
+
+    h.service.logWindowEvent(QStringLiteral("blur"));
+    h.settle();
+    EXPECT_EQ(h.repository->names().size(), 3);
+}
+
 TEST_F(ClientLogServiceTest, SendDescribesTheAppOrReportsUnavailable)
 {
     enable();

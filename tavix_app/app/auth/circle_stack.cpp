@@ -35,8 +35,12 @@ public:
         if (!painter) {
             return;
         }
-        // The clip is in window coordinates: set it before the item's transform.
-        if (const QRegion* clip = state->clipRegion(); clip && !clip->isEmpty()) {
+        // The clip is in window coordinates: set it before the item's transform. An empty one
+        // means the items around clip all of this one away.
+        if (const QRegion* clip = state->clipRegion()) {
+            if (clip->isEmpty()) {
+                return;
+            }
             painter->setClipRegion(*clip, Qt::ReplaceClip);
         }
         QTransform transform = matrix()->toTransform();

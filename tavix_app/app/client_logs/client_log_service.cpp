@@ -8,10 +8,12 @@
 #include "tavix_app/app/app_config/app_config_source.h"
 #include "tavix_app/app/client_logs/client_log_app_info_service.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QUuid>
 
 #include <algorithm>
+#include <utility>
 #include <typeinfo>
 
 #if defined(__GNUG__)
@@ -146,6 +148,10 @@ void ClientLogService::initialize()
         return;
     }
     m_subscription = m_bus->stream().listen([this](const AppEvent& event) { onEvent(event); });
+    // A record of the program's last loop pass is written before it ends.
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        connect(application, &QCoreApplication::aboutToQuit, this, &ClientLogService::startHeldWrites);
+    }
     // Connected directly and run at once: start-up records the launch right after a configuration arrives.
     m_configConnection = connect(m_config, &AppConfigSource::configChanged, this, &ClientLogService::applyConfig,
                                  Qt::DirectConnection);
@@ -258,7 +264,19 @@ void ClientLogService::record(const QString& name, ClientLogType type, std::opti
 
 void ClientLogService::enqueue(std::function<QCoro::Task<>()> job)
 {
-    spawn(runJob(std::move(job)), logName);
+    // Written once the loop turns, in order: the code that reported the event (a connection
+    // going on to its next step) is not held up by the store.
+    m_held.push_back(std::move(job));
+    if (m_held.size() == 1) {
+        QMetaObject::invokeMethod(this, &ClientLogService::startHeldWrites, Qt::QueuedConnection);
+    }
+}
+
+void ClientLogService::startHeldWrites()
+{
+    for (std::function<QCoro::Task<>()>& job : std::exchange(m_held, {})) {
+        spawn(runJob(std::move(job)), logName);
+    }
 }
 
 QCoro::Task<> ClientLogService::runJob(std::function<QCoro::Task<>()> job)
@@ -289,6 +307,7 @@ void ClientLogService::reportWriteFailure(std::exception_ptr error)
 
 QCoro::Task<> ClientLogService::writesSoFar()
 {
+    startHeldWrites();
     std::function<QCoro::Task<>()> marker = []() -> QCoro::Task<> { co_return; };
     co_await m_writes->enqueue<void>(std::move(marker));
 }

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace tavix {
 
@@ -86,6 +87,7 @@ private:
                 bool includeScreen = true, ClientLogLevel level = ClientLogLevel::info,
                 std::optional<QDateTime> timestamp = std::nullopt);
     void enqueue(std::function<QCoro::Task<>()> job);
+    void startHeldWrites();
     QCoro::Task<> runJob(std::function<QCoro::Task<>()> job);
     QCoro::Task<> writesSoFar();
     void reportWriteFailure(std::exception_ptr error);
@@ -105,6 +107,7 @@ private:
     bool m_background = false;
     std::optional<QString> m_currentScreen;
     std::unique_ptr<SerialQueue> m_writes;  // the write chain
+    std::vector<std::function<QCoro::Task<>()>> m_held;  // writes of this loop pass, not yet on the chain
     Stopwatch m_stopwatch;
     std::optional<qint64> m_lastErrorReportMs;
     std::optional<AppEventBus::Subscription> m_subscription;

@@ -16,7 +16,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace tavix {
 
@@ -79,33 +82,43 @@ Line shapeWhole(const QFont& font, const QString& text)
     return made;
 }
 
-struct LineKey {
+// The texts shaped in one font. Cards draw in two fonts: the fonts are told apart by a short
+// search, which spares hashing a font (its families and every attribute) on each look-up.
+struct FontTexts {
     QFont font;
-    double width = 0;
-    QString text;
-
-    bool operator==(const LineKey&) const = default;
+    QHash<QString, Line> words;
+    QHash<std::pair<double, QString>, Line> lines;  // by width to fit, -1 for none
 };
 
-size_t qHash(const LineKey& key, size_t seed = 0)
+FontTexts& textsIn(const QFont& font)
 {
-    return qHashMulti(seed, key.font, key.width, key.text);
+    static std::vector<std::unique_ptr<FontTexts>> fonts;
+    for (const std::unique_ptr<FontTexts>& texts : fonts) {
+        if (texts->font == font) {
+            return *texts;
+        }
+    }
+    // Fonts change with the look only; past a few, the old ones are dropped.
+    if (fonts.size() >= 8) {
+        fonts.clear();
+    }
+    fonts.push_back(std::make_unique<FontTexts>());
+    fonts.back()->font = font;
+    return *fonts.back();
 }
 
 // Words with their trailing spaces, shaped once each: the history's texts are made of few words
 // (days, months, times, units) in ever new orders.
-const Line& word(const QFont& font, const QString& text)
+const Line& word(FontTexts& texts, const QString& text)
 {
-    static QHash<LineKey, Line> words;
-    const LineKey key{font, -1, text};
-    const auto found = words.constFind(key);
-    if (found != words.constEnd()) {
+    const auto found = texts.words.constFind(text);
+    if (found != texts.words.constEnd()) {
         return *found;
     }
-    if (words.size() >= cacheLimit) {
-        words.clear();
+    if (texts.words.size() >= cacheLimit) {
+        texts.words.clear();
     }
-    return *words.insert(key, shapeWhole(font, text));
+    return *texts.words.insert(text, shapeWhole(texts.font, text));
 }
 
 bool leftToRightOnly(const QString& text)
@@ -132,7 +145,7 @@ bool leftToRightOnly(const QString& text)
 // A left-to-right text of several words laid out as its words side by side, as one shaping of the
 // whole would place them (shaping does not reach across a space). Empty when a word needs
 // another font's height or the text can run right to left: those are shaped whole.
-std::optional<Line> composeWords(const QFont& font, const QString& text)
+std::optional<Line> composeWords(FontTexts& texts, const QString& text)
 {
     if (!text.contains(u' ') || !leftToRightOnly(text)) {
         return std::nullopt;
@@ -146,7 +159,7 @@ std::optional<Line> composeWords(const QFont& font, const QString& text)
         while (end < text.size() && text[end] == u' ') {
             ++end;
         }
-        const Line& piece = word(font, text.sliced(start, end - start));
+        const Line& piece = word(texts, text.sliced(start, end - start));
         if (first) {
             made.ascent = piece.ascent;
             made.height = piece.height;
@@ -182,24 +195,24 @@ std::optional<Line> composeWords(const QFont& font, const QString& text)
 // Texts of one word, and those cut to fit, are shaped once and kept.
 Line line(const QFont& font, const QString& text, double width)
 {
-    std::optional<Line> composed = composeWords(font, text);
+    FontTexts& texts = textsIn(font);
+    std::optional<Line> composed = composeWords(texts, text);
     if (composed && (width < 0 || composed->width <= width)) {
         return *std::move(composed);
     }
-    static QHash<LineKey, Line> lines;
-    const LineKey key{font, width, text};
-    const auto found = lines.constFind(key);
-    if (found != lines.constEnd()) {
+    const std::pair<double, QString> key{width, text};
+    const auto found = texts.lines.constFind(key);
+    if (found != texts.lines.constEnd()) {
         return *found;
     }
-    if (lines.size() >= cacheLimit) {
-        lines.clear();
+    if (texts.lines.size() >= cacheLimit) {
+        texts.lines.clear();
     }
     Line made = composed ? *std::move(composed) : shapeWhole(font, text);
     if (width >= 0 && made.width > width) {
         made = shapeWhole(font, QFontMetricsF(font).elidedText(text, Qt::ElideRight, width));
     }
-    return *lines.insert(key, made);
+    return *texts.lines.insert(key, made);
 }
 
 double textWidth(const QFont& font, const QString& text)
