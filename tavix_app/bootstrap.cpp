@@ -273,6 +273,9 @@ QCoro::Task<> bootstrap()
     QThreadPool::globalInstance()->start([]() { QImageReader::supportedImageFormats(); });
     // Adding the theme's faces (and the font configuration's first scan) takes a pool thread
     // while the start-up runs; `_runMyApp` waits for them before any page is made.
+    if (!engine.project().assetsPath.isEmpty()) {
+        AppFonts::setFolder(engine.project().assetsPath + QStringLiteral("/assets/fonts"));
+    }
     QFuture<void> themeFaces = QtConcurrent::run([]() { AppFonts::addFaces(); });
     registerQmlModuleTypes(*engine.qmlEngine());
     registerProcessServices(engine);

@@ -3,6 +3,7 @@
 #include "shared/log/log.h"
 
 #include <QFont>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QResource>
 
@@ -10,10 +11,28 @@ namespace tavix {
 
 namespace {
 
-// An uncompressed resource is added as it lies in the library, which stays loaded: the font
-// database keeps no copy of the file.
-int addFont(const QString& path)
+QString& fontFolder()
 {
+    static QString folder;
+    return folder;
+}
+
+// A file is read by the font library itself and mapped only while it is in use: the whole file
+// scan that adding a face makes leaves nothing resident. An uncompressed resource is added as it
+// lies in the library, which stays loaded: the font database keeps no copy of the file.
+int addFont(const QString& file)
+{
+    if (!fontFolder().isEmpty()) {
+        const QString installed = fontFolder() + u'/' + file;
+        if (QFileInfo::exists(installed)) {
+            const int id = QFontDatabase::addApplicationFont(installed);
+            if (id >= 0) {
+                return id;
+            }
+            Log::i(QStringLiteral("Font file not loaded, the built-in copy is used: %1").arg(installed), QStringLiteral("AppFonts"));
+        }
+    }
+    const QString path = QStringLiteral(":/assets/fonts/") + file;
     const QResource resource(path);
     if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression && resource.size() > 0) {
         return QFontDatabase::addApplicationFontFromData(
@@ -23,6 +42,11 @@ int addFont(const QString& path)
 }
 
 }  // namespace
+
+void AppFonts::setFolder(const QString& folder)
+{
+    fontFolder() = folder;
+}
 
 QStringList AppFonts::addFaces()
 {
@@ -34,10 +58,9 @@ QStringList AppFonts::addFaces()
         };
         QStringList added;
         for (const char* file : files) {
-            const QString path = QStringLiteral(":/assets/fonts/") + QLatin1String(file);
-            const int id = addFont(path);
+            const int id = addFont(QLatin1String(file));
             if (id < 0) {
-                Log::e(QStringLiteral("Font not loaded: %1").arg(path), QStringLiteral("AppFonts"));
+                Log::e(QStringLiteral("Font not loaded: %1").arg(QLatin1String(file)), QStringLiteral("AppFonts"));
                 continue;
             }
             for (const QString& family : QFontDatabase::applicationFontFamilies(id)) {

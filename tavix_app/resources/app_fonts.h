@@ -12,6 +12,10 @@ class AppFonts {
 public:
     static inline const QString passwordMarkFamily = QStringLiteral("Noto Sans Math");
 
+    // The folder of the font files installed beside the program. A face found there is added from
+    // its file, else from the copy built into the library. Set before the faces are added.
+    static void setFolder(const QString& folder);
+
     // Adds the faces once and returns the families added; faces that fail are logged. Safe on any
     // thread (the font database is), so that it can run on a pool thread during the start-up.
     static QStringList addFaces();

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLibrary>
@@ -89,6 +90,7 @@ void AppDriver::start()
     QCoreApplication::setApplicationVersion(QStringLiteral(TAVIX_VERSION_TEXT));
     veltra::EngineProject project;
     project.appModulePath = QStringLiteral(TAVIX_APP_MODULE);
+    project.assetsPath = QFileInfo(project.appModulePath).absolutePath() + QStringLiteral("/veltra_assets");
     m_engine = std::make_unique<veltra::Engine>(project);
     for (const char* channel : {"window_manager", "system_tray", "url_launcher", "connectivity"}) {
         recordChannel(QString::fromLatin1(channel));
