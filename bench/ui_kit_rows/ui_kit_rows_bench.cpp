@@ -1,7 +1,8 @@
 // Creates 100 VpnServerItemWidget rows and draws their first frame, against the same rows written
 // inline (same rectangles, images, texts, handlers and overlays) and against bare Rectangle+Text
 // rows, alternating in one run; prints the medians' ratios.
-// Usage: bench_ui_kit_rows [rounds, default 30] (options starting with '-' are ignored)
+// Usage: bench_ui_kit_rows [rounds, default 30] [--only=kit|inline|bare] (other options starting
+// with '-' are ignored). --only runs one variant, for a profiler to see it alone; no ratio then.
 #include "tavix_app/l10n/localization_scope.h"
 #include "tavix_app/qml_module.h"
 #include "tavix_app/resources/app_platform_config.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -183,9 +185,12 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     int rounds = 30;
+    const char* only = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (argv[i][0] != '-') {
             rounds = std::max(1, std::atoi(argv[i]));
+        } else if (std::strncmp(argv[i], "--only=", 7) == 0) {
+            only = argv[i] + 7;
         }
     }
     tavix::AppPlatformConfig::init();
@@ -199,6 +204,9 @@ int main(int argc, char** argv)
 
     std::vector<Variant> variants;
     for (const auto& [name, source] : {std::pair{"kit", kitRows}, std::pair{"inline", inlineRows}, std::pair{"bare", bareRows}}) {
+        if (only != nullptr && std::strcmp(only, name) != 0) {
+            continue;
+        }
         Variant variant{name, std::make_unique<QQmlComponent>(&engine), {}};
         variant.component->setData(source, QUrl(QStringLiteral("qrc:/bench_%1.qml").arg(QLatin1String(name))));
         createAndDraw(*variant.component, window);  // warm up: types compiled, pictures cached
@@ -208,6 +216,14 @@ int main(int argc, char** argv)
         for (Variant& variant : variants) {
             variant.samples.push_back(createAndDraw(*variant.component, window));
         }
+    }
+    if (only != nullptr) {
+        if (variants.empty()) {
+            std::fprintf(stderr, "no variant named %s\n", only);
+            return 1;
+        }
+        std::printf("100 rows, median of %d rounds: %s %.2f ms\n", rounds, only, median(variants[0].samples));
+        return 0;
     }
     const double kit = median(variants[0].samples);
     const double inlined = median(variants[1].samples);

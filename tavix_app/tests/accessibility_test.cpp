@@ -114,6 +114,8 @@ TEST_F(AccessibilityTest, KitControlsActOnTheTreesPressAndOnEveryKey)
         {"dialog action", "AlertActionLabel { width: 100; label: 'Ok'; onTapped: acted++ }", QAccessible::Button, "Ok"},
         {"page link", "AuthNavigationButton { title: 'Registration'; onTapped: acted++ }", QAccessible::Button, "Registration"},
         {"connect button", "ConnectButtonWidget { onTapped: acted++ }", QAccessible::Button, "Connect"},
+        {"server row's heart", "VpnServerItemWidget { width: 300; title: 'Berlin'; tabStop: true; onFavouriteTapped: acted++ }",
+         QAccessible::Button, "Add to favorites"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);

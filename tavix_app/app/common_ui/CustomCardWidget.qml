@@ -16,8 +16,6 @@ CardRowItem {
     // The same settings, flat; the ready-made row shapes set these directly. Records given in
     // `config`, `leftIcon` and `titleConfig` are bound onto them (see below), so rows that do
     // not use them pay for no binding.
-    property bool hasOnCardPressed: false
-    property real borderRadius: 0
     property var borderCardColor: undefined
     property color backgroundCardColor: "transparent"
     hasLeft: leftIcon !== null
@@ -28,7 +26,6 @@ CardRowItem {
     property var leftIconBackgroundGradient: undefined
     property real leftBoxRadius: 0
     property string leftIconPath: ""
-    property string title: ""
     property var titleStyle: UIThemes.headline12Medium
     property color titleColor: titleStyle.color.valid ? titleStyle.color : UIThemes.colorWhite
     property int titleMaxLines: 1
@@ -39,30 +36,19 @@ CardRowItem {
     property color rightIconColor: "transparent"
     // The left slot's round flag (flag shapes).
     property string flagCode
-    // What the keyboard and assistive technology see: a tappable card is a button named by its
-    // title (a non-tappable one its text), with the right text as its description; `selected`
-    // marks the open entry of a menu, `checked` the chosen one of a choice. The tappable right
-    // icon names its own action.
-    property string accessibleName: title
-    property int accessibleRole: hasOnCardPressed ? Accessible.Button : Accessible.StaticText
-    property string accessibleDescription: rightText
-    property bool selected: false
-    property bool checkable: false
-    property bool checked: false
-    property string rightIconAccessibleName
-    // Reached by Tab; the rows of a list leave that to the list and take the focus from it.
-    property bool tabStop: true
+    // What the keyboard and assistive technology see (accessibleName, accessibleRole,
+    // accessibleDescription, selected, checkable, checked, tabStop, rightIconAccessibleName) and
+    // hasOnCardPressed, borderRadius, title and tappable are CardRowItem's; it hands them on to
+    // the card's tap area.
 
     function takeFocus() {
         ink.forceActiveFocus(Qt.TabFocusReason)
     }
 
-    readonly property bool tappable: hasOnCardPressed && !isDisabledCard
     inset: borderCardColor !== undefined && borderCardColor !== null ? 1 : 0
     readonly property alias hovered: ink.hovered
 
     signal cardPressed()
-    signal rightIconTapped()
 
     implicitWidth: parent ? parent.width : 0
 
@@ -110,20 +96,10 @@ CardRowItem {
 
     CustomInkWell {
         id: ink
+        objectName: "card_ink"
         focus: true
         type: CustomInkWell.Type.InkWell
-        hasOnTap: root.hasOnCardPressed
-        isEnabled: root.tappable
-        focusable: root.tappable
-        tabStop: root.tappable && root.tabStop
         hoverEffect: true
-        borderRadius: root.borderRadius
-        accessibleRole: root.accessibleRole
-        accessibleName: root.accessibleName
-        accessibleDescription: root.accessibleDescription
-        selected: root.selected
-        checkable: root.checkable
-        checked: root.checked
         onTapped: root.cardPressed()
     }
 

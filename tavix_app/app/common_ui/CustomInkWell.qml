@@ -7,26 +7,13 @@ import Tavix
 // It is also the control for the keyboard and for assistive technology: a Tab stop with a focus
 // ring, Enter, Return and Space act as a tap, and the accessibility tree sees it with the role,
 // name and states its control gives it; the tree's press action runs the same handler as a tap.
-// Its properties and their defaults live in InkWellItem (see there); a tap callback connects
-// to tapped().
+// Its properties and their defaults, overlay, focus ring and accessibility live in InkWellItem
+// (see there); a tap callback connects to tapped().
 InkWellItem {
-    id: root
-
     enum Type { InkWell, GestureDetector }
 
     hoverColor: UIThemes.hoverColor
     anchors.fill: parent
-
-    // The overlay and the focus ring are made the first time they are shown: a list of many
-    // controls makes neither for the rows nobody points at or tabs to.
-    onOverlayShownChanged: if (overlayShown && !overlayItem)
-                               overlayItem = Qt.createComponent("InkOverlay.qml").createObject(root, { control: root })
-    onActiveFocusChanged: if (activeFocus && !focusRingItem)
-                              focusRingItem = Qt.createComponent("FocusRing.qml").createObject(root, { control: root })
-
-    // Makes the item a part of the accessibility tree; its role, name and states are read from
-    // the item itself.
-    Accessible.onPressAction: root.activate()
 
     // Followed by the item: its hover and press, their enabled state and the cursor.
     HoverHandler {}

@@ -1,6 +1,9 @@
 #include "tavix_app/app/common_ui/card_row_item.h"
 
-#include <QQmlComponent>
+#include "tavix_app/app/common_ui/ink_well_item.h"
+#include "tavix_app/app/common_ui/make_kit_part.h"
+
+#include <QAccessible>
 #include <QQmlContext>
 #include <QQmlEngine>
 
@@ -80,29 +83,97 @@ void CardRowItem::follow(QQuickItem* item)
 
 QQuickItem* CardRowItem::makePart(QLatin1StringView type, QQuickItem* parent)
 {
-    QQmlEngine* engine = qmlEngine(this);
-    if (engine == nullptr || parent == nullptr)
+    if (parent == nullptr)
         return nullptr;
-    // One component per part type and engine, kept by the engine.
-    const QString name = QStringLiteral("tavix_card_part_") + type;
-    auto* component = engine->findChild<QQmlComponent*>(name, Qt::FindDirectChildrenOnly);
-    if (component == nullptr) {
-        component = new QQmlComponent(engine, engine);
-        component->setObjectName(name);
-        component->setData(QByteArray("import Tavix\n") + QByteArray(type.data(), type.size()) + " {}", QUrl());
+    return makeKitPart(this, type, {{QStringLiteral("card"), QVariant::fromValue(this)}}, parent);
+}
+
+void CardRowItem::makeRightIconTap()
+{
+    auto* tap = new InkWellItem(m_rightIconBox);
+    tap->setObjectName(QStringLiteral("card_right_icon_tap"));
+    QQmlEngine::setContextForObject(tap, qmlContext(this));
+    tap->setType(1);  // a gesture detector: no overlay of its own
+    tap->setHasOnTap(true);
+    connect(tap, &InkWellItem::tapped, this, &CardRowItem::rightIconTapped);
+    m_rightIconTap = tap;
+    updateTapAreas();
+    tap->completeInCpp();
+}
+
+int CardRowItem::accessibleRole() const
+{
+    if (m_accessibleRoleSet)
+        return m_accessibleRole;
+    return m_hasOnCardPressed ? QAccessible::Button : QAccessible::StaticText;
+}
+
+void CardRowItem::setAccessibleName(const QString& value)
+{
+    if (m_accessibleNameSet && value == m_accessibleName)
+        return;
+    const Followed before = followed();
+    m_accessibleNameSet = true;
+    m_accessibleName = value;
+    announce(before);
+}
+
+void CardRowItem::setAccessibleRole(int value)
+{
+    if (m_accessibleRoleSet && value == m_accessibleRole)
+        return;
+    const Followed before = followed();
+    m_accessibleRoleSet = true;
+    m_accessibleRole = value;
+    announce(before);
+}
+
+void CardRowItem::setAccessibleDescription(const QString& value)
+{
+    if (m_accessibleDescriptionSet && value == m_accessibleDescription)
+        return;
+    const Followed before = followed();
+    m_accessibleDescriptionSet = true;
+    m_accessibleDescription = value;
+    announce(before);
+}
+
+void CardRowItem::announce(const Followed& before)
+{
+    const Followed now = followed();
+    if (now.tappable != before.tappable)
+        emit tappableChanged();
+    if (now.accessibleName != before.accessibleName)
+        emit accessibleNameChanged();
+    if (now.accessibleRole != before.accessibleRole)
+        emit accessibleRoleChanged();
+    if (now.accessibleDescription != before.accessibleDescription)
+        emit accessibleDescriptionChanged();
+    updateTapAreas();
+}
+
+void CardRowItem::updateTapAreas()
+{
+    if (m_ink) {
+        const bool acts = tappable();
+        m_ink->setHasOnTap(m_hasOnCardPressed);
+        m_ink->setIsEnabled(acts);
+        m_ink->setFocusable(acts);
+        m_ink->setTabStop(acts && m_tabStop);
+        m_ink->setBorderRadius(m_borderRadius);
+        m_ink->setAccessibleRole(accessibleRole());
+        m_ink->setAccessibleName(accessibleName());
+        m_ink->setAccessibleDescription(accessibleDescription());
+        m_ink->setSelected(m_selected);
+        m_ink->setCheckable(m_checkable);
+        m_ink->setChecked(m_checked);
     }
-    QQmlContext* context = qmlContext(this);
-    QObject* made = component->createWithInitialProperties({{QStringLiteral("card"), QVariant::fromValue(this)}},
-                                                           context ? context : engine->rootContext());
-    auto* item = qobject_cast<QQuickItem*>(made);
-    if (item == nullptr) {
-        qWarning("Card part %s: %s", type.data(), qPrintable(component->errorString()));
-        delete made;
-        return nullptr;
+    if (m_rightIconTap) {
+        m_rightIconTap->setVisible(m_rightIconTappable);
+        m_rightIconTap->setIsEnabled(!m_isDisabledCard);
+        m_rightIconTap->setTabStop(m_tabStop);
+        m_rightIconTap->setAccessibleName(m_rightIconAccessibleName);
     }
-    item->setParent(parent);
-    item->setParentItem(parent);
-    return item;
 }
 
 void CardRowItem::makeNeededParts()
@@ -117,8 +188,8 @@ void CardRowItem::makeNeededParts()
         m_rightLabel = makePart(QLatin1StringView("CardRightText"), m_rightPart);
         follow(m_rightLabel);
     }
-    if (m_rightIconTappable && !m_rightIconTap)
-        m_rightIconTap = makePart(QLatin1StringView("CardRightIconTap"), m_rightIconBox);
+    if (m_rightIconTappable && !m_rightIconTap && m_rightIconBox)
+        makeRightIconTap();
     if (m_isDisabledCard && !m_disabledLayer) {
         m_disabledLayer = makePart(QLatin1StringView("CardDisabledLayer"), this);
         // Over the row's own parts, under what a page puts into the row, where its loader was.
@@ -135,12 +206,14 @@ void CardRowItem::componentComplete()
     m_titleText = namedChild(m_titleColumn, QLatin1StringView("card_title"));
     m_rightIconBox = namedChild(m_rightPart, QLatin1StringView("card_right_icon_box"));
     m_rightIcon = namedChild(m_rightIconBox, QLatin1StringView("card_right_icon"));
+    m_ink = qobject_cast<InkWellItem*>(namedChild(this, QLatin1StringView("card_ink")));
     connect(m_titleText, &QQuickItem::heightChanged, this, &CardRowItem::layout);
     connect(m_rightIcon, &QQuickItem::widthChanged, this, &CardRowItem::layout);
     connect(m_rightIcon, &QQuickItem::heightChanged, this, &CardRowItem::layout);
     for (QQuickItem* item : {m_leftWidget.data(), m_belowTitle.data(), m_trailing.data(), m_extra.data()})
         follow(item);
     QQuickItem::componentComplete();
+    updateTapAreas();
     makeNeededParts();
     layout();
 }
@@ -203,6 +276,8 @@ void CardRowItem::layoutOnce()
     const double boxWidth = !m_rightIconPath.isEmpty() || m_reserveRightIconSpace ? std::max(iconWidth, m_rightIconWidth) : 0;
     const double boxHeight = iconHeight;
     m_rightIconBox->setSize(QSizeF(boxWidth, boxHeight));
+    if (m_rightIconTap)
+        m_rightIconTap->setSize(QSizeF(boxWidth, boxHeight));
     m_rightIcon->setPosition(QPointF(centre(boxWidth) - centre(iconWidth), centre(boxHeight) - centre(iconHeight)));
     const bool labelShown = m_rightLabel && m_rightLabel->isVisible();
     const double labelWidth = widthOf(m_rightLabel);

@@ -7,15 +7,18 @@
 
 namespace tavix {
 
+class InkWellItem;
+
 // The frame of the kit's card row (CustomCardWidget): it lays out the row's parts (left slot,
 // title column, right part) in one pass in C++, where the row's QML had a binding for each
 // position and size of each part; a list holds many rows. The parts are the QML file's items
 // named "card_left_slot", "card_title_column" and "card_right_part" (with their own named
 // children), found once the row is complete. A focus scope, as the row was.
 // The parts only some rows use (the left box, the right text, the right icon's tap area, the
-// disabled layer: CardLeftBox, CardRightText, CardRightIconTap, CardDisabledLayer) are made the
-// first time the row needs them, from components the engine keeps, instead of a loader standing
-// ready in every row; once made, they stay and hide while unused.
+// disabled layer: CardLeftBox, CardRightText, an InkWellItem, CardDisabledLayer) are made the
+// first time the row needs them, instead of a loader standing ready in every row; once made, they
+// stay and hide while unused. The right icon's tap area is made and kept up to date here, without
+// QML: a list of server rows has one in every row.
 class CardRowItem : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -42,6 +45,25 @@ class CardRowItem : public QQuickItem {
     Q_PROPERTY(bool isDisabledCard READ isDisabledCard WRITE setIsDisabledCard NOTIFY isDisabledCardChanged)
     Q_PROPERTY(QString rightText READ rightText WRITE setRightText NOTIFY rightTextChanged)
     Q_PROPERTY(bool rightIconTappable READ rightIconTappable WRITE setRightIconTappable NOTIFY rightIconTappableChanged)
+    // What the tappable right icon's action is called.
+    Q_PROPERTY(QString rightIconAccessibleName READ rightIconAccessibleName WRITE setRightIconAccessibleName NOTIFY rightIconAccessibleNameChanged)
+    // Reached by Tab; the rows of a list leave that to the list and take the focus from it.
+    Q_PROPERTY(bool tabStop READ tabStop WRITE setTabStop NOTIFY tabStopChanged)
+    // The card's tap area ("card_ink", a CustomInkWell) is kept from here, where it had a
+    // binding for each of these: a list holds many rows.
+    Q_PROPERTY(bool hasOnCardPressed READ hasOnCardPressed WRITE setHasOnCardPressed NOTIFY hasOnCardPressedChanged)
+    Q_PROPERTY(bool tappable READ tappable NOTIFY tappableChanged)
+    Q_PROPERTY(double borderRadius READ borderRadius WRITE setBorderRadius NOTIFY borderRadiusChanged)
+    Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
+    // What assistive technology reads: a tappable card is a button named by its title (a
+    // non-tappable one its text), with the right text as its description, unless set; `selected`
+    // marks the open entry of a menu, `checked` the chosen one of a choice.
+    Q_PROPERTY(QString accessibleName READ accessibleName WRITE setAccessibleName NOTIFY accessibleNameChanged)
+    Q_PROPERTY(int accessibleRole READ accessibleRole WRITE setAccessibleRole NOTIFY accessibleRoleChanged)
+    Q_PROPERTY(QString accessibleDescription READ accessibleDescription WRITE setAccessibleDescription NOTIFY accessibleDescriptionChanged)
+    Q_PROPERTY(bool selected READ selected WRITE setSelected NOTIFY selectedChanged)
+    Q_PROPERTY(bool checkable READ checkable WRITE setCheckable NOTIFY checkableChanged)
+    Q_PROPERTY(bool checked READ checked WRITE setChecked NOTIFY checkedChanged)
 
 public:
     explicit CardRowItem(QQuickItem* parent = nullptr);
@@ -91,6 +113,29 @@ public:
     void setRightText(const QString& value) { assign(m_rightText, value, &CardRowItem::rightTextChanged); }
     bool rightIconTappable() const { return m_rightIconTappable; }
     void setRightIconTappable(bool value) { assign(m_rightIconTappable, value, &CardRowItem::rightIconTappableChanged); }
+    QString rightIconAccessibleName() const { return m_rightIconAccessibleName; }
+    void setRightIconAccessibleName(const QString& value) { assign(m_rightIconAccessibleName, value, &CardRowItem::rightIconAccessibleNameChanged); }
+    bool tabStop() const { return m_tabStop; }
+    void setTabStop(bool value) { assign(m_tabStop, value, &CardRowItem::tabStopChanged); }
+    bool hasOnCardPressed() const { return m_hasOnCardPressed; }
+    void setHasOnCardPressed(bool value) { assign(m_hasOnCardPressed, value, &CardRowItem::hasOnCardPressedChanged); }
+    bool tappable() const { return m_hasOnCardPressed && !m_isDisabledCard; }
+    double borderRadius() const { return m_borderRadius; }
+    void setBorderRadius(double value) { assign(m_borderRadius, value, &CardRowItem::borderRadiusChanged); }
+    QString title() const { return m_title; }
+    void setTitle(const QString& value) { assign(m_title, value, &CardRowItem::titleChanged); }
+    QString accessibleName() const { return m_accessibleNameSet ? m_accessibleName : m_title; }
+    void setAccessibleName(const QString& value);
+    int accessibleRole() const;
+    void setAccessibleRole(int value);
+    QString accessibleDescription() const { return m_accessibleDescriptionSet ? m_accessibleDescription : m_rightText; }
+    void setAccessibleDescription(const QString& value);
+    bool selected() const { return m_selected; }
+    void setSelected(bool value) { assign(m_selected, value, &CardRowItem::selectedChanged); }
+    bool checkable() const { return m_checkable; }
+    void setCheckable(bool value) { assign(m_checkable, value, &CardRowItem::checkableChanged); }
+    bool checked() const { return m_checked; }
+    void setChecked(bool value) { assign(m_checked, value, &CardRowItem::checkedChanged); }
 
 signals:
     void contentPaddingLeftChanged();
@@ -115,6 +160,19 @@ signals:
     void isDisabledCardChanged();
     void rightTextChanged();
     void rightIconTappableChanged();
+    void rightIconAccessibleNameChanged();
+    void tabStopChanged();
+    void rightIconTapped();
+    void hasOnCardPressedChanged();
+    void tappableChanged();
+    void borderRadiusChanged();
+    void titleChanged();
+    void accessibleNameChanged();
+    void accessibleRoleChanged();
+    void accessibleDescriptionChanged();
+    void selectedChanged();
+    void checkableChanged();
+    void checkedChanged();
 
 protected:
     void componentComplete() override;
@@ -129,17 +187,33 @@ private:
     {
         if (field == value)
             return;
+        const Followed before = followed();
         field = value;
         emit(this->*changed)();
+        announce(before);
         makeNeededParts();
         layout();
     }
+    // The values that follow others unless set, taken before a change and compared after it.
+    struct Followed {
+        bool tappable;
+        QString accessibleName;
+        int accessibleRole;
+        QString accessibleDescription;
+    };
+    Followed followed() const { return {tappable(), accessibleName(), accessibleRole(), accessibleDescription()}; }
+    // Emits the change signals of the followed values that changed.
+    void announce(const Followed& before);
+    // Hands the card's state on to its tap areas.
+    void updateTapAreas();
     void assignItem(QPointer<QQuickItem>& field, QQuickItem* item, void (CardRowItem::*changed)());
     // Lays the row out again whenever that item's size changes.
     void follow(QQuickItem* item);
     void layoutOnce();
-    // Makes the optional parts the row needs now and does not have yet.
+    // Makes the optional parts the row needs now and does not have yet, and keeps the right
+    // icon's tap area up to date.
     void makeNeededParts();
+    void makeRightIconTap();
     QQuickItem* makePart(QLatin1StringView type, QQuickItem* parent);
 
     // The parts, found when the row is complete.
@@ -156,10 +230,24 @@ private:
     QPointer<QQuickItem> m_extra;
     QPointer<QQuickItem> m_leftBox;
     QPointer<QQuickItem> m_rightLabel;
-    QPointer<QQuickItem> m_rightIconTap;
+    QPointer<InkWellItem> m_rightIconTap;
+    QPointer<InkWellItem> m_ink;
     QPointer<QQuickItem> m_disabledLayer;
     QString m_rightText;
     QString m_rightIconPath;
+    QString m_rightIconAccessibleName;
+    QString m_title;
+    QString m_accessibleName;
+    QString m_accessibleDescription;
+    double m_borderRadius = 0;
+    int m_accessibleRole = 0;
+    bool m_hasOnCardPressed = false;
+    bool m_accessibleNameSet = false;
+    bool m_accessibleRoleSet = false;
+    bool m_accessibleDescriptionSet = false;
+    bool m_selected = false;
+    bool m_checkable = false;
+    bool m_checked = false;
     double m_contentPaddingLeft = 0;
     double m_contentPaddingTop = 0;
     double m_contentPaddingRight = 0;
@@ -176,6 +264,7 @@ private:
     bool m_reserveRightIconSpace = false;
     bool m_isDisabledCard = false;
     bool m_rightIconTappable = false;
+    bool m_tabStop = true;
     bool m_laying = false;
     bool m_again = false;
 };

@@ -1,10 +1,17 @@
 #include "tavix_app/app/common_ui/ink_well_item.h"
 
+#include "tavix_app/app/common_ui/make_kit_part.h"
 #include "tavix_app/resources/app_platform_config.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QMetaProperty>
+#include <QMouseEvent>
+#include <QQmlEngine>
+#include <QQmlProperty>
+#include <QStyleHints>
 
 namespace tavix {
 
@@ -29,7 +36,7 @@ void InkWellItem::announce(const Derived& before)
         return;
     if (now.tabStop != before.tabStop)
         setActiveFocusOnTab(now.tabStop);
-    applyToHandlers();
+    applyToPointer();
     if (now.isEnabled != before.isEnabled) {
         emit isEnabledChanged();
         QAccessible::State changed;
@@ -40,8 +47,11 @@ void InkWellItem::announce(const Derived& before)
         emit showClickCursorChanged();
     if (now.tint != before.tint)
         emit tintChanged();
-    if (now.overlayShown != before.overlayShown)
+    if (now.overlayShown != before.overlayShown) {
         emit overlayShownChanged();
+        if (now.overlayShown && !m_overlayItem)
+            setOverlayItem(makeKitPart(this, QLatin1StringView("InkOverlay"), {{QStringLiteral("control"), QVariant::fromValue<QQuickItem*>(this)}}, this));
+    }
     if (now.focusable != before.focusable) {
         emit focusableChanged();
         QAccessible::State changed;
@@ -89,13 +99,24 @@ struct InkWellItem::HandlerApi {
     }
 };
 
-void InkWellItem::applyToHandlers()
+void InkWellItem::applyToPointer()
 {
-    if (!m_api)
-        return;
-    m_api->enabled.write(m_tapHandler, isEnabled());
+    const bool enabled = isEnabled();
     const auto shape = static_cast<Qt::CursorShape>(showClickCursor() ? int(Qt::PointingHandCursor) : m_mouseCursor);
-    m_api->cursorShape.write(m_hoverHandler, QVariant::fromValue(shape));
+    if (m_api) {
+        m_api->enabled.write(m_tapHandler, enabled);
+        m_api->cursorShape.write(m_hoverHandler, QVariant::fromValue(shape));
+        return;
+    }
+    setAcceptedMouseButtons(enabled ? Qt::LeftButton : Qt::NoButton);
+#if QT_CONFIG(cursor)
+    setCursor(shape);
+#endif
+    if (!enabled && m_pressed) {
+        // A press the control no longer takes ends without a tap.
+        ungrabMouse();
+        setPressed(false);
+    }
 }
 
 void InkWellItem::announceToAccessibility(QAccessible::Event event)
@@ -112,6 +133,29 @@ void InkWellItem::announceStateToAccessibility(QAccessible::State changed)
         return;
     QAccessibleStateChangeEvent event(this, changed);
     QAccessible::updateAccessibility(&event);
+}
+
+void InkWellItem::attachAccessible()
+{
+    // The function that makes the attached object is found once, by a property lookup in the
+    // item's context (the type is Qt Quick's own).
+    static QQmlAttachedPropertiesFunc make = nullptr;
+    QObject* attached = nullptr;
+    if (make) {
+        attached = qmlAttachedPropertiesObject(this, make, true);
+    } else {
+        const QQmlProperty role(this, QStringLiteral("Accessible.role"), qmlContext(this));
+        attached = role.object() != this ? role.object() : nullptr;
+        if (attached)
+            make = qmlAttachedPropertiesFunction(this, attached->metaObject());
+    }
+    if (attached == nullptr) {
+        qWarning("InkWellItem: no Accessible properties");
+        return;
+    }
+    static const QMetaMethod pressAction = attached->metaObject()->method(attached->metaObject()->indexOfSignal("pressAction()"));
+    static const QMetaMethod act = staticMetaObject.method(staticMetaObject.indexOfMethod("activate()"));
+    connect(attached, pressAction, this, act);
 }
 
 void InkWellItem::componentComplete()
@@ -135,8 +179,14 @@ void InkWellItem::componentComplete()
         connect(tap, m_api->tapped, this, m_api->activate);
         m_api->enabled.write(hover, AppPlatformConfig::isDesktop());
     }
+    completeInCpp();
+}
+
+void InkWellItem::completeInCpp()
+{
     setActiveFocusOnTab(tabStop());
-    applyToHandlers();
+    applyToPointer();
+    attachAccessible();
 }
 
 void InkWellItem::followHandlers()
@@ -155,6 +205,61 @@ void InkWellItem::followHandlers()
     if (pressedChanged)
         emit this->pressedChanged();
     announce(before);
+}
+
+void InkWellItem::setPressed(bool pressed)
+{
+    if (pressed == m_pressed)
+        return;
+    const Derived before = derived();
+    m_pressed = pressed;
+    emit pressedChanged();
+    announce(before);
+}
+
+// The pointer events below reach the item itself only when it has no tap handler.
+void InkWellItem::mousePressEvent(QMouseEvent* event)
+{
+    if (m_api || !isEnabled() || event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    setPressed(true);
+}
+
+void InkWellItem::mouseMoveEvent(QMouseEvent* event)
+{
+    // The press stays while the pointer wanders; where it is released decides.
+    event->setAccepted(!m_api && m_pressed);
+}
+
+void InkWellItem::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_api || event->button() != Qt::LeftButton || !m_pressed) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    setPressed(false);
+    // A press held past the press-and-hold time is not a tap.
+    const double heldSeconds = event->points().isEmpty() ? 0 : event->point(0).timeHeld();
+    const double longPressSeconds = QGuiApplication::styleHints()->mousePressAndHoldInterval() / 1000.0;
+    if (contains(event->position()) && heldSeconds < longPressSeconds)
+        activate();
+}
+
+void InkWellItem::mouseUngrabEvent()
+{
+    if (!m_api)
+        setPressed(false);
+}
+
+void InkWellItem::itemChange(ItemChange change, const ItemChangeData& value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change == ItemActiveFocusHasChanged && value.boolValue && !m_focusRingItem)
+        setFocusRingItem(makeKitPart(this, QLatin1StringView("FocusRing"), {{QStringLiteral("control"), QVariant::fromValue<QQuickItem*>(this)}}, nullptr));
 }
 
 void InkWellItem::keyPressEvent(QKeyEvent* event)
@@ -211,7 +316,7 @@ void InkWellItem::setMouseCursor(int value)
     if (value == m_mouseCursor)
         return;
     m_mouseCursor = value;
-    applyToHandlers();
+    applyToPointer();
     emit mouseCursorChanged();
 }
 

@@ -9,11 +9,16 @@
 
 namespace tavix {
 
-// The state of the kit's tap area (CustomInkWell), kept in C++: a list of many rows creates one
-// or two of these per row, and as QML properties each derived value (hover tint, overlay, focus
-// defaults) was a binding made anew for every row. The QML side declares the hover and tap
-// handlers; this item finds them once created, follows their hovered and pressed state and sets
-// their enabled state and cursor. Return, Enter and Space act as a tap here.
+// The kit's tap area (CustomInkWell), kept in C++: a list of many rows creates one or two of these
+// per row, and as QML properties each derived value (hover tint, overlay, focus defaults) was a
+// binding made anew for every row. The QML side declares the hover and tap handlers; this item
+// finds them once created, follows their hovered and pressed state and sets their enabled state
+// and cursor. One made in C++ without them (a card's right icon) takes the taps itself, as the
+// tap handler would: a left press released over the item before it is held past the
+// press-and-hold time acts (a press a flickable list takes over does not); it is never hovered.
+// Return, Enter and Space act as a tap here. It makes its hover overlay (InkOverlay) and its
+// focus ring (FocusRing) the first time they are shown, and its `Accessible` properties once
+// complete, so the accessibility tree lists it.
 class InkWellItem : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -100,6 +105,9 @@ public:
 
     // A tap, a key or the tree's press action: acts only while the control does.
     Q_INVOKABLE void activate();
+    // Gives an item made in C++ what QML gives one it completes: its `Accessible` properties, with
+    // their press action acting as a tap. Call it once the item has its QML context.
+    void completeInCpp();
 
 signals:
     void tapped();
@@ -132,6 +140,11 @@ signals:
 protected:
     void componentComplete() override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseUngrabEvent() override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
 
 private slots:
     void followHandlers();
@@ -150,7 +163,11 @@ private:
     };
     Derived derived() const;
     void announce(const Derived& before);
-    void applyToHandlers();
+    // Hands the enabled state and the cursor on to the pointer handling.
+    void applyToPointer();
+    void setPressed(bool pressed);
+    void attachAccessible();
+    void makeOverlayWhenShown();
     // Tells assistive technology what changed, as Qt Quick's own Accessible properties do.
     void announceToAccessibility(QAccessible::Event event);
     void announceStateToAccessibility(QAccessible::State changed);
