@@ -1,7 +1,7 @@
 #include "tavix_app/qml_type_urls.h"
 
-#include <QFile>
-#include <QHash>
+#include <QByteArray>
+#include <QResource>
 
 namespace tavix {
 
@@ -10,31 +10,28 @@ namespace {
 // Qt 6.4 places a module with resource prefix "/" under qrc:/<URI>/.
 const QString modulePath = QStringLiteral(":/Tavix/");
 
-// "<Type> <version> <file>" lines name the module's types; other lines (module, plugin,
-// singleton, ...) start with a keyword in lower case.
-QHash<QString, QUrl> readQmldir()
-{
-    QHash<QString, QUrl> urls;
-    QFile file(modulePath + QStringLiteral("qmldir"));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        return urls;
-    }
-    while (!file.atEnd()) {
-        const QList<QByteArray> fields = file.readLine().simplified().split(' ');
-        if (fields.size() != 3 || fields[0].isEmpty() || !QChar::isUpper(fields[0][0]) || !fields[2].endsWith(".qml")) {
-            continue;
-        }
-        urls.insert(QString::fromUtf8(fields[0]), QUrl(QStringLiteral("qrc") + modulePath + QString::fromUtf8(fields[2])));
-    }
-    return urls;
-}
-
 }  // namespace
 
 QUrl QmlTypeUrls::find(const QString& typeName)
 {
-    static const QHash<QString, QUrl> urls = readQmldir();
-    return urls.value(typeName);
+    // "<Type> <version> <file>" lines name the module's types; other lines (module, plugin,
+    // singleton, ...) start with a keyword. Looked up in the text itself: a page is made only now
+    // and then, and reading every line into a table would cost more than the start-up's lookups.
+    static const QByteArray qmldir = QResource(modulePath + QStringLiteral("qmldir")).uncompressedData();
+    const QByteArray key = '\n' + typeName.toUtf8() + ' ';
+    const qsizetype at = qmldir.indexOf(key);
+    if (typeName.isEmpty() || at < 0) {
+        return {};
+    }
+    qsizetype end = qmldir.indexOf('\n', at + 1);
+    if (end < 0) {
+        end = qmldir.size();
+    }
+    const QList<QByteArray> fields = qmldir.mid(at + 1, end - at - 1).simplified().split(' ');
+    if (fields.size() != 3 || !fields[2].endsWith(".qml")) {
+        return {};
+    }
+    return QUrl(QStringLiteral("qrc") + modulePath + QString::fromUtf8(fields[2]));
 }
 
 }  // namespace tavix

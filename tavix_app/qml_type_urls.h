@@ -5,7 +5,7 @@
 
 namespace tavix {
 
-// Where each QML type of the `Tavix` module lies, read from the module's qmldir: a view made from
+// Where each QML type of the `Tavix` module lies, as the module's qmldir says: a view made from
 // its URL uses the file's ahead-of-time compiled form, where a document naming the type would be
 // compiled at run time first.
 class QmlTypeUrls final {

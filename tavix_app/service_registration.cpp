@@ -79,7 +79,7 @@ std::shared_ptr<VpnService> makeVpnService(ServiceLocator& l)
     const std::shared_ptr<ApiFailoverService> failover = l.get<ApiFailoverService>();
     const std::shared_ptr<SingboxDesktop> desktop = l.get<SingboxDesktop>();
     const std::shared_ptr<TimerService> timers = l.get<TimerService>();
-    auto http = std::make_shared<QtConfigHttpClient>(*timers, QtHttpTransport::extraCaCertificatesFromSetting());
+    auto http = std::make_shared<QtConfigHttpClient>(*timers);
     auto feedback = std::make_shared<AppVpnUiFeedback>(navigationService());
     VpnService::Environment environment;
     environment.timers = timers.get();

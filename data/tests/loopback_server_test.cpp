@@ -9,7 +9,9 @@
 #include "shared/testing/support/async_test.h"
 #include "shared/testing/support/qt_printers.h"
 
+#include <QCoreApplication>
 #include <QJsonObject>
+#include <QPromise>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +114,29 @@ TEST_F(LoopbackHttps, ExtraCaComesFromTheSetting)
     qunsetenv("TAVIX_EXTRA_CA_CERT");
     ASSERT_EQ(fromSetting.size(), 1);
     EXPECT_EQ(fromSetting.first(), certificates->caCertificate());
+}
+
+TEST_F(LoopbackHttps, RequestsStartedBeforeTheCertificatesAreReadLeaveOnceTheyAre)
+{
+    QPromise<QList<QSslCertificate>> read;
+    read.start();
+    auto transport = std::make_shared<QtHttpTransport>(read.future());
+    ScopedHttpEnvironment environment(transport, nullptr);
+    RestApiClient client({.baseUrl = server.baseUrl(), .useAppConfiguration = false});
+    QCoro::Task<QJsonValue> request = client.request<QJsonValue>(RestMethod::get, QStringLiteral("/ping"));
+    // A call dropped while it waits never leaves.
+    RequestOptions dropped;
+    dropped.baseUrl = server.baseUrl();
+    dropped.path = QStringLiteral("/dropped");
+    transport->start(dropped, {}).reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(server.countOf("/ping"), 0);
+
+    read.addResult(QList<QSslCertificate>{certificates->caCertificate()});
+    read.finish();
+    EXPECT_TRUE(await(std::move(request)).isObject());
+    EXPECT_EQ(server.countOf("/ping"), 1);
+    EXPECT_EQ(server.countOf("/dropped"), 0);
 }
 
 TEST_F(LoopbackHttps, ExtraCaReadInTheBackgroundIsOnlyHandedOutForItsFile)

@@ -11,6 +11,8 @@ Item {
 
     // Dialogs opened so far: each lies above the ones before it.
     property int opened: 0
+    // Made when the first snack bar shows, then kept: until then none of its texts is laid out.
+    property Item snackBar: null
 
     function open(dialog) {
         opened += 1
@@ -23,9 +25,12 @@ Item {
     // access dialog) lie in a layer above this host: one raised while a popup is shown joins it.
     function placeSnackBar() {
         if (!navigation || !navigation.snackBarVisible) {
-            snackBar.parent = dialogLayer
+            if (snackBar)
+                snackBar.parent = dialogLayer
             return
         }
+        if (!snackBar)
+            snackBar = snackBarComponent.createObject(dialogLayer)
         snackBar.z = opened + 0.5
         popupLayer.active = true
         const popups = popupLayer.item ? popupLayer.item.popups() : null
@@ -61,13 +66,9 @@ Item {
         DialogFrame {}
     }
 
-    Item {
-        id: dialogLayer
-        anchors.fill: parent
-
-        // The first child: the dialogs' frames come after it.
+    Component {
+        id: snackBarComponent
         SnackBarWidget {
-            id: snackBar
             visible: host.navigation !== null && host.navigation.snackBarVisible
             anchors.left: parent.left
             anchors.right: parent.right
@@ -79,5 +80,10 @@ Item {
             plain: host.navigation !== null && host.navigation.snackBarPlain
             onClose: host.navigation.hideSnackBar()
         }
+    }
+
+    Item {
+        id: dialogLayer
+        anchors.fill: parent
     }
 }

@@ -43,7 +43,6 @@
 #include "data/src/repositories/source/remote/client/base/data_json_object_response_mapper.h"
 #include "data/src/repositories/source/remote/client/base/data_json_object_without_data_response_mapper.h"
 #include "data/src/repositories/source/remote/client/base/http_client_builder.h"
-#include "data/src/repositories/source/remote/client/base/qt_http_transport.h"
 #include "data/src/repositories/source/remote/client/base/item_json_array_response_mapper.h"
 #include "data/src/repositories/source/remote/client/base/json_array_error_mapper.h"
 #include "data/src/repositories/source/remote/client/base/json_array_response_mapper.h"
@@ -69,7 +68,6 @@
 
 #include <tavix/build_settings.h>
 
-#include <QCoro/QCoroFuture>
 #include <QCoreApplication>
 
 namespace tavix {
@@ -107,8 +105,6 @@ QCoro::Task<> ServiceRegistration::init(ServiceLocator& locator, ServiceModule m
     // when it registered one, else the one clients get now. The clients measure time on the
     // process's timer service when the composition root has one.
     if (!l->isRegistered<HttpTransport>()) {
-        // Its TLS settings are read on a pool thread (started at the program's entry, or now).
-        co_await QtHttpTransport::prepareInBackground();
         l->registerSingleton<HttpTransport>(HttpClientBuilder::transport());
     }
     HttpClientBuilder::setEnvironment(l->get<HttpTransport>(),

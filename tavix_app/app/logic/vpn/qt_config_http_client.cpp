@@ -5,29 +5,34 @@
 #include "shared/async/timer_service.h"
 #include "veltra_singbox_client/src/errors/vpn_error.h"
 
+#include <QCoro/QCoroFuture>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QScopeGuard>
 
 namespace tavix {
 
-QtConfigHttpClient::QtConfigHttpClient(TimerService& timers)
-    : QtConfigHttpClient(timers, QtHttpTransport::extraCaCertificatesFromSetting())
-{
-}
+QtConfigHttpClient::QtConfigHttpClient(TimerService& timers) : m_timers(&timers), m_sslFromSetting(true) {}
 
 QtConfigHttpClient::QtConfigHttpClient(TimerService& timers, const QList<QSslCertificate>& extraCaCertificates)
-    : m_timers(&timers)
+    : m_timers(&timers), m_ssl(QtHttpTransport::trusting(extraCaCertificates))
 {
-    if (!extraCaCertificates.isEmpty()) {
-        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-        ssl.addCaCertificates(extraCaCertificates);
-        m_ssl = ssl;
-    }
 }
 
 QCoro::Task<ConfigHttpResponse> QtConfigHttpClient::get(QUrl url, std::chrono::milliseconds limit)
 {
+    if (m_sslFromSetting) {
+        const QPointer<QNetworkAccessManager> alive(&m_network);
+        const QFuture<void> read = QtHttpTransport::prepareInBackground();
+        co_await read;
+        if (!alive) {
+            throw VpnHttpClientError(QStringLiteral("config download abandoned"));
+        }
+        if (m_sslFromSetting) {
+            m_sslFromSetting = false;
+            m_ssl = QtHttpTransport::trusting(QtHttpTransport::extraCaCertificatesFromSetting());
+        }
+    }
     // The reply is the network manager's child: a client destroyed mid-request takes it along,
     // so it is only reached through a guard, and its going ends the wait.
     QNetworkRequest request(url);

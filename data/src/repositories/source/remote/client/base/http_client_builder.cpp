@@ -46,7 +46,7 @@ std::shared_ptr<HttpTransport> HttpClientBuilder::transport()
     if (!current.transport) {
         // Made on first use and kept until the environment is reset, so that the program can let
         // it go while Qt still runs.
-        current.transport = std::make_shared<QtHttpTransport>(QtHttpTransport::extraCaCertificatesFromSetting());
+        current.transport = QtHttpTransport::fromSetting();
     }
     return current.transport;
 }

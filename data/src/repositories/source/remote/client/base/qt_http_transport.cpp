@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -88,6 +89,23 @@ TransportFailure failureOf(QNetworkReply::NetworkError error, const QString& mes
         return unknown(TransportError::Kind::socket);
     }
 }
+
+// A call started before the extra CA certificates were read: its request leaves once they are.
+// Destroyed before that, it sends nothing.
+class AfterCertificatesCall final : public TransportCall {
+public:
+    AfterCertificatesCall(const QFuture<QList<QSslCertificate>>& certificates, std::function<std::unique_ptr<TransportCall>()> start)
+        : m_start(std::move(start))
+    {
+        QObject::connect(&m_ready, &QFutureWatcherBase::finished, &m_ready, [this]() { m_call = m_start(); });
+        m_ready.setFuture(certificates);
+    }
+
+private:
+    std::function<std::unique_ptr<TransportCall>()> m_start;
+    QFutureWatcher<QList<QSslCertificate>> m_ready;
+    std::unique_ptr<TransportCall> m_call;
+};
 
 class QtTransportCall final : public TransportCall {
 public:
@@ -191,14 +209,32 @@ private:
 
 }  // namespace
 
-QtHttpTransport::QtHttpTransport(QList<QSslCertificate> extraCaCertificates)
+QtHttpTransport::QtHttpTransport(QList<QSslCertificate> extraCaCertificates) : m_ssl(trusting(extraCaCertificates))
 {
     m_manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    if (!extraCaCertificates.isEmpty()) {
-        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-        ssl.addCaCertificates(extraCaCertificates);
-        m_ssl = ssl;
+}
+
+QtHttpTransport::QtHttpTransport(QFuture<QList<QSslCertificate>> extraCaCertificates)
+    : m_pendingCertificates(std::move(extraCaCertificates))
+{
+    m_manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+std::optional<QSslConfiguration> QtHttpTransport::trusting(const QList<QSslCertificate>& extraCaCertificates)
+{
+    if (extraCaCertificates.isEmpty()) {
+        return std::nullopt;
     }
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.addCaCertificates(extraCaCertificates);
+    return ssl;
+}
+
+std::shared_ptr<QtHttpTransport> QtHttpTransport::fromSetting()
+{
+    prepareInBackground();
+    const QMutexLocker lock(&preparedTlsMutex());
+    return std::make_shared<QtHttpTransport>(preparedTls()->certificates);
 }
 
 QtHttpTransport::~QtHttpTransport() = default;
@@ -212,7 +248,7 @@ QList<QSslCertificate> QtHttpTransport::extraCaCertificatesFromSetting()
     {
         const QMutexLocker lock(&preparedTlsMutex());
         const std::optional<PreparedTls>& prepared = preparedTls();
-        if (prepared && prepared->file == file && prepared->certificates.isFinished()) {
+        if (prepared && prepared->file == file && prepared->certificates.isResultReadyAt(0)) {
             return prepared->certificates.result();
         }
     }
@@ -237,6 +273,23 @@ QFuture<void> QtHttpTransport::prepareInBackground()
 
 std::unique_ptr<TransportCall> QtHttpTransport::start(const RequestOptions& options, TransportEvents events)
 {
+    if (m_pendingCertificates && !m_pendingCertificates->isFinished()) {
+        // The transport's manager goes with it: a call that outlives it never starts.
+        return std::make_unique<AfterCertificatesCall>(
+            *m_pendingCertificates, [this, manager = QPointer<QNetworkAccessManager>(&m_manager), options,
+                                    events = std::move(events)]() mutable -> std::unique_ptr<TransportCall> {
+                return manager ? startNow(options, std::move(events)) : nullptr;
+            });
+    }
+    return startNow(options, std::move(events));
+}
+
+std::unique_ptr<TransportCall> QtHttpTransport::startNow(const RequestOptions& options, TransportEvents events)
+{
+    if (m_pendingCertificates) {
+        m_ssl = trusting(m_pendingCertificates->isResultReadyAt(0) ? m_pendingCertificates->result() : QList<QSslCertificate>());
+        m_pendingCertificates.reset();
+    }
     QNetworkRequest request(options.uri());
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     if (m_ssl) {

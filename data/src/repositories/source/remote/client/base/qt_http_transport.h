@@ -9,6 +9,7 @@
 #include <QSslConfiguration>
 
 #include <memory>
+#include <optional>
 
 namespace tavix {
 
@@ -22,21 +23,32 @@ public:
     static inline const QString maxResponseBytesKey = QStringLiteral("maxResponseBytes");
 
     explicit QtHttpTransport(QList<QSslCertificate> extraCaCertificates = {});
+    // Trusts the extra CA certificates `extraCaCertificates` brings: a request started before
+    // they are read leaves once they are (the start-up's first requests need not wait for TLS).
+    explicit QtHttpTransport(QFuture<QList<QSslCertificate>> extraCaCertificates);
     ~QtHttpTransport() override;
 
+    // The transport of the program: trusts the extra CA certificates of the setting, read in the
+    // background (prepareInBackground).
+    static std::shared_ptr<QtHttpTransport> fromSetting();
     // Extra CA certificates from the PEM file named by TAVIX_EXTRA_CA_CERT, when it is set; the
     // ones read in the background when they were read for that file.
     static QList<QSslCertificate> extraCaCertificatesFromSetting();
     // Loads the TLS backend, initialises OpenSSL with its ciphers and reads the extra CA
-    // certificates on a pool thread, once per process, so that the transports made on the event
-    // loop during start-up find them ready. Await it before making the first transport.
+    // certificates of the setting on a pool thread, once per file, so that the event loop never
+    // does it. Started at the program's entry.
     static QFuture<void> prepareInBackground();
+    // The default TLS configuration with the extra CA certificates added; none without any.
+    static std::optional<QSslConfiguration> trusting(const QList<QSslCertificate>& extraCaCertificates);
 
     std::unique_ptr<TransportCall> start(const RequestOptions& options, TransportEvents events) override;
 
 private:
+    std::unique_ptr<TransportCall> startNow(const RequestOptions& options, TransportEvents events);
+
     QNetworkAccessManager m_manager;
     std::optional<QSslConfiguration> m_ssl;
+    std::optional<QFuture<QList<QSslCertificate>>> m_pendingCertificates;  // until taken into m_ssl
 };
 
 }  // namespace tavix
