@@ -242,6 +242,23 @@ TYPED_TEST(EitherKind, SerialQueueRunsJobsInOrderAndAFailedJobReleasesTheQueue)
     }
 }
 
+// The running job ends as it would; the jobs behind it belong to the queue's owner, gone with it.
+TYPED_TEST(EitherKind, SerialQueueJobsNotStartedWhenTheQueueGoesNeverStart)
+{
+    auto queue = std::make_unique<SerialQueue>();
+    Jobs<TypeParam> jobs;
+    Started<TypeParam> running(queue->enqueue(jobs.job(QStringLiteral("a"))));
+    Started<TypeParam> waiting(queue->enqueue(jobs.job(QStringLiteral("b"))));
+    Started<TypeParam> last(queue->enqueue(jobs.job(QStringLiteral("c"))));
+    queue.reset();
+    EXPECT_FALSE(running.done());
+    jobs.release.complete();
+    EXPECT_TRUE(running.done() && !running.failed());
+    EXPECT_THROW(waiting.rethrow(), WaitEnded);
+    EXPECT_THROW(last.rethrow(), WaitEnded);
+    EXPECT_EQ(jobs.log, (QStringList{QStringLiteral("a start"), QStringLiteral("a end")}));
+}
+
 TYPED_TEST(EitherKind, SharedOpJoinersShareTheFailureAndTheNextCallStartsAfresh)
 {
     using Fails = typename Jobs<TypeParam>::Fails;

@@ -188,4 +188,35 @@ TEST_F(TrayFixture, AQuitThatDoesNotEndDisconnectedOrFailsKeepsTheWindow)
     }
 }
 
+// An update waiting on the tray when the store goes finishes quietly, and the one queued behind
+// it never starts: it would run on the store that is gone.
+TEST_F(TrayFixture, AnUpdateQueuedWhenTheStoreGoesNeverStarts)
+{
+    Completion<QVariant> iconSet;
+    bool holdIcon = false;
+    QStringList slowCalls;
+    engine.channel(QStringLiteral("slow_tray")).setMethodCallHandler([&](veltra::MethodCall call) -> QCoro::Task<QVariant> {
+        slowCalls << call.method;
+        if (holdIcon && call.method == u"setIcon") {
+            co_await iconSet;
+        }
+        co_return QVariant();
+    });
+    auto gone = std::make_unique<TrayStore>(vpn, locale, engine.channel(QStringLiteral("slow_tray")),
+                                            engine.channel(QStringLiteral("window_manager")), frames, &navigation);
+    ON_CALL(*backend.repository, fetchLocalization()).WillByDefault(ReturnTask(QStringLiteral("EN")));
+    await(locale->init());
+    await(gone->init());
+    holdIcon = true;
+    vpn->setStatus(VPNStatus::connecting);
+    settleEvents();
+    vpn->setStatus(VPNStatus::connected);
+    settleEvents();
+    slowCalls.clear();
+    gone.reset();
+    iconSet.complete(QVariant());
+    settleEvents();
+    EXPECT_TRUE(slowCalls.isEmpty());
+}
+
 }  // namespace
