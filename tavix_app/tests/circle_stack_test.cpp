@@ -80,22 +80,39 @@ bool holdsRectangles(const QQuickItem* item)
     return false;
 }
 
-TEST(CircleStackTest, PaintsTheRoundRectanglesItReplacesWhereverTheBoxLands)
-{
-    AppPlatformConfig::initForTesting(AppFormFactor::desktop);
+// The scene shown in a software-rendered window of the decoration's size.
+class CircleStackTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AppPlatformConfig::initForTesting(AppFormFactor::desktop);
+        registerQmlModule(engine);
+        window.resize(720, 720);
+        window.show();
+    }
+
+    std::unique_ptr<QQuickItem> show(const char* qml)
+    {
+        QQmlComponent component(&engine);
+        component.setData(qml, QUrl(QStringLiteral("qrc:/circle_stack_test.qml")));
+        EXPECT_TRUE(component.isReady()) << component.errorString().toStdString();
+        std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem*>(component.create()));
+        if (root) {
+            root->setParentItem(window.contentItem());
+            tavix::testing::settlePage();
+        }
+        return root;
+    }
+
     QQmlEngine engine;
-    registerQmlModule(engine);
     QQuickWindow window;
-    window.resize(720, 720);
-    window.show();
+};
+
+TEST_F(CircleStackTest, PaintsTheRoundRectanglesItReplacesWhereverTheBoxLands)
+{
     ASSERT_EQ(window.rendererInterface()->graphicsApi(), QSGRendererInterface::Software);
-    QQmlComponent component(&engine);
-    component.setData(scene, QUrl(QStringLiteral("qrc:/circle_stack_test.qml")));
-    ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
-    std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem*>(component.create()));
+    std::unique_ptr<QQuickItem> root = show(scene);
     ASSERT_NE(root, nullptr);
-    root->setParentItem(window.contentItem());
-    tavix::testing::settlePage();
     auto* widget = root->findChild<QQuickItem*>(QStringLiteral("widget"));
     ASSERT_NE(widget, nullptr);
     EXPECT_FALSE(holdsRectangles(widget));
@@ -131,21 +148,10 @@ Rectangle {
 }
 )";
 
-TEST(CircleStackTest, DrawsNothingWhenItsClipLeavesNothingToDraw)
+TEST_F(CircleStackTest, DrawsNothingWhenItsClipLeavesNothingToDraw)
 {
-    AppPlatformConfig::initForTesting(AppFormFactor::desktop);
-    QQmlEngine engine;
-    registerQmlModule(engine);
-    QQuickWindow window;
-    window.resize(720, 720);
-    window.show();
-    QQmlComponent component(&engine);
-    component.setData(clippedScene, QUrl(QStringLiteral("qrc:/circle_stack_clipped_test.qml")));
-    ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
-    std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem*>(component.create()));
+    std::unique_ptr<QQuickItem> root = show(clippedScene);
     ASSERT_NE(root, nullptr);
-    root->setParentItem(window.contentItem());
-    tavix::testing::settlePage();
     const QImage image = window.grabWindow().convertToFormat(QImage::Format_RGB32);
     QImage background(image.size(), QImage::Format_RGB32);
     background.fill(QColor(0x1b, 0x1e, 0x2e));

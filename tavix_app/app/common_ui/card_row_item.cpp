@@ -172,32 +172,17 @@ int CardRowItem::accessibleRole() const
 
 void CardRowItem::setAccessibleName(const QString& value)
 {
-    if (m_accessibleNameSet && value == m_accessibleName)
-        return;
-    const Followed before = followed();
-    m_accessibleNameSet = true;
-    m_accessibleName = value;
-    announce(before);
+    assignExplicit(m_accessibleNameSet, m_accessibleName, value);
 }
 
 void CardRowItem::setAccessibleRole(int value)
 {
-    if (m_accessibleRoleSet && value == m_accessibleRole)
-        return;
-    const Followed before = followed();
-    m_accessibleRoleSet = true;
-    m_accessibleRole = value;
-    announce(before);
+    assignExplicit(m_accessibleRoleSet, m_accessibleRole, value);
 }
 
 void CardRowItem::setAccessibleDescription(const QString& value)
 {
-    if (m_accessibleDescriptionSet && value == m_accessibleDescription)
-        return;
-    const Followed before = followed();
-    m_accessibleDescriptionSet = true;
-    m_accessibleDescription = value;
-    announce(before);
+    assignExplicit(m_accessibleDescriptionSet, m_accessibleDescription, value);
 }
 
 void CardRowItem::announce(const Followed& before)

@@ -200,6 +200,17 @@ private slots:
     void layout();
 
 private:
+    // An explicit value, which from then on replaces the one followed from the row's content.
+    template <typename T>
+    void assignExplicit(bool& isSet, T& field, const T& value)
+    {
+        if (isSet && field == value)
+            return;
+        const Followed before = followed();
+        isSet = true;
+        field = value;
+        announce(before);
+    }
     template <typename T>
     void assign(T& field, const T& value, void (CardRowItem::*changed)())
     {

@@ -293,22 +293,12 @@ void InkWellItem::setHasOnTap(bool value)
 
 void InkWellItem::setIsEnabled(bool value)
 {
-    if (m_isEnabledSet && value == m_isEnabled)
-        return;
-    const Derived before = derived();
-    m_isEnabledSet = true;
-    m_isEnabled = value;
-    announce(before);
+    assignExplicit(m_isEnabledSet, m_isEnabled, value);
 }
 
 void InkWellItem::setShowClickCursor(bool value)
 {
-    if (m_showClickCursorSet && value == m_showClickCursor)
-        return;
-    const Derived before = derived();
-    m_showClickCursorSet = true;
-    m_showClickCursor = value;
-    announce(before);
+    assignExplicit(m_showClickCursorSet, m_showClickCursor, value);
 }
 
 void InkWellItem::setMouseCursor(int value)
@@ -444,32 +434,17 @@ void InkWellItem::setBusy(bool value)
 
 void InkWellItem::setFocusable(bool value)
 {
-    if (m_focusableSet && value == m_focusable)
-        return;
-    const Derived before = derived();
-    m_focusableSet = true;
-    m_focusable = value;
-    announce(before);
+    assignExplicit(m_focusableSet, m_focusable, value);
 }
 
 void InkWellItem::setTabStop(bool value)
 {
-    if (m_tabStopSet && value == m_tabStop)
-        return;
-    const Derived before = derived();
-    m_tabStopSet = true;
-    m_tabStop = value;
-    announce(before);
+    assignExplicit(m_tabStopSet, m_tabStop, value);
 }
 
 void InkWellItem::setFocusRingRadius(double value)
 {
-    if (m_focusRingRadiusSet && value == m_focusRingRadius)
-        return;
-    const Derived before = derived();
-    m_focusRingRadiusSet = true;
-    m_focusRingRadius = value;
-    announce(before);
+    assignExplicit(m_focusRingRadiusSet, m_focusRingRadius, value);
 }
 
 void InkWellItem::setOverlayItem(QQuickItem* item)

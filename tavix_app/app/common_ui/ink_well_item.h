@@ -163,6 +163,17 @@ private:
     };
     Derived derived() const;
     void announce(const Derived& before);
+    // An explicit value, which from then on replaces the one derived from the item's state.
+    template <typename T>
+    void assignExplicit(bool& isSet, T& field, const T& value)
+    {
+        if (isSet && field == value)
+            return;
+        const Derived before = derived();
+        isSet = true;
+        field = value;
+        announce(before);
+    }
     // Hands the enabled state and the cursor on to the pointer handling.
     void applyToPointer();
     void setPressed(bool pressed);
