@@ -120,6 +120,14 @@ TEST(SystemTrayPluginTest, TheMenuKeepsGivenIdsAssignsMissingOnesAndReportsClick
     EXPECT_EQ(events.take(), QStringList{QStringLiteral("menuItemClick")});
     EXPECT_EQ(events.lastArguments.toInt(), 40);
 
+    // Items given while the menu exists replace its entries.
+    const QVariantList relabelled{QVariantMap{{QStringLiteral("type"), QStringLiteral("normal")},
+                                              {QStringLiteral("label"), QStringLiteral("VPN: Disconnected")}, {QStringLiteral("id"), 7}}};
+    EXPECT_EQ(call(channel, QStringLiteral("setContextMenu"), relabelled).toList(), QVariantList{7});
+    ASSERT_EQ(plugin.menu()->actions().size(), 1);
+    EXPECT_EQ(plugin.menu()->actions()[0]->text(), QStringLiteral("VPN: Disconnected"));
+    EXPECT_TRUE(plugin.menu()->actions()[0]->isEnabled());
+
     plugin.onActivated(QSystemTrayIcon::Trigger);
     plugin.onActivated(QSystemTrayIcon::Context);
     EXPECT_EQ(events.take(), (QStringList{QStringLiteral("leftMouseDown"), QStringLiteral("leftMouseUp"),
