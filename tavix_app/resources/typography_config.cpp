@@ -2,7 +2,8 @@
 
 #include <QHash>
 #include <QMetaEnum>
-#include <QRegularExpression>
+
+#include <cctype>
 
 namespace tavix {
 
@@ -14,10 +15,18 @@ Table sizeFromName()
 {
     Table table;
     const QMetaEnum tokens = QMetaEnum::fromType<TypographyConfig::TypographyToken>();
-    static const QRegularExpression number(QStringLiteral("\\d+"));
     for (int i = 0; i < tokens.keyCount(); ++i) {
-        const QString name = QString::fromLatin1(tokens.key(i));
-        const double size = number.match(name).captured().toDouble();
+        // The size is the first run of digits in the token's name ("title40Bold" is 40). Read by
+        // hand: a regular expression here was compiled on the GUI thread before the first frame.
+        const char* first = tokens.key(i);
+        while (*first != '\0' && !std::isdigit(static_cast<unsigned char>(*first))) {
+            ++first;
+        }
+        const char* last = first;
+        while (std::isdigit(static_cast<unsigned char>(*last))) {
+            ++last;
+        }
+        const double size = QByteArray(first, last - first).toDouble();
         table.insert(static_cast<TypographyConfig::TypographyToken>(tokens.value(i)), AppFontMetrics{size});
     }
     return table;
