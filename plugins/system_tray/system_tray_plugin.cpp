@@ -14,7 +14,6 @@ void SystemTrayPlugin::ensureTray()
         return;
     }
     m_icon = std::make_unique<QSystemTrayIcon>();
-    m_menu = std::make_unique<QMenu>();
     connect(m_icon.get(), &QSystemTrayIcon::activated, this, &SystemTrayPlugin::onActivated);
 }
 
@@ -34,7 +33,7 @@ QCoro::Task<QVariant> SystemTrayPlugin::handle(MethodCall call)
     } else if (method == QLatin1String("setContextMenu")) {
         co_return QVariant(setContextMenu(call.arguments.toList()));
     } else if (method == QLatin1String("popUpContextMenu")) {
-        m_menu->popup(QCursor::pos());
+        menu()->popup(QCursor::pos());
     } else if (method == QLatin1String("destroy")) {
         m_icon->hide();
     } else {
@@ -45,22 +44,48 @@ QCoro::Task<QVariant> SystemTrayPlugin::handle(MethodCall call)
 
 QVariantList SystemTrayPlugin::setContextMenu(const QVariantList& items)
 {
-    m_menu->clear();
+    m_items.clear();
     QVariantList ids;
     for (const QVariant& entry : items) {
         const QVariantMap item = entry.toMap();
-        const int id = item.contains(QStringLiteral("id")) ? item.value(QStringLiteral("id")).toInt() : m_nextId++;
-        ids.append(id);
-        if (item.value(QStringLiteral("type")).toString() == QLatin1String("separator")) {
+        MenuItem kept;
+        kept.id = item.contains(QStringLiteral("id")) ? item.value(QStringLiteral("id")).toInt() : m_nextId++;
+        kept.separator = item.value(QStringLiteral("type")).toString() == QLatin1String("separator");
+        kept.label = item.value(QStringLiteral("label")).toString();
+        kept.disabled = item.value(QStringLiteral("disabled")).toBool();
+        ids.append(kept.id);
+        m_items.push_back(std::move(kept));
+    }
+    if (m_menu) {
+        fillMenu();
+    }
+    return ids;
+}
+
+QMenu* SystemTrayPlugin::menu()
+{
+    // Made only when it is first shown: a menu widget and its style cost memory that an idle
+    // program in the tray need not hold.
+    if (!m_menu) {
+        m_menu = std::make_unique<QMenu>();
+        fillMenu();
+    }
+    return m_menu.get();
+}
+
+void SystemTrayPlugin::fillMenu()
+{
+    m_menu->clear();
+    for (const MenuItem& item : m_items) {
+        if (item.separator) {
             m_menu->addSeparator();
             continue;
         }
-        QAction* action = m_menu->addAction(item.value(QStringLiteral("label")).toString());
-        action->setEnabled(!item.value(QStringLiteral("disabled")).toBool());
-        action->setData(id);
-        connect(action, &QAction::triggered, this, [this, id]() { send("menuItemClick", id); });
+        QAction* action = m_menu->addAction(item.label);
+        action->setEnabled(!item.disabled);
+        action->setData(item.id);
+        connect(action, &QAction::triggered, this, [this, id = item.id]() { send("menuItemClick", id); });
     }
-    return ids;
 }
 
 void SystemTrayPlugin::onActivated(QSystemTrayIcon::ActivationReason reason)

@@ -6,6 +6,7 @@
 #include <QSystemTrayIcon>
 
 #include <memory>
+#include <vector>
 
 namespace veltra::plugins {
 
@@ -20,14 +21,23 @@ public:
     explicit SystemTrayPlugin(PluginRegistrar* registrar);
 
     QCoro::Task<QVariant> handle(MethodCall call) override;
-    QMenu* menu() const { return m_menu.get(); }  // null until the first call
-    QSystemTrayIcon* icon() const { return m_icon.get(); }
+    QMenu* menu();  // made from the items given on first need (its first pop-up)
+    QSystemTrayIcon* icon() const { return m_icon.get(); }  // null until the first call
     void onActivated(QSystemTrayIcon::ActivationReason reason);
 
 private:
+    struct MenuItem {
+        int id = 0;
+        bool separator = false;
+        QString label;
+        bool disabled = false;
+    };
+
     void ensureTray();
     QVariantList setContextMenu(const QVariantList& items);
+    void fillMenu();
     std::unique_ptr<QSystemTrayIcon> m_icon;
+    std::vector<MenuItem> m_items;
     std::unique_ptr<QMenu> m_menu;
     int m_nextId = 1;
 };

@@ -3,7 +3,7 @@
 #include "plugins/connectivity/connectivity_plugin.h"
 #include "plugins/system_tray/system_tray_plugin.h"
 #include "plugins/url_launcher/url_launcher_plugin.h"
-#include "shared/platform/connectivity_kind.h"
+#include "shared/network/system_connectivity.h"
 
 #include <QDesktopServices>
 #include <QMenu>
@@ -120,6 +120,14 @@ TEST(SystemTrayPluginTest, TheMenuKeepsGivenIdsAssignsMissingOnesAndReportsClick
     EXPECT_EQ(events.take(), QStringList{QStringLiteral("menuItemClick")});
     EXPECT_EQ(events.lastArguments.toInt(), 40);
 
+    // Items given while the menu exists replace its entries.
+    const QVariantList relabelled{QVariantMap{{QStringLiteral("type"), QStringLiteral("normal")},
+                                              {QStringLiteral("label"), QStringLiteral("VPN: Disconnected")}, {QStringLiteral("id"), 7}}};
+    EXPECT_EQ(call(channel, QStringLiteral("setContextMenu"), relabelled).toList(), QVariantList{7});
+    ASSERT_EQ(plugin.menu()->actions().size(), 1);
+    EXPECT_EQ(plugin.menu()->actions()[0]->text(), QStringLiteral("VPN: Disconnected"));
+    EXPECT_TRUE(plugin.menu()->actions()[0]->isEnabled());
+
     plugin.onActivated(QSystemTrayIcon::Trigger);
     plugin.onActivated(QSystemTrayIcon::Context);
     EXPECT_EQ(events.take(), (QStringList{QStringLiteral("leftMouseDown"), QStringLiteral("leftMouseUp"),
@@ -137,9 +145,9 @@ TEST(ConnectivityPluginTest, CheckAnswersTheSharedMappingOfTheSystemStateAndNeve
     const MethodChannel channel = engine.channel(QStringLiteral("connectivity"));
     const QStringList types = call(channel, QStringLiteral("check")).toStringList();
 
-    // Which backend this machine has decides the answer; without one it is "other" (online).
+    // This machine's links and routes decide the answer, read the same way as the application's.
     QStringList expected;
-    for (const auto kind : tavix::connectivityFromSystem(QNetworkInformation::instance())) {
+    for (const auto kind : tavix::SystemConnectivity().kinds()) {
         expected << tavix::connectivityKindName(kind);
     }
     EXPECT_EQ(types, expected);
