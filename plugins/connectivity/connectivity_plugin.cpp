@@ -1,31 +1,25 @@
 #include "plugins/connectivity/connectivity_plugin.h"
 
-#include "shared/platform/connectivity_kind.h"
-
-#include <QNetworkInformation>
+#include "shared/network/system_connectivity.h"
 
 namespace veltra::plugins {
 
 ConnectivityPlugin::ConnectivityPlugin(PluginRegistrar* registrar) : ChannelPlugin(registrar, "connectivity") {}
 
-void ConnectivityPlugin::loadBackend()
+void ConnectivityPlugin::watch()
 {
-    // Loaded on first use, not at registration: it costs a noticeable part of the start-up.
-    if (m_backendTried) {
+    // Made on first use, not at registration: nothing of it is needed before the first check.
+    if (m_system) {
         return;
     }
-    m_backendTried = true;
-    if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
-        auto* info = QNetworkInformation::instance();
-        connect(info, &QNetworkInformation::reachabilityChanged, this, &ConnectivityPlugin::publish);
-        connect(info, &QNetworkInformation::transportMediumChanged, this, &ConnectivityPlugin::publish);
-    }
+    m_system = new tavix::SystemConnectivity(this);
+    connect(m_system, &tavix::SystemConnectivity::kindsChanged, this, &ConnectivityPlugin::publish);
 }
 
-QStringList ConnectivityPlugin::current()
+QStringList ConnectivityPlugin::current() const
 {
     QStringList types;
-    for (const auto kind : tavix::connectivityFromSystem(QNetworkInformation::instance())) {
+    for (const auto kind : m_system->kinds()) {
         types << tavix::connectivityKindName(kind);
     }
     return types;
@@ -41,7 +35,7 @@ QCoro::Task<QVariant> ConnectivityPlugin::handle(MethodCall call)
     if (call.method != QLatin1String("check")) {
         unknownMethod(call);
     }
-    loadBackend();
+    watch();
     co_return QVariant(current());
 }
 

@@ -4,12 +4,16 @@
 
 #include <QStringList>
 
+namespace tavix {
+class SystemConnectivity;
+}
+
 namespace veltra::plugins {
 
 // The present connection types: "wifi", "ethernet", "mobile", "bluetooth", "other" or "none".
 // Calls on "connectivity": check. Events, from the first check on: "connectivityChanged" with the types.
-// Mapped as the application's own checker maps the system's answer: where the system gives no
-// network information (no backend, or it does not know) the type is "other", never "none".
+// The system's answer comes from SystemConnectivity, as for the application's own checker: where
+// the system gives no network information the type is "other", never "none".
 class ConnectivityPlugin : public ChannelPlugin {
     Q_OBJECT
 public:
@@ -18,11 +22,11 @@ public:
     QCoro::Task<QVariant> handle(MethodCall call) override;
 
 private:
-    static QStringList current();
-    void loadBackend();
+    QStringList current() const;
+    void watch();
     void publish();
 
-    bool m_backendTried = false;
+    tavix::SystemConnectivity* m_system = nullptr;
 };
 
 }  // namespace veltra::plugins

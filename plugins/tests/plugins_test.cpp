@@ -3,7 +3,7 @@
 #include "plugins/connectivity/connectivity_plugin.h"
 #include "plugins/system_tray/system_tray_plugin.h"
 #include "plugins/url_launcher/url_launcher_plugin.h"
-#include "shared/platform/connectivity_kind.h"
+#include "shared/network/system_connectivity.h"
 
 #include <QDesktopServices>
 #include <QMenu>
@@ -145,9 +145,9 @@ TEST(ConnectivityPluginTest, CheckAnswersTheSharedMappingOfTheSystemStateAndNeve
     const MethodChannel channel = engine.channel(QStringLiteral("connectivity"));
     const QStringList types = call(channel, QStringLiteral("check")).toStringList();
 
-    // Which backend this machine has decides the answer; without one it is "other" (online).
+    // This machine's links and routes decide the answer, read the same way as the application's.
     QStringList expected;
-    for (const auto kind : tavix::connectivityFromSystem(QNetworkInformation::instance())) {
+    for (const auto kind : tavix::SystemConnectivity().kinds()) {
         expected << tavix::connectivityKindName(kind);
     }
     EXPECT_EQ(types, expected);

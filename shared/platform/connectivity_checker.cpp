@@ -1,6 +1,6 @@
 #include "shared/platform/connectivity_checker.h"
 
-#include <QNetworkInformation>
+#include "shared/network/system_connectivity.h"
 
 namespace tavix {
 
@@ -27,7 +27,7 @@ std::shared_ptr<ConnectivityChecker>& sharedChecker()
 std::shared_ptr<ConnectivityChecker> ConnectivityChecker::shared()
 {
     if (!sharedChecker()) {
-        sharedChecker() = std::make_shared<QtConnectivityChecker>();
+        sharedChecker() = std::make_shared<SystemConnectivityChecker>();
     }
     return sharedChecker();
 }
@@ -37,11 +37,15 @@ void ConnectivityChecker::setShared(std::shared_ptr<ConnectivityChecker> checker
     sharedChecker() = std::move(checker);
 }
 
-QCoro::Task<QList<ConnectivityKind>> QtConnectivityChecker::checkConnectivity()
+SystemConnectivityChecker::SystemConnectivityChecker() = default;
+SystemConnectivityChecker::~SystemConnectivityChecker() = default;
+
+QCoro::Task<QList<ConnectivityKind>> SystemConnectivityChecker::checkConnectivity()
 {
-    // Looking for a backend is a plugin search: done once per process.
-    static const bool hasBackend = QNetworkInformation::instance() || QNetworkInformation::loadDefaultBackend();
-    co_return connectivityFromSystem(hasBackend ? QNetworkInformation::instance() : nullptr);
+    if (!m_system) {
+        m_system = std::make_unique<SystemConnectivity>();
+    }
+    co_return m_system->kinds();
 }
 
 }  // namespace tavix

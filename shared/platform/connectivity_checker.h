@@ -9,6 +9,8 @@
 
 namespace tavix {
 
+class SystemConnectivity;
+
 // The platform's network connectivity status.
 class ConnectivityChecker {
 public:
@@ -23,10 +25,15 @@ public:
     static void setShared(std::shared_ptr<ConnectivityChecker> checker);
 };
 
-// Over QNetworkInformation, mapped by connectivityFromSystem (unknown counts as connected).
-class QtConnectivityChecker final : public ConnectivityChecker {
+// Over SystemConnectivity, made at the first check (unknown counts as connected).
+class SystemConnectivityChecker final : public ConnectivityChecker {
 public:
+    SystemConnectivityChecker();
+    ~SystemConnectivityChecker() override;
     QCoro::Task<QList<ConnectivityKind>> checkConnectivity() override;
+
+private:
+    std::unique_ptr<SystemConnectivity> m_system;
 };
 
 }  // namespace tavix

@@ -4,8 +4,8 @@
 #include <QNetworkInformation>
 #include <QString>
 
-// Header-only: the connectivity plugin, which does not link the application's libraries, maps
-// the system's answer with the same rule as the application's own checker.
+// Header-only: the system connectivity library (which the native plugins link as well) maps the
+// system's answer with this one rule.
 
 namespace tavix {
 

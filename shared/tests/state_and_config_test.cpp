@@ -304,9 +304,9 @@ TEST(ConnectivityChecker, TheSystemsAnswerMapsToKindsAndUnknownCountsAsOnline)
     EXPECT_EQ(connectivityFromSystem(nullptr), QList<ConnectivityKind>{ConnectivityKind::other}) << "no backend";
 }
 
-TEST(QtConnectivityChecker, AnswersWithoutFailingWhateverTheBackend)
+TEST(SystemConnectivityChecker, AnswersWithoutFailingWhateverTheSystem)
 {
-    QtConnectivityChecker checker;
+    SystemConnectivityChecker checker;
     const auto kinds = testing::await(checker.checkConnectivity());
     EXPECT_FALSE(kinds.isEmpty());
 }
