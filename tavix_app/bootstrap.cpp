@@ -69,6 +69,7 @@ const QString logName = QStringLiteral("App");
 const QString rootViewUrl = QStringLiteral("qrc:/Tavix/TavixVPN.qml");
 const QString failureViewUrl = QStringLiteral("qrc:/Tavix/StartupFailurePage.qml");
 const QString firstPageType = QStringLiteral("SplashPage");  // "/" leads to "/splash"
+constexpr int backgroundThreads = 2;
 const QString windowChannel = QStringLiteral("window_manager");
 
 // What the application keeps for the life of the engine. It ends with the engine: the root
@@ -266,17 +267,22 @@ void registerProcessServices(veltra::Engine& engine)
 QCoro::Task<> bootstrap()
 {
     veltra::Engine& engine = runningEngine();
-    // What the start-up and the first frame load anyway (the TLS backend, the SQLite driver, the
-    // image format plugins that the first picture makes Qt Quick list) loads on pool threads meanwhile.
-    QtHttpTransport::prepareInBackground();
-    BoxStore::prepareInBackground();
-    QThreadPool::globalInstance()->start([]() { QImageReader::supportedImageFormats(); });
-    // Adding the theme's faces (and the font configuration's first scan) takes a pool thread
-    // while the start-up runs; `_runMyApp` waits for them before any page is made.
+    // Two pool threads carry the start-up's loads below and, later, the file writes and the raster
+    // engine's parallel fills. One per core would start as many threads at once, each keeping its
+    // stack and (on Linux) its own malloc arena for as long as the program runs.
+    QThreadPool::globalInstance()->setMaxThreadCount(backgroundThreads);
+    // Adding the theme's faces (and the font configuration's first scan) goes first: `_runMyApp`
+    // waits for them before any page is made.
     if (!engine.project().assetsPath.isEmpty()) {
         AppFonts::setFolder(engine.project().assetsPath + QStringLiteral("/assets/fonts"));
     }
     QFuture<void> themeFaces = QtConcurrent::run([]() { AppFonts::addFaces(); });
+    // What the start-up and the first frame load anyway (the TLS backend before the first request,
+    // the SQLite driver, the image format plugins that the first picture makes Qt Quick list)
+    // loads on the pool meanwhile, in that order.
+    QtHttpTransport::prepareInBackground();
+    BoxStore::prepareInBackground();
+    QThreadPool::globalInstance()->start([]() { QImageReader::supportedImageFormats(); });
     registerQmlModuleTypes(*engine.qmlEngine());
     registerProcessServices(engine);
     session().themeFaces = themeFaces;
