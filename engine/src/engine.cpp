@@ -22,22 +22,6 @@ Engine* g_instance = nullptr;
 // Quiet unless asked for (QT_LOGGING_RULES): the host reports a refused start in its own words.
 Q_LOGGING_CATEGORY(lcEngine, "veltra.engine", QtWarningMsg)
 
-constexpr const char* updateIdleTime = "QT_QPA_UPDATE_IDLE_TIME";
-
-// Qt's platforms hold a window's update request back for an idle pause (5 ms) before the frame
-// is made. Every change then reached the screen that much later, and a frame asked for at once
-// was made twice: when asked, and again when the pause ended, with the GUI thread waiting for
-// the render thread to finish the first. Without the pause the request goes on the loop's next
-// pass. Qt reads the setting at the process's first update request: set before any window
-// exists. A value the environment gives is kept. True when the platform draws without a pause.
-bool updatesWithoutPause()
-{
-    if (!qEnvironmentVariableIsSet(updateIdleTime)) {
-        qputenv(updateIdleTime, "0");
-    }
-    return qEnvironmentVariableIntValue(updateIdleTime) == 0;
-}
-
 }  // namespace
 
 struct Engine::Impl {
@@ -47,7 +31,6 @@ struct Engine::Impl {
     QLibrary appModule;
     VeltraAppEntry entry = nullptr;
     bool offscreenFrameQueued = false;
-    bool updatesWithoutPause = false;
     bool firstFrameDone = false;
     bool visible = false;
     bool active = false;
@@ -57,7 +40,6 @@ struct Engine::Impl {
 Engine::Engine(EngineProject project)
     : m_project(std::move(project)), m_messenger(std::make_unique<Messenger>()), m_impl(std::make_unique<Impl>())
 {
-    m_impl->updatesWithoutPause = updatesWithoutPause();
 }
 
 Engine::~Engine()
@@ -171,10 +153,8 @@ void Engine::forceRedraw()
     }
     if (view->isExposed() || view->isVisible()) {
         view->update();  // a shown window draws once it is exposed
-        if (!m_impl->updatesWithoutPause) {
-            // The platform would deliver the update only after its idle pause: asked for now.
-            QCoreApplication::postEvent(view, new QEvent(QEvent::UpdateRequest));
-        }
+        // The platform would deliver the update only after its idle delay (5 ms): asked for now.
+        QCoreApplication::postEvent(view, new QEvent(QEvent::UpdateRequest));
         return;
     }
     // Qt Quick draws only exposed windows, and a host may keep its window hidden until a frame
