@@ -13,9 +13,14 @@ Item {
     property int opened: 0
     // Made when the first snack bar shows, then kept: until then none of its texts is laid out.
     property Item snackBar: null
+    // The dialog frame's and the snack bar's types load when first needed: most runs show neither,
+    // and their compiled types would otherwise stay in memory from the start on.
+    property Component dialogFrame: null
 
     function open(dialog) {
         opened += 1
+        if (!dialogFrame)
+            dialogFrame = Qt.createComponent("DialogFrame.qml")
         dialogFrame.createObject(dialogLayer, { dialog: dialog, z: opened })
     }
 
@@ -29,8 +34,10 @@ Item {
                 snackBar.parent = dialogLayer
             return
         }
-        if (!snackBar)
-            snackBar = snackBarComponent.createObject(dialogLayer)
+        if (!snackBar) {
+            snackBar = Qt.createComponent("OverlaySnackBar.qml").createObject(dialogLayer)
+            snackBar.navigation = Qt.binding(() => host.navigation)
+        }
         snackBar.z = opened + 0.5
         popupLayer.active = true
         const popups = popupLayer.item ? popupLayer.item.popups() : null
@@ -59,27 +66,6 @@ Item {
         id: popupLayer
         active: false
         source: "PopupLayerLookup.qml"
-    }
-
-    Component {
-        id: dialogFrame
-        DialogFrame {}
-    }
-
-    Component {
-        id: snackBarComponent
-        SnackBarWidget {
-            visible: host.navigation !== null && host.navigation.snackBarVisible
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            message: host.navigation ? host.navigation.snackBarMessage : ""
-            type: host.navigation && !host.navigation.snackBarIsError ? SnackBarContentWidget.SnackBarType.Success
-                                                                      : SnackBarContentWidget.SnackBarType.Error
-            showCloseButton: host.navigation !== null && host.navigation.snackBarShowCloseButton
-            plain: host.navigation !== null && host.navigation.snackBarPlain
-            onClose: host.navigation.hideSnackBar()
-        }
     }
 
     Item {
