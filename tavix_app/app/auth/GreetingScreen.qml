@@ -63,6 +63,8 @@ MainScaffold {
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: 172
                     height: 35
+                    // Decoded at the drawn size (times the screen's pixel ratio), not at the file's.
+                    sourceSize: Qt.size(172, 35)
                     source: "qrc:/assets/images/logo_word.png"
                     fillMode: Image.PreserveAspectFit
                     smooth: true
