@@ -7,9 +7,11 @@
 #include <memory>
 
 #if defined(Q_OS_LINUX)
+#include <QCoro/QCoroFuture>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
+#include <QtConcurrent/QtConcurrentRun>
 #endif
 
 namespace tavix {
@@ -62,8 +64,12 @@ QCoro::Task<> run(QKeychain::Job& job, bool missingIsFine)
 {
 #if defined(Q_OS_LINUX)
     // Without a session bus no keychain can answer: fail before qtkeychain loads libsecret and
-    // GLib's object system (about 2.5 MiB) to find that out.
-    if (!QDBusConnection::sessionBus().isConnected()) {
+    // GLib's object system (about 2.5 MiB) to find that out. The first call makes the process's
+    // connection, which starts Qt's D-Bus thread and waits for the bus: on a pool thread, so that
+    // the event loop (the start-up's first frame among it) goes on meanwhile.
+    const auto connectToSessionBus = []() { return QDBusConnection::sessionBus().isConnected(); };
+    const bool busConnected = co_await QtConcurrent::run(connectToSessionBus);
+    if (!busConnected) {
         throw SecureStoreUnavailable(QStringLiteral("Secure store: no D-Bus session bus"));
     }
 #endif
