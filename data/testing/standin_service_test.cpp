@@ -9,6 +9,7 @@
 #include "data/src/repositories/source/remote/endpoint_remote_data_source.h"
 #include "data/src/repositories/source/remote/endpoint_trusted_keys.h"
 #include "data/testing/pump_until.h"
+#include "shared/testing/support/fake_connectivity_checker.h"
 
 #include <QJsonArray>
 
@@ -34,6 +35,9 @@ void StandinServiceTest::SetUp()
         GTEST_SKIP() << "stand-in service: " << startError.toStdString();
     }
     service->reset();
+    // Online whatever the machine's own links say: the stand-in answers on loopback, where a
+    // network namespace with no default route would otherwise count as offline.
+    ConnectivityChecker::setShared(std::make_shared<FakeConnectivityChecker>());
     locator.registerSingleton<TimerService>(timers);
     await(ServiceRegistration::init(locator, ServiceModule(dir.path())));
     HttpClientBuilder::setEnvironment(std::make_shared<QtHttpTransport>(service->caCertificates()), timers.get());
@@ -43,6 +47,7 @@ void StandinServiceTest::SetUp()
 void StandinServiceTest::TearDown()
 {
     HttpClientBuilder::resetEnvironment();
+    ConnectivityChecker::setShared(nullptr);
 }
 
 void StandinServiceTest::trustStandinCatalog()
