@@ -337,14 +337,15 @@ void NetlinkRouteMonitor::onDumpReadable()
 void NetlinkRouteMonitor::finish()
 {
     m_phase = Phase::idle;
+    if (std::exchange(m_readAgain, false)) {
+        startRead();  // the newer read tells the listener
+        return;
+    }
+    // Only for the read that is handed on: a stale one would read sysfs for nothing.
     for (NetworkLinkState::Link& link : m_reading.links) {
         if (link.up && !link.loopback) {
             link.medium = mediumOf(m_sysClassNet, link.name, link.hardwareType);
         }
-    }
-    if (std::exchange(m_readAgain, false)) {
-        startRead();  // the newer read tells the listener
-        return;
     }
     const bool changed = !m_ready || m_reading != m_state;
     m_state = std::move(m_reading);
