@@ -1,5 +1,6 @@
 #include "tavix_app/bootstrap.h"
 
+#include "data/src/di/service_module.h"
 #include "data/src/repositories/source/preference/box_store.h"
 #include "data/src/repositories/source/preference/preferences_store.h"
 #include "data/src/repositories/source/remote/client/base/http_client_builder.h"
@@ -271,7 +272,10 @@ QCoro::Task<> bootstrap()
     // engine's parallel fills. One per core would start as many threads at once, each keeping its
     // stack and (on Linux) its own malloc arena for as long as the program runs.
     QThreadPool::globalInstance()->setMaxThreadCount(backgroundThreads);
-    // Adding the theme's faces (and the font configuration's first scan) goes first: `_runMyApp`
+    // The preferences file goes first: the data registration waits for it, and behind the loads
+    // below it would wait for a free pool thread.
+    ServiceModule().preparePrefs();
+    // Adding the theme's faces (and the font configuration's first scan) comes next: `_runMyApp`
     // waits for them before any page is made.
     if (!engine.project().assetsPath.isEmpty()) {
         AppFonts::setFolder(engine.project().assetsPath + QStringLiteral("/assets/fonts"));

@@ -62,6 +62,11 @@ QCoro::Task<std::shared_ptr<PreferencesStore>> ServiceModule::prefs()
     co_return co_await PreferencesStore::open(path);
 }
 
+void ServiceModule::preparePrefs() const
+{
+    PreferencesStore::prepareInBackground(preferencesPath());
+}
+
 std::shared_ptr<SecureStore> ServiceModule::secureStore(std::shared_ptr<TimerService> timers) const
 {
     return SystemSecureStore::create(QDir(m_dataDir).filePath(secureFallbackFileName), std::move(timers));

@@ -29,6 +29,8 @@ public:
     // inspection), the event is logged and an empty store is opened; any other failure, or a
     // failure of that second opening, propagates.
     QCoro::Task<std::shared_ptr<PreferencesStore>> prefs();
+    // Starts reading the preferences file on a pool thread, for the `prefs` to come.
+    void preparePrefs() const;
 
     // The operating system's secure store, each keychain call bounded on `timers`; a user-only
     // file where no keychain runs.

@@ -14,11 +14,13 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMutex>
 #include <QSaveFile>
 #include <QSemaphore>
 #include <QVariant>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <optional>
 #include <stdexcept>
 
 namespace tavix {
@@ -126,6 +128,38 @@ std::map<QString, PreferenceValue> parse(const QByteArray& bytes)
     return values;
 }
 
+struct PreparedRead {
+    QString path;
+    QFuture<FileRead> read;
+};
+
+QMutex& preparedReadMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+std::optional<PreparedRead>& preparedRead()
+{
+    static std::optional<PreparedRead> prepared;
+    return prepared;
+}
+
+// The prepared read of `path`, once; else a read started now.
+QFuture<FileRead> startRead(const QString& path)
+{
+    {
+        const QMutexLocker lock(&preparedReadMutex());
+        std::optional<PreparedRead>& prepared = preparedRead();
+        if (prepared && prepared->path == path) {
+            QFuture<FileRead> read = std::move(prepared->read);
+            prepared.reset();
+            return read;
+        }
+    }
+    return QtConcurrent::run(readFile, path);
+}
+
 const char* typeName(const PreferenceValue& value)
 {
     static const char* const names[] = {"text", "flag", "integer", "list of texts"};
@@ -204,7 +238,7 @@ PreferencesStore::Changes& PreferencesStore::Changes::remove(const QString& key)
 
 QCoro::Task<std::shared_ptr<PreferencesStore>> PreferencesStore::open(QString path)
 {
-    const FileRead read = co_await QtConcurrent::run(readFile, path);
+    const FileRead read = co_await startRead(path);
     if (!read.error.isEmpty()) {
         throw std::runtime_error(QStringLiteral("Cannot read preferences: %1").arg(read.error).toStdString());
     }
@@ -213,6 +247,12 @@ QCoro::Task<std::shared_ptr<PreferencesStore>> PreferencesStore::open(QString pa
         values = parse(read.bytes);
     }
     co_return std::shared_ptr<PreferencesStore>(new PreferencesStore(std::move(path), std::move(values)));
+}
+
+void PreferencesStore::prepareInBackground(const QString& path)
+{
+    const QMutexLocker lock(&preparedReadMutex());
+    preparedRead() = PreparedRead{path, QtConcurrent::run(readFile, path)};
 }
 
 PreferencesStore::PreferencesStore(QString path, std::map<QString, PreferenceValue> values)

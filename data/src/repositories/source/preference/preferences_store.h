@@ -43,6 +43,11 @@ public:
     // with PreferencesParseError; an I/O failure with std::runtime_error.
     static QCoro::Task<std::shared_ptr<PreferencesStore>> open(QString path);
 
+    // Starts reading the file at `path` on a pool thread now; the next `open` of that path takes
+    // this read instead of queueing its own. For the start-up, whose pool is busy by the time the
+    // store opens; nothing may write the file in between.
+    static void prepareInBackground(const QString& path);
+
     static constexpr std::chrono::milliseconds flushLimit{5000};
 
     // Blocks until every change so far is on disk, at most `limit`; true when all landed. For the
