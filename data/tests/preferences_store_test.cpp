@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,20 @@ TEST_F(PreferencesStoreTest, FourTypesSurviveReopening)
     EXPECT_EQ(again->getStringList(QStringLiteral("list")), (QStringList{QStringLiteral("a"), QString()}));
     EXPECT_EQ(again->getStringList(QStringLiteral("empty")), QStringList{});
     EXPECT_EQ(again->getString(QStringLiteral("missing")), std::nullopt);
+}
+
+TEST_F(PreferencesStoreTest, PreparedReadServesTheNextOpenOfItsPathOnly)
+{
+    writeRaw(R"({"k": "prepared"})");
+    PreferencesStore::prepareInBackground(path());
+    QThreadPool::globalInstance()->waitForDone();
+    writeRaw(R"({"k": "later"})");
+
+    const QString other = QDir(m_dir.path()).filePath(QStringLiteral("other.json"));
+    EXPECT_TRUE(await(PreferencesStore::open(other))->keys().isEmpty());
+    EXPECT_EQ(open()->getString(QStringLiteral("k")), QStringLiteral("prepared"));
+    // Taken once: a later open reads the file as it is now.
+    EXPECT_EQ(open()->getString(QStringLiteral("k")), QStringLiteral("later"));
 }
 
 TEST_F(PreferencesStoreTest, TypedReadOfAnotherTypeThrows)
