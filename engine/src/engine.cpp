@@ -1,10 +1,9 @@
 #include "engine/include/veltra/engine.h"
 
 #include "engine/include/veltra/plugin_registrar.h"
+#include "engine/src/frame_request_gate.h"
 #include "engine/src/messenger.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QLibrary>
 #include <QLoggingCategory>
 #include <QQmlComponent>
@@ -28,6 +27,7 @@ struct Engine::Impl {
     std::vector<std::unique_ptr<PluginRegistrar>> registrars;  // in the order they were asked for
     std::vector<std::function<void()>> frameCallbacks;
     std::unique_ptr<QQuickView> view;
+    FrameRequestGate* frames = nullptr;  // a child of the view
     QLibrary appModule;
     VeltraAppEntry entry = nullptr;
     bool offscreenFrameQueued = false;
@@ -101,6 +101,7 @@ bool Engine::createView(int physicalWidth, int physicalHeight)
     connect(
         view.get(), &QQuickWindow::frameSwapped, this, []() { qCInfo(lcEngine) << "first frame on screen"; },
         static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    m_impl->frames = new FrameRequestGate(view.get());
     m_impl->view = std::move(view);
     g_instance = this;
 
@@ -147,14 +148,23 @@ bool Engine::hasFirstFrame() const
 
 void Engine::forceRedraw()
 {
+    redraw(false);
+}
+
+void Engine::promptRedraw()
+{
+    redraw(true);
+}
+
+void Engine::redraw(bool prompt)
+{
     auto* view = m_impl->view.get();
     if (!view) {
         return;
     }
     if (view->isExposed() || view->isVisible()) {
-        view->update();  // a shown window draws once it is exposed
-        // The platform would deliver the update only after its idle delay (5 ms): asked for now.
-        QCoreApplication::postEvent(view, new QEvent(QEvent::UpdateRequest));
+        // A shown window draws once it is exposed; asked for now, not after the platform's idle delay.
+        m_impl->frames->requestFrame(prompt ? FrameRequestGate::FollowUp::waitsForThisFrame : FrameRequestGate::FollowUp::passes);
         return;
     }
     // Qt Quick draws only exposed windows, and a host may keep its window hidden until a frame

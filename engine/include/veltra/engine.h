@@ -60,6 +60,10 @@ public:
     bool hasFirstFrame() const;
     // Draws a frame now if the view is on screen, else renders one off screen.
     void forceRedraw();
+    // forceRedraw() for a change the user waits for (the connection's state): the platform's own
+    // request for a frame that follows it waits until this frame is on screen, so the loop goes on
+    // meanwhile instead of waiting for the render thread.
+    void promptRedraw();
 
     AppLifecycleState lifecycleState() const { return m_lifecycle; }
 
@@ -74,6 +78,7 @@ signals:
 
 private:
     void runPendingFrameCallbacks();
+    void redraw(bool prompt);
     void trackLifecycle(const WindowMessage& message);
     void startApplicationModule();
 

@@ -17,7 +17,7 @@ QCoro::Task<> EngineFrameScheduler::nextFrame()
 
 void EngineFrameScheduler::redrawSoon()
 {
-    m_engine->forceRedraw();
+    m_engine->promptRedraw();
 }
 
 }  // namespace tavix
