@@ -32,6 +32,7 @@
 #include "tavix_app/app/logic/sentry_crash_reporter.h"
 #include "tavix_app/app/logic/tavix_vpn_state.h"
 #include "tavix_app/app/logic/tray_store.h"
+#include "tavix_app/app/logic/vpn/qt_config_http_client.h"
 #include "tavix_app/app/logic/vpn/vpn_service.h"
 #include "tavix_app/app_initializer.h"
 #include "tavix_app/l10n/localization_scope.h"
@@ -93,6 +94,7 @@ public:
         if (serviceLocator().isRegistered<PreferencesStore>()) {
             serviceLocator().get<PreferencesStore>()->drain();
         }
+        closeNetwork();
         rootState.reset();
         navigationService().setFrameScheduler(nullptr);
         Log::onError({});
@@ -105,9 +107,29 @@ public:
 
     EngineFrameScheduler frames;
     QFuture<void> themeFaces;  // added on a pool thread while the start-up runs
+    std::shared_ptr<NetworkCrashReportSender> crashReports;  // with a crash reporter only
     std::unique_ptr<ProductionStartupSteps> steps;
     std::unique_ptr<AppInitializer> initializer;
     std::unique_ptr<TavixVPNState> rootState;
+
+private:
+    // Every network manager goes now, its thread joined, whoever still holds it (a coroutine, a
+    // cache): calls in flight end as cancelled and their callers unwind while what they belong to
+    // is still there. A manager left to the process's end would close its TLS sockets after
+    // Qt's own statics are gone.
+    void closeNetwork()
+    {
+        ServiceLocator& l = serviceLocator();
+        if (l.isRegistered<HttpTransport>()) {
+            l.get<HttpTransport>()->close();
+        }
+        if (l.isRegistered<QtConfigHttpClient>()) {
+            l.get<QtConfigHttpClient>()->close();
+        }
+        if (crashReports) {
+            crashReports->close();
+        }
+    }
 };
 
 QPointer<AppSession>& currentSession()
@@ -352,9 +374,12 @@ std::shared_ptr<CrashReporter> makeCrashReporter()
     if (!dsn || !serviceLocator().isRegistered<Clock>()) {
         return nullptr;
     }
-    return std::make_shared<SentryCrashReporter>(
-        std::move(*dsn), QStringLiteral("production"), QStringLiteral(TAVIX_SETTING_VERSION_TEXT), serviceLocator().get<Clock>(),
-        std::make_shared<NetworkCrashReportSender>(QtHttpTransport::extraCaCertificatesFromSetting()));
+    auto sender = std::make_shared<NetworkCrashReportSender>(QtHttpTransport::extraCaCertificatesFromSetting());
+    if (currentSession()) {
+        currentSession()->crashReports = sender;
+    }
+    return std::make_shared<SentryCrashReporter>(std::move(*dsn), QStringLiteral("production"), QStringLiteral(TAVIX_SETTING_VERSION_TEXT),
+                                                 serviceLocator().get<Clock>(), std::move(sender));
 }
 
 void runEntry(const std::function<void()>& entry)

@@ -80,6 +80,7 @@ std::shared_ptr<VpnService> makeVpnService(ServiceLocator& l)
     const std::shared_ptr<SingboxDesktop> desktop = l.get<SingboxDesktop>();
     const std::shared_ptr<TimerService> timers = l.get<TimerService>();
     auto http = std::make_shared<QtConfigHttpClient>(*timers);
+    l.registerSingleton<QtConfigHttpClient>(http);  // for the session's end, which closes it
     auto feedback = std::make_shared<AppVpnUiFeedback>(navigationService());
     VpnService::Environment environment;
     environment.timers = timers.get();

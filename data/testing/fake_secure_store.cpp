@@ -37,4 +37,12 @@ QCoro::Task<> FakeSecureStore::remove(QString key)
     co_return;
 }
 
+std::optional<SecureStoreUnavailable> FakeSecureStore::knownUnavailable() const
+{
+    if (knownAway) {
+        return SecureStoreUnavailable(QStringLiteral("fake: no session bus"));
+    }
+    return std::nullopt;
+}
+
 }  // namespace tavix::testing

@@ -14,7 +14,9 @@ public:
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<> write(QString key, QString value) override;
     QCoro::Task<> remove(QString key) override;
+    std::optional<SecureStoreUnavailable> knownUnavailable() const override;
 
+    bool knownAway = false;  // says so up front, as a keychain without a session bus does
     Failure failReads = Failure::none;
     Failure failWrites = Failure::none;
 

@@ -129,4 +129,32 @@ TEST(KeychainWithoutService, ReportsUnavailableSoTheFileTakesOver)
     EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
 }
 
+// Child side: no address, no bus socket in the runtime folder, no X display.
+TEST(KeychainWithoutSessionBus, DISABLED_ReportsUnavailableWithoutConnecting)
+{
+    KeychainSecureStore store(QStringLiteral("TavixVPN-test"));
+    EXPECT_THROW(await(store.read(QStringLiteral("x"))), SecureStoreUnavailable);
+    EXPECT_THROW(await(store.write(QStringLiteral("x"), QStringLiteral("y"))), SecureStoreUnavailable);
+#if defined(Q_OS_LINUX)
+    // Qt's D-Bus thread was never started for a bus that libdbus cannot find.
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+        ASSERT_TRUE(name.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(name.readAll().startsWith("QDBus")) << task.toStdString();
+    }
+#endif
+}
+
+TEST(KeychainWithoutSessionBus, ReportsUnavailableSoTheFileTakesOver)
+{
+    QTemporaryDir runtime;
+    const ChildTest child = runChildTest(QStringLiteral("KeychainWithoutSessionBus.DISABLED_ReportsUnavailableWithoutConnecting"),
+                                         {{QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString()},
+                                          {QStringLiteral("XDG_RUNTIME_DIR"), runtime.path()},
+                                          {QStringLiteral("DISPLAY"), QString()}});
+    EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
+    EXPECT_TRUE(child.output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << child.output.toStdString();
+}
+
 }  // namespace

@@ -1,17 +1,20 @@
 // The real transport against a loopback HTTP(S) server: addresses as the server sees them, no
 // redirects, and certificates checked against an extra CA that the test generates.
+#include "data/src/repositories/source/remote/client/base/http_client_error.h"
 #include "data/src/repositories/source/remote/client/base/qt_http_transport.h"
 #include "data/src/repositories/source/remote/client/base/rest_api_client.h"
-#include "shared/testing/support/async_test.h"
 #include "data/testing/scoped_http_environment.h"
 #include "data/testing/test_http_server.h"
 
 #include "shared/testing/support/async_test.h"
+#include "shared/testing/support/fake_timer_service.h"
+#include "shared/testing/support/network_threads.h"
 #include "shared/testing/support/qt_printers.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>
 #include <QPromise>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -152,3 +155,58 @@ TEST_F(LoopbackHttps, ExtraCaReadInTheBackgroundIsOnlyHandedOutForItsFile)
 }
 
 }  // namespace
+
+// Closed while something still holds it (the program's end): a call in flight, or one waiting
+// for the certificates, ends as cancelled; a later one fails at once without reaching the server;
+// the network manager's thread is gone.
+TEST_F(LoopbackHttps, ClosingEndsItsCallsAndItsNetworkThreadWhoeverHoldsIt)
+{
+    server.setHandler([](const TestHttpRequest&) {
+        TestHttpReply reply = TestHttpReply::text(200, "part");
+        reply.contentLength = 1000;  // the rest never comes
+        return reply;
+    });
+    QPromise<QList<QSslCertificate>> neverRead;
+    neverRead.start();
+    struct Case {
+        const char* name;
+        std::shared_ptr<QtHttpTransport> transport;
+        int reachesServer;
+    };
+    const Case cases[] = {
+        {"in flight", std::make_shared<QtHttpTransport>(QList<QSslCertificate>{certificates->caCertificate()}), 1},
+        {"before its certificates", std::make_shared<QtHttpTransport>(neverRead.future()), 0},
+    };
+    FakeTimerService frozen;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearRequests();
+        HttpClient client({.baseUrl = server.baseUrl()}, c.transport, frozen);
+        const auto slow = [&client]() { return client.fetch(client.compose(QStringLiteral("GET"), QStringLiteral("/slow"))); };
+        Started<HttpResponse> pending(slow());
+        ASSERT_TRUE(QTest::qWaitFor([&]() { return server.countOf("/slow") == c.reachesServer; }));
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(pending.done());
+        if (c.reachesServer > 0) {
+            EXPECT_GT(networkManagerThreads(), 0);
+        }
+
+        c.transport->close();
+        Started<HttpResponse> later(slow());
+        for (const Started<HttpResponse>* call : {&pending, &later}) {
+            ASSERT_TRUE(call->done());
+            try {
+                std::rethrow_exception(call->failure());
+            } catch (const HttpClientError& e) {
+                EXPECT_EQ(e.type(), HttpClientErrorType::cancel);
+            } catch (...) {
+                ADD_FAILURE() << "not a client error";
+            }
+        }
+        EXPECT_TRUE(QTest::qWaitFor([]() { return networkManagerThreads() == 0; }));
+    }
+    neverRead.addResult(QList<QSslCertificate>{certificates->caCertificate()});
+    neverRead.finish();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(server.countOf("/slow"), 0);
+}

@@ -10,6 +10,7 @@
 #include "shared/testing/support/fake_timer_service.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,25 @@ TEST_F(TimeBoundSecureStoreTest, AnswersInTimePassThrough)
     Started<std::optional<QString>> read(store.read(QStringLiteral("k")));
     ASSERT_TRUE(read.done());
     EXPECT_EQ(read.value(), QStringLiteral("v"));
+}
+
+// A keychain known to be away before any call (no session bus) sends every item to the file
+// through the time bound, and is never called.
+TEST_F(TimeBoundSecureStoreTest, AKeychainKnownAwayIsNotCalled)
+{
+    QTemporaryDir dir;
+    auto away = std::make_unique<FakeSecureStore>();
+    away->knownAway = true;
+    FakeSecureStore* keychain = away.get();
+    SystemSecureStore store(std::make_unique<TimeBoundSecureStore>(std::move(away), timers),
+                            std::make_unique<UserFileSecureStore>(QDir(dir.path()).filePath(QStringLiteral("secure_items.json"))));
+    tavix::testing::await(store.write(QStringLiteral("k"), QStringLiteral("v")));
+    EXPECT_TRUE(store.usesFile());
+    EXPECT_EQ(tavix::testing::await(store.read(QStringLiteral("k"))), QStringLiteral("v"));
+    tavix::testing::await(store.remove(QStringLiteral("k")));
+    EXPECT_EQ(tavix::testing::await(store.read(QStringLiteral("k"))), std::nullopt);
+    EXPECT_EQ(keychain->readCount + keychain->writeCount, 0);
+    EXPECT_TRUE(keychain->items.isEmpty());
 }
 
 // The token read behind the configuration load and the launch record ends as with a refused keychain:

@@ -7,12 +7,20 @@
 namespace tavix {
 
 NetworkCrashReportSender::NetworkCrashReportSender(QList<QSslCertificate> extraCaCertificates)
-    : m_extraCaCertificates(std::move(extraCaCertificates))
+    : m_manager(std::make_unique<QNetworkAccessManager>()), m_extraCaCertificates(std::move(extraCaCertificates))
 {
+}
+
+void NetworkCrashReportSender::close()
+{
+    m_manager.reset();
 }
 
 void NetworkCrashReportSender::send(const QUrl& endpoint, const QByteArray& authHeader, const QByteArray& envelope)
 {
+    if (!m_manager) {
+        return;
+    }
     QNetworkRequest request(endpoint);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-sentry-envelope"));
     request.setRawHeader(QByteArrayLiteral("X-Sentry-Auth"), authHeader);
@@ -22,7 +30,7 @@ void NetworkCrashReportSender::send(const QUrl& endpoint, const QByteArray& auth
         ssl.addCaCertificates(m_extraCaCertificates);
         request.setSslConfiguration(ssl);
     }
-    QNetworkReply* reply = m_manager.post(request, envelope);
+    QNetworkReply* reply = m_manager->post(request, envelope);
     QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
 }
 

@@ -6,6 +6,8 @@
 #include <QNetworkAccessManager>
 #include <QSslCertificate>
 
+#include <memory>
+
 namespace tavix {
 
 // Posts envelopes over its own network manager, apart from the REST client and its logging
@@ -15,9 +17,12 @@ public:
     explicit NetworkCrashReportSender(QList<QSslCertificate> extraCaCertificates = {});
 
     void send(const QUrl& endpoint, const QByteArray& authHeader, const QByteArray& envelope) override;
+    // Drops the envelopes in flight and sends none from now on; the network manager (and its
+    // thread) goes now, whoever still holds the sender: the session's end.
+    void close();
 
 private:
-    QNetworkAccessManager m_manager;
+    std::unique_ptr<QNetworkAccessManager> m_manager;  // none once closed
     QList<QSslCertificate> m_extraCaCertificates;
 };
 

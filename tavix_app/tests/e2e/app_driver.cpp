@@ -1,6 +1,7 @@
 #include "tavix_app/tests/e2e/app_driver.h"
 
 #include "engine/include/veltra/plugin_registrar.h"
+#include "shared/testing/support/network_threads.h"
 #include "tavix_app/testing/closed_window_textures.h"
 #include "tavix_app/testing/foreign_font_texts.h"
 
@@ -121,6 +122,10 @@ void AppDriver::end()
         m_engine.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         tavix::testing::freeClosedWindowTextures();
+        // A network manager that outlived the session would close its sockets at the process's
+        // end, after Qt's statics. (A joined thread may take a moment to leave the list.)
+        EXPECT_TRUE(waitUntil([]() { return tavix::testing::networkManagerThreads() == 0; }, 5000))
+            << "a network manager's thread outlived the session";
     }
 }
 

@@ -98,30 +98,45 @@ QCoro::Task<> DeferredDaemonLink::open(Completion<DaemonLink*> opening)
 
 QCoro::Task<DaemonLink*> DeferredDaemonLink::reach(bool probe)
 {
+    Reached reached = co_await tryReach(probe);
+    if (reached.failure) {
+        throw *reached.failure;
+    }
+    co_return reached.link;
+}
+
+QCoro::Task<DeferredDaemonLink::Reached> DeferredDaemonLink::tryReach(bool probe)
+{
     if (m_real) {
-        co_return m_real.get();
+        co_return Reached{m_real.get(), std::nullopt};
     }
     const LivenessToken alive = m_alive.token();
     if (probe && !m_opening) {
         const bool answers = co_await m_probe(m_address, *m_timers);
         if (!alive) {
-            throw linkClosed();
+            co_return Reached{nullptr, linkClosed()};
         }
         if (m_real) {
-            co_return m_real.get();
+            co_return Reached{m_real.get(), std::nullopt};
         }
         if (!answers && !m_opening) {
-            throw GrpcError(unavailableStatus,
-                            QStringLiteral("failed to connect to all addresses; last error: ipv4:%1: Connection refused").arg(m_address));
+            co_return Reached{nullptr, GrpcError(unavailableStatus, QStringLiteral("failed to connect to all addresses; last error: "
+                                                                                   "ipv4:%1: Connection refused")
+                                                                        .arg(m_address))};
         }
     }
     prepare();
     const Completion<DaemonLink*> opening = *m_opening;
-    DaemonLink* link = co_await opening;
-    if (!alive) {
-        throw linkClosed();
+    Reached reached;
+    try {
+        reached.link = co_await opening;
+    } catch (const GrpcError& error) {
+        reached.failure = error;
     }
-    co_return link;
+    if (!reached.failure && !alive) {
+        co_return Reached{nullptr, linkClosed()};
+    }
+    co_return reached;
 }
 
 template <typename Message>
@@ -133,23 +148,17 @@ std::shared_ptr<StreamControl> DeferredDaemonLink::deferStream(StreamHandlers<Me
     auto stream = std::make_shared<DeferredStream>();
     auto follow = [](DeferredDaemonLink* self, std::shared_ptr<DeferredStream> stream, StreamHandlers<Message> handlers,
                      Opener<Message> opener) -> QCoro::Task<> {
-        std::optional<GrpcError> failure;
-        DaemonLink* link = nullptr;
-        try {
-            link = co_await self->reach(true);
-        } catch (const GrpcError& error) {
-            failure = error;
-        }
+        const Reached reached = co_await self->tryReach(true);
         if (stream->cancelled) {
             co_return;
         }
-        if (failure) {
+        if (reached.failure) {
             if (handlers.onEnd) {
-                handlers.onEnd(failure);
+                handlers.onEnd(reached.failure);
             }
             co_return;
         }
-        stream->inner = opener(*link, std::move(handlers));
+        stream->inner = opener(*reached.link, std::move(handlers));
     };
     spawn(follow(this, stream, std::move(handlers), std::move(opener)), logName);
     return stream;

@@ -4,6 +4,7 @@
 #include "shared/state/liveness.h"
 #include "veltra_singbox_client/src/link/daemon_link.h"
 #include "veltra_singbox_client/src/link/daemon_protocol.h"
+#include "veltra_singbox_client/src/errors/vpn_error.h"
 
 #include <QString>
 
@@ -54,6 +55,13 @@ private:
     // The real link: at once when open, else after a probe (when `probe`) and the protocol's load.
     // Fails with a GrpcError.
     QCoro::Task<DaemonLink*> reach(bool probe);
+    // The same, with the failure as the result: a stream that finds no daemon, which its follower
+    // meets again on every retry while nobody runs the daemon, ends without an exception.
+    struct Reached {
+        DaemonLink* link = nullptr;
+        std::optional<GrpcError> failure;  // when there is no link
+    };
+    QCoro::Task<Reached> tryReach(bool probe);
     QCoro::Task<> open(Completion<DaemonLink*> opening);
     template <typename Message>
     std::shared_ptr<StreamControl> deferStream(StreamHandlers<Message> handlers, Opener<Message> opener);

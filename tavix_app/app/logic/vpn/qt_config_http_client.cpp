@@ -12,34 +12,57 @@
 
 namespace tavix {
 
-QtConfigHttpClient::QtConfigHttpClient(TimerService& timers) : m_timers(&timers), m_sslFromSetting(true) {}
+namespace {
+
+VpnHttpClientError abandoned()
+{
+    return VpnHttpClientError(QStringLiteral("config download abandoned"));
+}
+
+}  // namespace
+
+QtConfigHttpClient::QtConfigHttpClient(TimerService& timers)
+    : m_timers(&timers), m_network(std::make_unique<QNetworkAccessManager>()), m_sslFromSetting(true)
+{
+}
 
 QtConfigHttpClient::QtConfigHttpClient(TimerService& timers, const QList<QSslCertificate>& extraCaCertificates)
-    : m_timers(&timers), m_ssl(QtHttpTransport::trusting(extraCaCertificates))
+    : m_timers(&timers), m_network(std::make_unique<QNetworkAccessManager>()), m_ssl(QtHttpTransport::trusting(extraCaCertificates))
 {
+}
+
+void QtConfigHttpClient::close()
+{
+    // The replies go one by one before the manager, so the downloads waiting on them resume
+    // outside its destructor.
+    const std::unique_ptr<QNetworkAccessManager> network = std::move(m_network);
+    if (network) {
+        qDeleteAll(network->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly));
+    }
 }
 
 QCoro::Task<ConfigHttpResponse> QtConfigHttpClient::get(QUrl url, std::chrono::milliseconds limit)
 {
-    if (m_sslFromSetting) {
-        const QPointer<QNetworkAccessManager> alive(&m_network);
+    // The manager goes with the client or when it is closed: it is only reached through a guard.
+    const QPointer<QNetworkAccessManager> network(m_network.get());
+    if (network && m_sslFromSetting) {
         const QFuture<void> read = QtHttpTransport::prepareInBackground();
         co_await read;
-        if (!alive) {
-            throw VpnHttpClientError(QStringLiteral("config download abandoned"));
-        }
-        if (m_sslFromSetting) {
+        if (network && m_sslFromSetting) {
             m_sslFromSetting = false;
             m_ssl = QtHttpTransport::trusting(QtHttpTransport::extraCaCertificatesFromSetting());
         }
     }
-    // The reply is the network manager's child: a client destroyed mid-request takes it along,
-    // so it is only reached through a guard, and its going ends the wait.
+    if (!network) {
+        throw abandoned();
+    }
+    // The reply is the network manager's child: a client destroyed or closed mid-request takes
+    // it along, so it is only reached through a guard, and its going ends the wait.
     QNetworkRequest request(url);
     if (m_ssl) {
         request.setSslConfiguration(*m_ssl);
     }
-    const QPointer<QNetworkReply> reply = m_network.get(request);
+    const QPointer<QNetworkReply> reply = network->get(request);
     const auto release = qScopeGuard([reply] {
         if (reply) {
             reply->deleteLater();
@@ -58,7 +81,7 @@ QCoro::Task<ConfigHttpResponse> QtConfigHttpClient::get(QUrl url, std::chrono::m
     co_await finished;
     timer.cancel();
     if (!reply) {
-        throw VpnHttpClientError(QStringLiteral("config download abandoned"));
+        throw abandoned();
     }
     if (timedOut) {
         throw VpnTimeoutError(QStringLiteral("config download timed out after %1 ms").arg(limit.count()));

@@ -7,6 +7,7 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 
+#include <memory>
 #include <optional>
 
 namespace tavix {
@@ -21,10 +22,13 @@ public:
     explicit QtConfigHttpClient(TimerService& timers);
     QtConfigHttpClient(TimerService& timers, const QList<QSslCertificate>& extraCaCertificates);
     QCoro::Task<ConfigHttpResponse> get(QUrl url, std::chrono::milliseconds limit) override;
+    // Ends the downloads in flight as abandoned, fails later ones at once and lets the network
+    // manager (and its thread) go now, whoever still holds the client: the session's end.
+    void close();
 
 private:
     TimerService* m_timers;
-    QNetworkAccessManager m_network;
+    std::unique_ptr<QNetworkAccessManager> m_network;  // none once closed
     std::optional<QSslConfiguration> m_ssl;
     bool m_sslFromSetting = false;  // until the setting's certificates are taken into m_ssl
 };

@@ -1,5 +1,6 @@
 #include "data/src/repositories/source/preference/keychain_secure_store.h"
 
+#include "data/src/repositories/source/preference/session_bus_lookup.h"
 #include "shared/async/completion.h"
 
 #include <qt6keychain/keychain.h>
@@ -41,6 +42,11 @@ bool noKeychainService()
 #endif
 }
 
+SecureStoreUnavailable noSessionBus()
+{
+    return SecureStoreUnavailable(QStringLiteral("Secure store: no D-Bus session bus"));
+}
+
 struct JobDeleter {
     void operator()(QKeychain::Job* job) const { job->deleteLater(); }
 };
@@ -66,11 +72,15 @@ QCoro::Task<> run(QKeychain::Job& job, bool missingIsFine)
     // Without a session bus no keychain can answer: fail before qtkeychain loads libsecret and
     // GLib's object system (about 2.5 MiB) to find that out. The first call makes the process's
     // connection, which starts Qt's D-Bus thread and waits for the bus: on a pool thread, so that
-    // the event loop (the start-up's first frame among it) goes on meanwhile.
+    // the event loop (the start-up's first frame among it) goes on meanwhile. Where libdbus would
+    // find no bus at all, that thread is not started.
     const auto connectToSessionBus = []() { return QDBusConnection::sessionBus().isConnected(); };
-    const bool busConnected = co_await QtConcurrent::run(connectToSessionBus);
+    bool busConnected = false;
+    if (sessionBusFindable(QProcessEnvironment::systemEnvironment())) {
+        busConnected = co_await QtConcurrent::run(connectToSessionBus);
+    }
     if (!busConnected) {
-        throw SecureStoreUnavailable(QStringLiteral("Secure store: no D-Bus session bus"));
+        throw noSessionBus();
     }
 #endif
     Completion<> finished;
@@ -123,6 +133,16 @@ QCoro::Task<> KeychainSecureStore::remove(QString key)
 {
     auto job = makeJob<QKeychain::DeletePasswordJob>(m_service, key);
     co_await run(*job, true);
+}
+
+std::optional<SecureStoreUnavailable> KeychainSecureStore::knownUnavailable() const
+{
+#if defined(Q_OS_LINUX)
+    if (!sessionBusFindable(QProcessEnvironment::systemEnvironment())) {
+        return noSessionBus();
+    }
+#endif
+    return std::nullopt;
 }
 
 }  // namespace tavix

@@ -31,6 +31,9 @@ public:
     virtual QCoro::Task<> write(QString key, QString value) = 0;
     // Removes the item; removing a missing item succeeds. Fails with SecureStoreError.
     virtual QCoro::Task<> remove(QString key) = 0;
+    // Why no call can succeed on this system, where that is known without making one; a caller
+    // that checks first needs no exception to learn it.
+    virtual std::optional<SecureStoreUnavailable> knownUnavailable() const { return std::nullopt; }
 };
 
 }  // namespace tavix

@@ -35,9 +35,19 @@ void SystemSecureStore::keychainUnavailable(const SecureStoreUnavailable& error)
     }
 }
 
-QCoro::Task<std::optional<QString>> SystemSecureStore::read(QString key)
+bool SystemSecureStore::keychainUp()
 {
     if (!m_keychainDown) {
+        if (const std::optional<SecureStoreUnavailable> away = m_keychain->knownUnavailable()) {
+            keychainUnavailable(*away);
+        }
+    }
+    return !m_keychainDown;
+}
+
+QCoro::Task<std::optional<QString>> SystemSecureStore::read(QString key)
+{
+    if (keychainUp()) {
         try {
             if (auto value = co_await m_keychain->read(key)) {
                 co_return value;
@@ -63,7 +73,7 @@ QCoro::Task<std::optional<QString>> SystemSecureStore::read(QString key)
 
 QCoro::Task<> SystemSecureStore::write(QString key, QString value)
 {
-    if (!m_keychainDown) {
+    if (keychainUp()) {
         try {
             co_await m_keychain->write(key, value);
             co_await m_file->remove(key);
@@ -77,7 +87,7 @@ QCoro::Task<> SystemSecureStore::write(QString key, QString value)
 
 QCoro::Task<> SystemSecureStore::remove(QString key)
 {
-    if (!m_keychainDown) {
+    if (keychainUp()) {
         try {
             co_await m_keychain->remove(key);
         } catch (const SecureStoreUnavailable& error) {

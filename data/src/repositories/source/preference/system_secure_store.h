@@ -27,6 +27,8 @@ public:
 
 private:
     void keychainUnavailable(const SecureStoreUnavailable& error);
+    // False once the keychain is known to be away (and then said so once).
+    bool keychainUp();
 
     std::unique_ptr<SecureStore> m_keychain;
     std::unique_ptr<SecureStore> m_file;

@@ -24,6 +24,7 @@ public:
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<> write(QString key, QString value) override;
     QCoro::Task<> remove(QString key) override;
+    std::optional<SecureStoreUnavailable> knownUnavailable() const override { return m_inner->knownUnavailable(); }
 
 private:
     void ranOut();

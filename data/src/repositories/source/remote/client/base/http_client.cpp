@@ -214,6 +214,9 @@ QCoro::Task<HttpResponse> HttpClient::transmit(const RequestOptions& options)
         });
     }
     state->call = m_transport->start(options, std::move(events));
+    if (!state->call) {
+        state->abandon(HttpClientErrorType::cancel, QStringLiteral("The connection was closed"));
+    }
 
     TransportOutcome outcome = co_await exchange->done;
     exchange->call.reset();  // aborts an exchange that was abandoned

@@ -35,7 +35,8 @@ struct TransportFailure {
 using TransportOutcome = std::variant<TransportReply, TransportFailure>;
 
 // Progress of one exchange. The transport calls these on the event loop, never from inside
-// start(), and never after the call object was destroyed.
+// start(), and never after the call object was destroyed (closing the transport ends the calls
+// in flight at once).
 struct TransportEvents {
     std::function<void()> uploadStarted;  // the first body bytes left
     std::function<void()> requestSent;    // the whole request left: the connect phase is over
@@ -54,7 +55,11 @@ public:
 class HttpTransport {
 public:
     virtual ~HttpTransport() = default;
+    // No call once the transport is closed.
     virtual std::unique_ptr<TransportCall> start(const RequestOptions& options, TransportEvents events) = 0;
+    // Ends the calls in flight as cancelled and starts none from now on, whoever still holds the
+    // transport: what it keeps of the network goes while the program can still let it go.
+    virtual void close() {}
 };
 
 }  // namespace tavix

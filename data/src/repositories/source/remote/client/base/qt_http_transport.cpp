@@ -90,27 +90,83 @@ TransportFailure failureOf(QNetworkReply::NetworkError error, const QString& mes
     }
 }
 
-// A call started before the extra CA certificates were read: its request leaves once they are.
-// Destroyed before that, it sends nothing.
-class AfterCertificatesCall final : public TransportCall {
+TransportFailure closedFailure()
+{
+    return TransportFailure{HttpClientErrorType::cancel, {}, QStringLiteral("The connection was closed")};
+}
+
+}  // namespace
+
+namespace detail {
+
+class OpenCall;
+
+struct OpenTransportCalls {
+    QList<OpenCall*> calls;
+};
+
+// A call the transport can end while it is in flight. It is listed from its start to its end;
+// the list may go first (with the transport), the call then has nothing to leave.
+class OpenCall : public TransportCall {
 public:
-    AfterCertificatesCall(const QFuture<QList<QSslCertificate>>& certificates, std::function<std::unique_ptr<TransportCall>()> start)
-        : m_start(std::move(start))
+    explicit OpenCall(const std::shared_ptr<OpenTransportCalls>& open) : m_open(open) { open->calls.append(this); }
+    ~OpenCall() override
     {
-        QObject::connect(&m_ready, &QFutureWatcherBase::finished, &m_ready, [this]() { m_call = m_start(); });
+        if (const auto open = m_open.lock()) {
+            open->calls.removeOne(this);
+        }
+    }
+    // Ends the call as cancelled; the caller may destroy it inside.
+    virtual void close() = 0;
+
+private:
+    std::weak_ptr<OpenTransportCalls> m_open;
+};
+
+}  // namespace detail
+
+namespace {
+
+using detail::OpenCall;
+
+// A call started before the extra CA certificates were read: its request leaves once they are.
+// Destroyed or closed before that, it sends nothing.
+class AfterCertificatesCall final : public OpenCall {
+public:
+    AfterCertificatesCall(const std::shared_ptr<detail::OpenTransportCalls>& open, const QFuture<QList<QSslCertificate>>& certificates,
+                          std::function<std::unique_ptr<TransportCall>()> start, std::function<void(TransportOutcome)> finished)
+        : OpenCall(open), m_start(std::move(start)), m_finished(std::move(finished))
+    {
+        QObject::connect(&m_ready, &QFutureWatcherBase::finished, &m_ready, [this]() {
+            if (m_start) {
+                m_call = m_start();
+            }
+        });
         m_ready.setFuture(certificates);
+    }
+
+    void close() override
+    {
+        if (m_call || !m_start) {
+            return;  // the request left: its own call is closed
+        }
+        m_start = nullptr;
+        const auto finished = m_finished;  // the call may be destroyed inside
+        finished(closedFailure());
     }
 
 private:
     std::function<std::unique_ptr<TransportCall>()> m_start;
+    std::function<void(TransportOutcome)> m_finished;
     QFutureWatcher<QList<QSslCertificate>> m_ready;
     std::unique_ptr<TransportCall> m_call;
 };
 
-class QtTransportCall final : public TransportCall {
+class QtTransportCall final : public OpenCall {
 public:
-    QtTransportCall(QNetworkReply* reply, TransportEvents events, qint64 maxResponseBytes)
-        : m_reply(reply), m_events(std::move(events)), m_maxResponseBytes(maxResponseBytes)
+    QtTransportCall(const std::shared_ptr<detail::OpenTransportCalls>& open, QNetworkReply* reply, TransportEvents events,
+                    qint64 maxResponseBytes)
+        : OpenCall(open), m_reply(reply), m_events(std::move(events)), m_maxResponseBytes(maxResponseBytes)
     {
         QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [this](qint64 sent, qint64) {
             if (sent > 0 && !m_uploadStarted) {
@@ -140,6 +196,13 @@ public:
             QObject::disconnect(m_reply, nullptr, nullptr, nullptr);
             m_reply->abort();
             m_reply->deleteLater();
+        }
+    }
+
+    void close() override
+    {
+        if (m_reply) {
+            deliver(closedFailure(), true);
         }
     }
 
@@ -209,15 +272,20 @@ private:
 
 }  // namespace
 
-QtHttpTransport::QtHttpTransport(QList<QSslCertificate> extraCaCertificates) : m_ssl(trusting(extraCaCertificates))
+QtHttpTransport::QtHttpTransport(QList<QSslCertificate> extraCaCertificates)
+    : m_manager(std::make_unique<QNetworkAccessManager>()),
+      m_open(std::make_shared<detail::OpenTransportCalls>()),
+      m_ssl(trusting(extraCaCertificates))
 {
-    m_manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
 QtHttpTransport::QtHttpTransport(QFuture<QList<QSslCertificate>> extraCaCertificates)
-    : m_pendingCertificates(std::move(extraCaCertificates))
+    : m_manager(std::make_unique<QNetworkAccessManager>()),
+      m_open(std::make_shared<detail::OpenTransportCalls>()),
+      m_pendingCertificates(std::move(extraCaCertificates))
 {
-    m_manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
 std::optional<QSslConfiguration> QtHttpTransport::trusting(const QList<QSslCertificate>& extraCaCertificates)
@@ -237,7 +305,27 @@ std::shared_ptr<QtHttpTransport> QtHttpTransport::fromSetting()
     return std::make_shared<QtHttpTransport>(preparedTls()->certificates);
 }
 
-QtHttpTransport::~QtHttpTransport() = default;
+QtHttpTransport::~QtHttpTransport()
+{
+    // Calls still in flight end as cancelled rather than never.
+    close();
+}
+
+void QtHttpTransport::close()
+{
+    if (!m_manager) {
+        return;
+    }
+    // Taken first: a caller resumed below that starts again is refused. Only locals from here
+    // on, as a resumed caller may let the transport go.
+    std::unique_ptr<QNetworkAccessManager> manager = std::move(m_manager);
+    m_pendingCertificates.reset();
+    const std::shared_ptr<detail::OpenTransportCalls> open = m_open;
+    while (!open->calls.isEmpty()) {
+        open->calls.takeFirst()->close();
+    }
+    manager.reset();
+}
 
 QList<QSslCertificate> QtHttpTransport::extraCaCertificatesFromSetting()
 {
@@ -273,13 +361,16 @@ QFuture<void> QtHttpTransport::prepareInBackground()
 
 std::unique_ptr<TransportCall> QtHttpTransport::start(const RequestOptions& options, TransportEvents events)
 {
+    if (!m_manager) {
+        return nullptr;
+    }
     if (m_pendingCertificates && !m_pendingCertificates->isFinished()) {
-        // The transport's manager goes with it: a call that outlives it never starts.
+        // Closing the transport (its end too) closes the waiting call first: it never starts later.
+        std::function<void(TransportOutcome)> finished = events.finished;
         return std::make_unique<AfterCertificatesCall>(
-            *m_pendingCertificates, [this, manager = QPointer<QNetworkAccessManager>(&m_manager), options,
-                                    events = std::move(events)]() mutable -> std::unique_ptr<TransportCall> {
-                return manager ? startNow(options, std::move(events)) : nullptr;
-            });
+            m_open, *m_pendingCertificates,
+            [this, options, events = std::move(events)]() mutable { return startNow(options, std::move(events)); },
+            std::move(finished));
     }
     return startNow(options, std::move(events));
 }
@@ -305,10 +396,10 @@ std::unique_ptr<TransportCall> QtHttpTransport::startNow(const RequestOptions& o
             request.setRawHeader("Content-Type", "application/json; charset=utf-8");
         }
     }
-    QNetworkReply* reply = options.body ? m_manager.sendCustomRequest(request, options.method.toUtf8(), body)
-                                        : m_manager.sendCustomRequest(request, options.method.toUtf8());
+    QNetworkReply* reply = options.body ? m_manager->sendCustomRequest(request, options.method.toUtf8(), body)
+                                        : m_manager->sendCustomRequest(request, options.method.toUtf8());
     const qint64 maxResponseBytes = options.extra.value(maxResponseBytesKey).toLongLong();
-    return std::make_unique<QtTransportCall>(reply, std::move(events), maxResponseBytes);
+    return std::make_unique<QtTransportCall>(m_open, reply, std::move(events), maxResponseBytes);
 }
 
 }  // namespace tavix

@@ -13,6 +13,10 @@
 
 namespace tavix {
 
+namespace detail {
+struct OpenTransportCalls;
+}
+
 // The production transport over QNetworkAccessManager. Redirects are not followed (a 3xx
 // reaches the client as a reply), certificates are checked as usual and errors never ignored;
 // extra CA certificates (a local test or demo CA) are trusted in addition to the system's.
@@ -42,11 +46,15 @@ public:
     static std::optional<QSslConfiguration> trusting(const QList<QSslCertificate>& extraCaCertificates);
 
     std::unique_ptr<TransportCall> start(const RequestOptions& options, TransportEvents events) override;
+    // Destroys the network manager too, which joins its thread: a manager left to the end of the
+    // process would close its TLS sockets there after Qt's own statics are gone.
+    void close() override;
 
 private:
     std::unique_ptr<TransportCall> startNow(const RequestOptions& options, TransportEvents events);
 
-    QNetworkAccessManager m_manager;
+    std::unique_ptr<QNetworkAccessManager> m_manager;  // none once closed
+    std::shared_ptr<detail::OpenTransportCalls> m_open;  // the calls in flight, which close() ends
     std::optional<QSslConfiguration> m_ssl;
     std::optional<QFuture<QList<QSslCertificate>>> m_pendingCertificates;  // until taken into m_ssl
 };
