@@ -29,15 +29,11 @@ DialogFocusScope {
 
     Component.onCompleted: {
         let item = null
-        if (dialog.component !== "") {
-            try {
-                item = Qt.createQmlObject("import Tavix\n" + dialog.component + " {}", slot, "DialogFrame")
-            } catch (error) {
-                item = null
-            }
-        }
+        if (dialog.componentUrl.toString() !== "")
+            item = Qt.createComponent(dialog.componentUrl).createObject(slot)
+        // Loaded only here: most dialogs have a type of their own.
         if (!item)
-            item = plain.createObject(slot)
+            item = Qt.createComponent("PlainDialog.qml").createObject(slot)
         const properties = dialog.properties
         for (const key in properties) {
             if (key in item)
@@ -74,10 +70,5 @@ DialogFocusScope {
         anchors.centerIn: parent
         width: frame.content ? frame.content.implicitWidth : 0
         height: frame.content ? frame.content.implicitHeight : 0
-    }
-
-    Component {
-        id: plain
-        PlainDialog {}
     }
 }

@@ -2,8 +2,11 @@
 
 #include <QObject>
 #include <QString>
+#include <QUrl>
 #include <QVariant>
 #include <QVariantMap>
+
+#include "tavix_app/qml_type_urls.h"
 
 namespace tavix {
 
@@ -19,6 +22,8 @@ struct DialogRequest {
 class DialogSession final : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString component READ component CONSTANT)
+    // The component's compiled file: made from it, the dialog is not compiled while the program runs.
+    Q_PROPERTY(QUrl componentUrl READ componentUrl CONSTANT)
     Q_PROPERTY(QVariantMap properties READ properties CONSTANT)
     Q_PROPERTY(bool barrierDismissible READ barrierDismissible CONSTANT)
 public:
@@ -28,6 +33,7 @@ public:
     }
 
     const QString& component() const { return m_request.component; }
+    QUrl componentUrl() const { return QmlTypeUrls::find(m_request.component); }
     const QVariantMap& properties() const { return m_request.properties; }
     bool barrierDismissible() const { return m_request.barrierDismissible; }
     bool isClosed() const { return m_closed; }
